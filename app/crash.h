@@ -1,0 +1,47 @@
+#pragma once
+// The debug log and the crash hook. Widget-free: the application object hands every
+// failure that escapes an event handler to report_current_exception().
+
+#include <QString>
+#include <QStringList>
+
+namespace quillery {
+
+// "debug_log.txt" in the base folder, opened for appending. Records are
+// "LEVEL:root:message", one per line, a trace following on the next lines.
+class DebugLog {
+public:
+    // Throws IoError when the file cannot be opened for appending.
+    static void open(const QString& path);
+    static bool is_open();
+    static void close();
+    static void write(const QString& level, const QString& message);
+    static void write_raw(const QString& text);
+};
+
+// The folder of the running executable, found from the operating system (works before
+// any Qt application object exists).
+QString get_base_path();
+QString get_resource_path(const QString& relative_path);
+
+// The base folder fixed at start-up (get_base_path() unless set otherwise, as tests do).
+QString base_folder();
+void set_base_folder(const QString& folder);
+QString manual_path();
+
+// The crash hook. Writes "CRITICAL:root:Unhandled crash" and the trace to the debug log
+// and the trace to standard error, then returns.
+void handle_exception(const QString& kind, const QString& value, const QStringList& trace);
+
+// Call from inside a catch block: describes the exception in flight (kind, message and
+// the chain of calls at the point where it was thrown) and hands it to handle_exception.
+void report_current_exception();
+
+// The trace lines of the exception in flight, innermost call last, the last line being
+// "{kind}: {message}". Call from inside a catch block.
+QStringList current_exception_trace();
+
+// Installs the process-wide handlers: std::terminate and fatal signals.
+void install_crash_hook();
+
+} // namespace quillery

@@ -1,0 +1,86 @@
+#include "app/dialogs.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QPushButton>
+
+namespace quillery {
+
+QMessageBox* build_message_box(QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made)
+{
+    auto* box = new QMessageBox(parent);
+    box->setIcon(spec.icon);
+    box->setWindowTitle(spec.title);
+    box->setText(spec.text);
+    if (!spec.informative.isEmpty())
+        box->setInformativeText(spec.informative);
+    QList<QAbstractButton*> buttons;
+    for (const MessageButton& b : spec.buttons) {
+        QAbstractButton* button = b.standard != QMessageBox::NoButton
+            ? static_cast<QAbstractButton*>(box->addButton(b.standard))
+            : static_cast<QAbstractButton*>(box->addButton(b.text, b.role));
+        buttons.append(button);
+    }
+    if (spec.default_button >= 0 && spec.default_button < buttons.size())
+        box->setDefaultButton(qobject_cast<QPushButton*>(buttons[spec.default_button]));
+    if (made)
+        *made = buttons;
+    return box;
+}
+
+Dialogs::~Dialogs() = default;
+
+QString Dialogs::open_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString Dialogs::save_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString Dialogs::existing_directory(QWidget* parent, const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+int Dialogs::message(QWidget* parent, const MessageSpec& spec)
+{
+    QList<QAbstractButton*> buttons;
+    std::unique_ptr<QMessageBox> box(build_message_box(parent, spec, &buttons));
+    box->exec();
+    return int(buttons.indexOf(box->clickedButton()));
+}
+
+int Dialogs::exec(QDialog& dialog) { return dialog.exec(); }
+
+namespace {
+void standard_box(Dialogs& d, QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
+{
+    MessageSpec spec;
+    spec.icon = icon;
+    spec.title = title;
+    spec.text = text;
+    spec.buttons = { MessageButton { QMessageBox::Ok } };
+    d.message(parent, spec);
+}
+} // namespace
+
+void show_warning(Dialogs& d, QWidget* parent, const QString& title, const QString& text)
+{
+    standard_box(d, parent, QMessageBox::Warning, title, text);
+}
+
+void show_critical(Dialogs& d, QWidget* parent, const QString& title, const QString& text)
+{
+    standard_box(d, parent, QMessageBox::Critical, title, text);
+}
+
+void show_information(Dialogs& d, QWidget* parent, const QString& title, const QString& text)
+{
+    standard_box(d, parent, QMessageBox::Information, title, text);
+}
+
+} // namespace quillery

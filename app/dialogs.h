@@ -1,0 +1,53 @@
+#pragma once
+// The one seam for modal questions: file and folder dialogs, message boxes, and the
+// running of the program's own dialogs. The window owns a Dialogs object; the real one
+// shows Qt's dialogs, tests install a scripted one that answers and records.
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace quillery {
+
+struct MessageButton {
+    QMessageBox::StandardButton standard = QMessageBox::NoButton; // a standard button, or
+    QString text;                                                  // a custom one with a role
+    QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
+};
+
+struct MessageSpec {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QString informative;
+    QList<MessageButton> buttons;
+    int default_button = -1; // index into buttons
+};
+
+// Builds the message box a spec describes, buttons in the spec's order; `made` receives
+// them in that order. The caller owns the box.
+QMessageBox* build_message_box(QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made = nullptr);
+
+class Dialogs {
+public:
+    virtual ~Dialogs();
+    // Empty text when cancelled.
+    virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir);
+    // Shows the box modally. Returns the index in spec.buttons of the button that closed
+    // it, or -1 when it was closed otherwise.
+    virtual int message(QWidget* parent, const MessageSpec& spec);
+    // Runs one of the program's own dialogs modally and returns QDialog::exec's result.
+    virtual int exec(QDialog& dialog);
+};
+
+// The standard boxes, each with a single OK button.
+void show_warning(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);
+void show_critical(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);
+void show_information(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);
+
+} // namespace quillery

@@ -1,0 +1,45 @@
+#pragma once
+// The program's file access. Every whole-file write goes through save_file_whole, which
+// writes a temporary file beside the target and renames it over the target, so an
+// interrupted or failed write leaves the earlier file as it was.
+
+#include <QByteArray>
+#include <QString>
+
+#include "app/json.h"
+
+namespace quillery {
+
+// Writes `bytes` as the whole new content of `path`. Throws IoError with the platform's
+// description when the file cannot be created, written or put in place.
+void save_file_whole(const QString& path, const QByteArray& bytes);
+
+// Reads a whole file. Throws IoError when it cannot be opened or read (a folder included).
+QByteArray read_file(const QString& path);
+
+// UTF-8 without byte-order mark, every line feed turned into the platform's line end.
+QByteArray platform_text(const QString& text);
+QString platform_line_end();
+
+// Decodes UTF-8; throws FormatError for bytes that are not UTF-8.
+QString decode_utf8(const QByteArray& bytes);
+
+void write_text_file(const QString& path, const QString& text);
+void write_json_file(const QString& path, const Json& value, JsonForm form);
+
+// Reads and parses a JSON file (IoError, FormatError).
+Json read_json_file(const QString& path);
+
+// Last component of a path, and joining with the platform's separator.
+QString file_name_of(const QString& path);
+QString join_path(const QString& folder, const QString& name);
+
+// True when an entry (file or folder) of that name exists.
+bool entry_exists(const QString& path);
+
+// Moves a file that could not be read out of the way before anything replaces it: it is
+// renamed beside itself to "{name}.unreadable-{timestamp}" (never ending in ".json").
+// Returns the new path. Throws IoError when the rename fails.
+QString keep_aside(const QString& path);
+
+} // namespace quillery

@@ -1,0 +1,235 @@
+#include "app/pdfviewer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "app/application.h"
+#include "app/crash.h"
+#include "app/dialogs.h"
+#include "app/files.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+
+namespace quillery {
+
+PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
+    : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
+{
+    setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion) + QStringLiteral("     by Yxler"));
+    setup_menus();
+    init_ui();
+    update_notes_list_ui();
+}
+
+PDFViewer::~PDFViewer() = default;
+
+void PDFViewer::setup_menus()
+{
+    QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
+    actions->setObjectName(QStringLiteral("menu_acties"));
+    connect(actions->addAction(QStringLiteral("Start Project")), &QAction::triggered, this,
+        [this] { open_project_setup(); });
+    connect(actions->addAction(QStringLiteral("Generate Client Report")), &QAction::triggered, this,
+        [this] { generate_customer_report(); });
+    connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered, this,
+        [this] { export_marked_pdf(); });
+    actions->addSeparator();
+    connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] { close(); });
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menu_help"));
+    connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this, [this] { show_help(); });
+}
+
+void PDFViewer::init_ui()
+{
+    central_widget = new QWidget(this);
+    setCentralWidget(central_widget);
+    auto* main_column = new QVBoxLayout(central_widget);
+    main_column->setContentsMargins(0, 0, 0, 0);
+    main_column->setSpacing(0);
+
+    lbl_app_title = new QLabel(QStringLiteral("Quillery"));
+    lbl_app_title->setObjectName(QStringLiteral("lbl_app_title"));
+    lbl_app_title->setAlignment(Qt::AlignCenter);
+    lbl_app_title->setStyleSheet(QStringLiteral(
+        "background-color: #006064; color: #ffffff; font-size: 22px; font-weight: bold; padding: 10px; "
+        "border-bottom: 2px solid #004d40;"));
+    main_column->addWidget(lbl_app_title, 0);
+
+    auto* toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(5, 5, 5, 5);
+    row->setAlignment(Qt::AlignLeft);
+    struct ButtonDef {
+        const char* name;
+        const char* text;
+        const char* tip;
+        std::function<void()> op;
+        bool gap_after;
+        int fixed_width;
+    };
+    const ButtonDef defs[] = {
+        { "btn_load_project", "Start Project", "Open project folder and set project details.",
+            [this] { open_project_setup(); }, true, 0 },
+        { "btn_open", "Open PDF", "Open an individual PDF file to review.", [this] { load_pdf(); }, false, 0 },
+        { "btn_load", "Load Comments", "Load a previously saved JSON comment file.",
+            [this] { load_comments(false); }, false, 0 },
+        { "btn_save", "Save Comments", "Manually save the current comments and dots.", [this] { save_comments(); },
+            false, 0 },
+        { "btn_rotate", "Rotate 90°", "Rotate all pages 90 degrees.", [this] { rotate_all(); }, true, 0 },
+        { "btn_report", "Generate Customer Report", "Create a merged PDF and TXT report for the customer.",
+            [this] { generate_customer_report(); }, false, 0 },
+        { "btn_marked_pdf", "Printable PDF (with dots)",
+            "Export the current document including permanently drawn red dots.", [this] { export_marked_pdf(); },
+            false, 0 },
+        { "btn_pdf", "Export PDF", "Generate a report of this document (saves both PDF & TXT).",
+            [this] { export_pdf_dialog(); }, true, 0 },
+        { "btn_out", "-", "Zoom out page.", [this] { zoom_out(); }, false, 30 },
+        { "btn_in", "+", "Zoom in page.", [this] { zoom_in(); }, false, 30 },
+        { "btn_fit", "Fit", "Fit page to window width.", [this] { fit_to_width(); }, true, 0 },
+        { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false, 0 },
+    };
+    for (const ButtonDef& d : defs) {
+        auto* button = new QPushButton(QString::fromUtf8(d.text));
+        button->setObjectName(QString::fromLatin1(d.name));
+        button->setToolTip(QString::fromUtf8(d.tip));
+        if (d.fixed_width)
+            button->setFixedWidth(d.fixed_width);
+        connect(button, &QPushButton::clicked, this, d.op);
+        row->addWidget(button);
+        if (d.gap_after)
+            row->addSpacing(20);
+    }
+    row->addStretch();
+    main_column->addWidget(toolbar, 0);
+
+    lbl_filename = new QLabel(QStringLiteral("No open file"));
+    lbl_filename->setObjectName(QStringLiteral("lbl_filename"));
+    lbl_filename->setAlignment(Qt::AlignCenter);
+    lbl_filename->setStyleSheet(QStringLiteral(
+        "background-color: #f0f0f0; color: #000000; padding: 6px; font-size: 18px; font-weight: bold; "
+        "border-top: 1px solid #ccc; border-bottom: 1px solid #ccc;"));
+    main_column->addWidget(lbl_filename, 0);
+
+    auto* content = new QHBoxLayout;
+    auto* sidebar = new QWidget;
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(150);
+    auto* side = new QVBoxLayout(sidebar);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(new QLabel(QStringLiteral("<b>Pagina's:</b>")));
+    page_list = new QListWidget;
+    page_list->setObjectName(QStringLiteral("page_list"));
+    side->addWidget(page_list);
+    side->addSpacing(10);
+    side->addWidget(new QLabel(QStringLiteral("<b>Notitieblok:</b>")));
+    btn_new_note = new QPushButton(QStringLiteral("Nieuwe Notitie"));
+    btn_new_note->setObjectName(QStringLiteral("btn_new_note"));
+    btn_new_note->setToolTip(QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
+    side->addWidget(btn_new_note);
+    notes_list = new QListWidget;
+    notes_list->setObjectName(QStringLiteral("notes_list"));
+    notes_list->setStyleSheet(QStringLiteral(
+        "QToolTip { background-color: #FFF9C4; color: #212121; font-family: 'Segoe UI', Arial; "
+        "font-size: 13px; border: 1px solid #FBC02D; padding: 5px; }"));
+    side->addWidget(notes_list);
+    content->addWidget(sidebar);
+
+    scroll_area = new QScrollArea;
+    scroll_area->setObjectName(QStringLiteral("scroll_area"));
+    scroll_area->setWidgetResizable(true);
+    page_container = new QWidget;
+    page_container->setObjectName(QStringLiteral("page_container"));
+    page_layout = new QVBoxLayout(page_container);
+    page_layout->setContentsMargins(5, 5, 5, 5);
+    scroll_area->setWidget(page_container);
+    content->addWidget(scroll_area);
+    main_column->addLayout(content, 1);
+
+    connect(page_list, &QListWidget::currentRowChanged, this, [this](int row) { jump_to_page(row); });
+    connect(btn_new_note, &QPushButton::clicked, this, [this] { create_new_note(); });
+    connect(notes_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open_existing_note(item); });
+
+    resize(1200, 800);
+}
+
+void PDFViewer::toggle_fullscreen()
+{
+    if (isFullScreen()) {
+        showNormal();
+        resize(1200, 800);
+    } else {
+        showFullScreen();
+    }
+}
+
+void PDFViewer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (isFullScreen()) {
+            showNormal();
+            resize(1200, 800);
+        }
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void PDFViewer::closeEvent(QCloseEvent* event)
+{
+    if (!doc) {
+        event->accept();
+        return;
+    }
+    MessageSpec spec;
+    spec.icon = QMessageBox::Question;
+    spec.title = QStringLiteral("Close");
+    spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");
+    spec.buttons = { { QMessageBox::Save }, { QMessageBox::Discard }, { QMessageBox::Cancel } };
+    spec.default_button = 0;
+    const int answer = dialogs().message(this, spec);
+    if (answer == 0) {
+        try {
+            save_comments();
+        } catch (...) {
+            // The save's failure is the crash hook's; the close still goes ahead.
+            report_current_exception();
+        }
+        event->accept();
+    } else if (answer == 1) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void PDFViewer::show_help()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("User Manual"));
+    dialog.resize(1000, 600);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("manual_browser"));
+    layout->addWidget(browser);
+    const QString path = manual_path();
+    if (entry_exists(path))
+        browser->setMarkdown(decode_utf8(read_file(path)));
+    else
+        browser->setPlainText(QStringLiteral("Manual (manual_E_***.md) not found."));
+    dialogs().exec(dialog);
+}
+
+} // namespace quillery

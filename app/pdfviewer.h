@@ -1,0 +1,142 @@
+#pragma once
+// The main window. It holds all working state of the program and carries one operation
+// per user command. The operations are defined beside their subsystem's code:
+//   app/pdfviewer.cpp              construction, menus, toolbar, full screen, close (and the manual)
+//   view/pdfviewer_view.cpp        opening, rendering, zoom, rotation, view geometry
+//   review/pdfviewer_review.cpp    comment files, clicks on pages, the point editor
+//   project/pdfviewer_project.cpp  "Start Project" and the project files
+//   notes/pdfviewer_notes.cpp      the notepad
+//   reports/pdfviewer_reports.cpp  reports, marked PDF, report-ready dialog
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointF>
+#include <QString>
+
+#include "app/json.h"
+#include "app/dialogs.h"
+#include "app/project_info.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace quillery {
+class ClickableLabel;
+class Dialogs;
+namespace fitz {
+class Document;
+}
+
+class PDFViewer : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // `dialogs` answers the window's modal questions; nullptr gives the real Qt dialogs.
+    explicit PDFViewer(std::unique_ptr<Dialogs> dialogs = nullptr);
+    ~PDFViewer() override;
+
+    Dialogs& dialogs() { return *dialogs_; }
+
+    // ---- working state -------------------------------------------------------------
+    std::shared_ptr<fitz::Document> doc; // the open document, or nothing
+    Json comments_db = Json::object();   // page key -> (point id -> point record)
+    Json notes_db = Json::array();       // the notepad's notes
+    double zoom_level = 1.0;
+    int rotation = 0;
+    QString project_path;
+    ProjectInfo project_info;
+
+    // ---- widgets -------------------------------------------------------------------
+    QWidget* central_widget = nullptr;
+    QLabel* lbl_app_title = nullptr;
+    QLabel* lbl_filename = nullptr;
+    QListWidget* page_list = nullptr;
+    QPushButton* btn_new_note = nullptr;
+    QListWidget* notes_list = nullptr;
+    QScrollArea* scroll_area = nullptr;
+    QWidget* page_container = nullptr;
+    QVBoxLayout* page_layout = nullptr;
+
+    // ---- application shell ---------------------------------------------------------
+    void setup_menus();
+    void init_ui();
+    void toggle_fullscreen();
+    void show_help();
+
+    // ---- page view -----------------------------------------------------------------
+    void load_pdf(const QString& file_path = QString());
+    void render_all_pages();
+    void render_page_pixmap(ClickableLabel* label, int page_index);
+    void jump_to_page(int index);
+    void zoom_in();
+    void zoom_out();
+    void fit_to_width();
+    void rotate_all();
+    void refresh_view();
+    void recalculate_points(int page_index, ClickableLabel* label);
+    QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
+    QPointF view_to_norm(int page_index, const QPoint& point) const;
+    // The page widget of page `index` in the page column, or nullptr.
+    ClickableLabel* page_widget(int index) const;
+
+    // ---- review points -------------------------------------------------------------
+    QString get_save_directory_and_name(const QString& extension);
+    void auto_save_comments();
+    void save_comments();
+    void load_comments(bool silent = false);
+    void handle_pdf_click(const QPoint& click_pos, int page_index);
+    struct CommentAnswer {
+        QString internal;
+        QString response;
+        bool saved = false;
+    };
+    // Runs after a document has been opened (by load_pdf): keeps the points already stored
+    // in its comment file safe from the next auto-save.
+    void after_document_opened();
+    CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
+        const QString& title, const QString& point_id, const QString& file_name, int page_num);
+
+    // ---- project -------------------------------------------------------------------
+    void open_project_setup();
+    void load_pdf_from_list(const QString& file_path);
+
+    // ---- notepad -------------------------------------------------------------------
+    void update_notes_list_ui();
+    void load_project_notes();
+    void save_project_notes();
+    void create_new_note();
+    void open_existing_note(QListWidgetItem* item);
+
+    // ---- reports and exports -------------------------------------------------------
+    void export_pdf_dialog();
+    void generate_pdf_report(const QString& output_filename);
+    void generate_txt_report(const QString& output_filename);
+    void generate_customer_report();
+    void generate_customer_txt_report(const QString& output_filename);
+    void export_marked_pdf();
+    void show_report_success_dialog(const QString& report_path, const QString& txt_path = QString());
+
+    // ---- subsystem state beyond the specified fields ---------------------------------
+    // review: the comment file that the auto-save may not replace until it has been
+    // loaded (set when a document is opened over an existing comment file).
+    QString comment_file_guard;
+    // notes: true once the notes of the current project folder have been loaded (or
+    // found absent), so a write cannot replace notes that were never read.
+    bool notes_loaded_for_project = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    std::unique_ptr<Dialogs> dialogs_;
+};
+
+} // namespace quillery

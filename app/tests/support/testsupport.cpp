@@ -1,0 +1,94 @@
+#include "app/tests/support/testsupport.h"
+
+#include <QColor>
+
+#include "view/fitz.h"
+
+namespace quillery::test {
+
+QString ScriptedDialogs::next_file(const QString& kind, const QString& caption, const QString& dir,
+    const QString& filter)
+{
+    file_questions.append({ kind, caption, dir, filter });
+    if (file_answers.empty()) {
+        unexpected << kind + QStringLiteral(": ") + caption;
+        return QString();
+    }
+    QString answer = file_answers.front();
+    file_answers.pop_front();
+    return answer;
+}
+
+QString ScriptedDialogs::open_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+{
+    return next_file(QStringLiteral("open"), caption, dir, filter);
+}
+
+QString ScriptedDialogs::save_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+{
+    return next_file(QStringLiteral("save"), caption, dir, filter);
+}
+
+QString ScriptedDialogs::existing_directory(QWidget*, const QString& caption, const QString& dir)
+{
+    return next_file(QStringLiteral("dir"), caption, dir, QString());
+}
+
+int ScriptedDialogs::message(QWidget*, const MessageSpec& spec)
+{
+    messages.append(spec);
+    if (message_answers.empty()) {
+        unexpected << QStringLiteral("message: ") + spec.title;
+        return -1;
+    }
+    const int answer = message_answers.front();
+    message_answers.pop_front();
+    return answer;
+}
+
+int ScriptedDialogs::exec(QDialog& dialog)
+{
+    dialog_titles << dialog.windowTitle();
+    if (dialog_scripts.empty()) {
+        unexpected << QStringLiteral("dialog: ") + dialog.windowTitle();
+        return QDialog::Rejected;
+    }
+    auto script = std::move(dialog_scripts.front());
+    dialog_scripts.pop_front();
+    return script(dialog);
+}
+
+Viewer make_viewer()
+{
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs* raw = dialogs.get();
+    Viewer v;
+    v.window = std::make_unique<PDFViewer>(std::move(dialogs));
+    v.dialogs = raw;
+    return v;
+}
+
+void make_pdf(const QString& path, const QList<PageSpec>& pages)
+{
+    fitz::PdfWriter writer;
+    int n = 1;
+    for (const PageSpec& p : pages) {
+        writer.begin_page(p.width, p.height, p.rotate);
+        writer.fill_rect(QRectF(0, 0, p.width, p.height), QColor(230, 230, 230));
+        writer.fill_rect(QRectF(5, 5, p.width - 10, p.height - 10), QColor(255, 255, 255));
+        // PDF space grows upwards: this block lies in the top-left quarter of the unrotated page.
+        writer.fill_rect(QRectF(20, p.height / 2 + 20, p.width / 2 - 40, p.height / 2 - 40), QColor(40, 90, 200));
+        writer.set_font(QStringLiteral("Helvetica"), 24);
+        writer.draw_text(p.width / 2, p.height / 4, QStringLiteral("Page %1").arg(n++));
+    }
+    writer.save(path);
+}
+
+StatusCapture::StatusCapture()
+{
+    previous_ = set_status_sink([this](const QString& line) { lines << line; });
+}
+
+StatusCapture::~StatusCapture() { set_status_sink(previous_); }
+
+} // namespace quillery::test

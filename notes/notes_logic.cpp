@@ -1,0 +1,1 @@
+// Widget-free rules of this folder.

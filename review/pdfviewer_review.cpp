@@ -1,0 +1,19 @@
+// PDFViewer's review points: comment files, clicks on pages, the point editor.
+
+#include "app/pdfviewer.h"
+
+namespace quillery {
+
+QString PDFViewer::get_save_directory_and_name(const QString&) { return QString(); }
+void PDFViewer::auto_save_comments() { }
+void PDFViewer::save_comments() { }
+void PDFViewer::load_comments(bool) { }
+void PDFViewer::after_document_opened() { }
+void PDFViewer::handle_pdf_click(const QPoint&, int) { }
+PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString&, const QString&, const QString&,
+    const QString&, const QString&, int)
+{
+    return {};
+}
+
+} // namespace quillery

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite through CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/build.sh
+BUILD_DIR="${QUILLERY_BUILD_DIR:-build}"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

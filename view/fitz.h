@@ -1,0 +1,88 @@
+#pragma once
+// The program's one door to MuPDF. Nothing outside view/fitz*.cpp includes a MuPDF header;
+// the rest of the program speaks QImage, QRectF, QTransform. Every function that can fail
+// throws RenderError with MuPDF's message (or IoError for a failed file write).
+
+#include <memory>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+namespace quillery::fitz {
+
+// An open document (any format MuPDF reads). Owns its MuPDF document; page bounds are
+// read once per page and kept.
+class Document {
+public:
+    // Opens `path`. Throws RenderError when MuPDF cannot open it.
+    static std::shared_ptr<Document> open(const QString& path);
+    ~Document();
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    const QString& path() const { return path_; }
+    int page_count() const { return page_count_; }
+
+    // The page bounds in points: upright, the page's own rotation applied, top-left at
+    // (0, 0) for ordinary pages. Throws RenderError when the page cannot be loaded.
+    QRectF page_bounds(int index) const;
+
+    // The pixel rectangle of the page rendered under `matrix`, rounded outward the way
+    // MuPDF rounds a pixmap's bounding box; its top-left is the image origin.
+    QRect pixmap_rect(int index, const QTransform& matrix) const;
+
+    // Renders page `index` under `matrix` (annotations included) into an RGB image without
+    // alpha. `origin`, when given, receives the device-space point of the top-left pixel.
+    QImage render(int index, const QTransform& matrix, QPoint* origin = nullptr) const;
+
+    struct Impl;
+    Impl* impl() const { return d_.get(); }
+
+private:
+    Document() = default;
+    QString path_;
+    int page_count_ = 0;
+    std::unique_ptr<Impl> d_;
+};
+
+// Writes a new PDF with MuPDF's PDF API: pages of any size, the standard fonts Helvetica,
+// Helvetica-Bold and Helvetica-Oblique, single lines of text placed by their baseline in
+// points from the bottom-left corner. Nothing is written until save().
+class PdfWriter {
+public:
+    PdfWriter();
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    // Starts a new page (ending the current one). `rotate` is the page's own /Rotate.
+    void begin_page(double width, double height, int rotate = 0);
+    void set_font(const QString& name, double size);
+    // Characters that the font's WinAnsi encoding lacks are drawn as "?".
+    void draw_text(double x, double y, const QString& text);
+    void fill_rect(const QRectF& rect, const QColor& color);
+    void end_page();
+    bool has_page() const;
+
+    // The finished document; ends the current page.
+    QByteArray to_bytes();
+    // Writes the finished document through the whole-file helper (temporary file, rename).
+    void save(const QString& path);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// The standard A4 page in points.
+constexpr double kA4Width = 595.2755905511812;
+constexpr double kA4Height = 841.8897637795277;
+
+} // namespace quillery::fitz
