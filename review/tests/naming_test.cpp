@@ -1,0 +1,107 @@
+// The naming rule of the review folder's files.
+
+#include <QtTest>
+
+#include "app/files.h"
+#include "review/naming.h"
+
+using namespace quillery;
+
+class NamingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void file_name_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blanks and slash") << "spec.pdf" << "  P 12/34 \t" << ".json" << "spec_P 1234.json";
+        QTest::newRow("trailing space left by a removed character") << "spec.pdf" << "ABC #" << ".json" << "spec_ABC.json";
+        QTest::newRow("only removed characters") << "spec.pdf" << "##" << ".json" << "spec_.json";
+        QTest::newRow("empty reference") << "spec.pdf" << "" << ".json" << "spec_NoRef.json";
+        QTest::newRow("blank reference") << "spec.pdf" << "   " << ".json" << "spec_NoRef.json";
+        QTest::newRow("letters beyond ASCII") << "spec.pdf" << QStringLiteral("Réf-ü") << ".json"
+                                              << QStringLiteral("spec_Réf-ü.json");
+        QTest::newRow("other scripts and numbers") << "a.pdf" << QStringLiteral("Δ_٣²・x") << ".json"
+                                                   << QStringLiteral("a_Δ_٣²x.json");
+        QTest::newRow("beyond the basic plane") << "a.pdf" << QStringLiteral("𝐀1😀") << ".json"
+                                                << QStringLiteral("a_𝐀1.json");
+        QTest::newRow("inner spaces kept") << "a.pdf" << "A  B" << ".json" << "a_A  B.json";
+        QTest::newRow("last extension only") << "pump.spec.pdf" << "P-12/A" << ".json" << "pump.spec_P-12A.json";
+        QTest::newRow("document report") << "pump.spec.pdf" << "P-12/A" << ".pdf" << "pump.spec_P-12A.pdf";
+        QTest::newRow("marked PDF") << "pump.spec.pdf" << "P-12/A" << "_marked.pdf"
+                                    << "pump.spec_P-12A_marked.pdf";
+        QTest::newRow("no extension") << "README" << "R" << ".json" << "README_R.json";
+        QTest::newRow("dot in folder only") << "v1.2/spec" << "R" << ".json" << "spec_R.json";
+    }
+
+    void file_name()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, reference);
+        QFETCH(QString, extension);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const SaveName name = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
+        QCOMPARE(name.error, QString());
+        QCOMPARE(name.path, join_path(join_path(dir.path(), "Review and Response"), expected));
+    }
+
+    void folder_is_project_folder_or_document_folder()
+    {
+        QTemporaryDir dir;
+        const QString doc_folder = dir.filePath("docs");
+        QVERIFY(QDir().mkpath(doc_folder));
+        const QString document = join_path(doc_folder, "a.pdf");
+
+        const SaveName beside = save_directory_and_name(document, QString(), "R", ".json");
+        QCOMPARE(beside.path, join_path(join_path(doc_folder, "Review and Response"), "a_R.json"));
+        QVERIFY(QFileInfo(join_path(doc_folder, "Review and Response")).isDir());
+
+        // A project folder that does not exist yet is made with the review folder.
+        const QString project = dir.filePath("p/q");
+        const SaveName in_project = save_directory_and_name(document, project, "R", ".json");
+        QCOMPARE(in_project.path, join_path(join_path(project, "Review and Response"), "a_R.json"));
+        QVERIFY(QFileInfo(join_path(project, "Review and Response")).isDir());
+    }
+
+    void no_document_gives_empty()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(save_directory_and_name(QString(), dir.path(), "R", ".json").path, QString());
+        QVERIFY(!QFileInfo::exists(dir.filePath("Review and Response")));
+    }
+
+    void failed_creation_gives_parent_folder()
+    {
+        QTemporaryDir dir;
+        const QString not_a_folder = dir.filePath("project");
+        save_file_whole(not_a_folder, "a file");
+        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), not_a_folder, "R", ".json");
+        QCOMPARE(name.path, not_a_folder);
+        QVERIFY(!name.error.isEmpty());
+    }
+
+    void existing_entry_is_not_recreated()
+    {
+        // A file of the folder's name counts as existing: nothing is made, the path runs through it.
+        QTemporaryDir dir;
+        save_file_whole(dir.filePath("Review and Response"), "x");
+        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json");
+        QCOMPARE(name.error, QString());
+        QCOMPARE(name.path, join_path(dir.filePath("Review and Response"), "a_R.json"));
+    }
+
+    void without_creation_nothing_is_made()
+    {
+        QTemporaryDir dir;
+        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json", false);
+        QCOMPARE(name.path, join_path(dir.filePath("Review and Response"), "a_R.json"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("Review and Response")));
+    }
+};
+
+QTEST_GUILESS_MAIN(NamingTest)
+#include "naming_test.moc"
