@@ -1,15 +1,144 @@
-// PDFViewer's reports and exports.
+// PDFViewer's reports and exports: the document review report, the customer response
+// report, the marked PDF and the report-ready box.
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/errors.h"
+#include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/status.h"
+#include "reports/customer_report.h"
+#include "reports/marked_pdf.h"
+#include "reports/report_ready_dialog.h"
+#include "reports/reports_logic.h"
+#include "reports/review_report.h"
+#include "view/fitz.h"
 
 namespace quillery {
 
-void PDFViewer::export_pdf_dialog() { }
-void PDFViewer::generate_pdf_report(const QString&) { }
-void PDFViewer::generate_txt_report(const QString&) { }
-void PDFViewer::generate_customer_report() { }
-void PDFViewer::generate_customer_txt_report(const QString&) { }
-void PDFViewer::export_marked_pdf() { }
-void PDFViewer::show_report_success_dialog(const QString&, const QString&) { }
+namespace {
+
+const QString kReviewFolder = QStringLiteral("Review and Response");
+
+QString exception_text(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Makes the folder and any missing folders above it. Throws IoError.
+void make_review_folder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return;
+    if (info.exists())
+        throw IoError(QStringLiteral("[Errno 17] File exists: '%1'").arg(path));
+    if (!QDir().mkpath(path))
+        throw IoError(QStringLiteral("could not create the folder '%1'").arg(path));
+}
+
+} // namespace
+
+void PDFViewer::export_pdf_dialog()
+{
+    if (!doc) {
+        status_line(QStringLiteral("No PDF opened to create a report."));
+        return;
+    }
+    const QString suggested = get_save_directory_and_name(QStringLiteral(".pdf"));
+    const QString path
+        = dialogs().save_file_name(this, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    // A failure here reaches the crash hook; nothing further runs.
+    generate_pdf_report(path);
+    const QString txt_path = reports::text_report_path(path);
+    generate_txt_report(txt_path);
+    show_report_success_dialog(path, txt_path);
+}
+
+void PDFViewer::generate_pdf_report(const QString& output_filename)
+{
+    const QString name = doc ? file_name_of(doc->path()) : QString();
+    reports::write_layout_pdf(reports::review_report_layout(name, comments_db, project_info), output_filename);
+    status_line(QStringLiteral("Repport saved as ") + output_filename);
+}
+
+void PDFViewer::generate_txt_report(const QString& output_filename)
+{
+    try {
+        const QString name = doc ? file_name_of(doc->path()) : QString();
+        write_text_file(output_filename, reports::review_report_text(name, comments_db, project_info));
+        status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
+    } catch (const std::exception& e) {
+        status_line(QStringLiteral("TXT Generation Error: ") + exception_text(e));
+    }
+}
+
+void PDFViewer::generate_customer_report()
+{
+    if (project_path.isEmpty())
+        return;
+    const QString project_name = reports::customer_project_name(project_info);
+    const QString review_folder = join_path(project_path, kReviewFolder);
+    // Failures of the PDF pass reach the crash hook; the file only appears at the save.
+    make_review_folder(review_folder);
+    const QString pdf_path
+        = join_path(review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
+    const QString txt_path
+        = join_path(review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
+        project_path, review_folder, project_info.value(QStringLiteral("Internal ref")));
+    reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
+    generate_customer_txt_report(txt_path);
+    show_report_success_dialog(pdf_path, txt_path);
+}
+
+void PDFViewer::generate_customer_txt_report(const QString& output_filename)
+{
+    if (project_path.isEmpty())
+        return;
+    try {
+        const QString project_name = reports::customer_project_name(project_info);
+        const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
+            join_path(project_path, kReviewFolder), project_info.value(QStringLiteral("Internal ref")));
+        write_text_file(output_filename, reports::customer_report_text(project_name, files));
+        status_line(QStringLiteral("Customer text report automatically saved as ") + output_filename);
+    } catch (const std::exception& e) {
+        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e));
+    }
+}
+
+void PDFViewer::export_marked_pdf()
+{
+    if (!doc) {
+        show_warning(dialogs(), this, QStringLiteral("Note"),
+            QStringLiteral("First open a PDF document to create a highlighted version."));
+        return;
+    }
+    const QString proposed = get_save_directory_and_name(QStringLiteral("_marked.pdf"));
+    const QString path
+        = dialogs().save_file_name(this, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    try {
+        reports::write_marked_pdf(doc->path(), comments_db, path);
+    } catch (const std::exception& e) {
+        show_critical(dialogs(), this, QStringLiteral("Exporting error"),
+            QStringLiteral("Could not create the marked PDF:\n") + exception_text(e));
+        return;
+    }
+    show_information(dialogs(), this, QStringLiteral("Succes"),
+        QStringLiteral("Printable PDF with dots successfully generated:\n") + path);
+}
+
+void PDFViewer::show_report_success_dialog(const QString& report_path, const QString& txt_path)
+{
+    const reports::ReportReadyBox box = reports::report_ready_box(report_path, txt_path);
+    const int chosen = dialogs().message(this, box.spec);
+    if (chosen < 0 || chosen >= box.targets.size() || box.targets[chosen].isEmpty())
+        return;
+    const QString error = reports::open_with_desktop(box.targets[chosen]);
+    if (!error.isEmpty())
+        show_critical(dialogs(), this, QStringLiteral("Opening error"), QStringLiteral("Could not open the file: ") + error);
+}
 
 } // namespace quillery

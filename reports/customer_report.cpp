@@ -1,0 +1,196 @@
+#include "reports/customer_report.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/errors.h"
+#include "app/files.h"
+
+namespace quillery::reports {
+
+QStringList list_folder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.exists())
+        throw IoError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(folder));
+    if (!info.isDir())
+        throw IoError(QStringLiteral("[Errno 20] Not a directory: '%1'").arg(folder));
+    if (!info.isReadable())
+        throw IoError(QStringLiteral("[Errno 13] Permission denied: '%1'").arg(folder));
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Unsorted);
+}
+
+QString customer_project_name(const ProjectInfo& info)
+{
+    return info.value(QStringLiteral("Projectname"), QStringLiteral("Unknown_Project"));
+}
+
+QString file_name_form(const QString& project_name)
+{
+    static const QString removed = QStringLiteral("/\\:*?\"<>|");
+    QString form;
+    for (const QChar ch : project_name)
+        if (ch.unicode() >= 32 && !removed.contains(ch))
+            form += ch;
+    return form;
+}
+
+QString customer_report_file_name(const QString& project_name, const QString& extension)
+{
+    return QStringLiteral("Response_to_Specifications_") + file_name_form(project_name) + extension;
+}
+
+QStringList specification_files(const QStringList& entries)
+{
+    QStringList files;
+    for (const QString& name : entries) {
+        const QString lower = name.toLower();
+        if (lower.endsWith(QLatin1String(".pdf")) || lower.endsWith(QLatin1String(".docx"))
+            || lower.endsWith(QLatin1String(".txt")))
+            files << name;
+    }
+    return files;
+}
+
+QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref)
+{
+    const qsizetype dot = document_name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? document_name : document_name.left(dot);
+    QString reference = internal_ref.trimmed();
+    if (reference.isEmpty())
+        reference = QStringLiteral("NoRef");
+    QString safe;
+    for (const char32_t cp : reference.toUcs4()) {
+        if (QChar::isLetterOrNumber(cp) || cp == U' ' || cp == U'-' || cp == U'_')
+            safe += QString::fromUcs4(&cp, 1);
+    }
+    while (safe.endsWith(QLatin1Char(' ')))
+        safe.chop(1);
+    return base + QLatin1Char('_') + safe + QStringLiteral(".json");
+}
+
+QString find_comment_file(const QString& spec_name, const QString& internal_ref, const QStringList& review_entries)
+{
+    // A bare prefix test would hand Spec1.pdf the responses of Spec10_R.json, and a file
+    // left under an old internal reference could win over the current one.
+    const QString current = naming_rule_comment_file(spec_name, internal_ref);
+    if (review_entries.contains(current))
+        return current;
+    const QString prefix = name_less_extension(spec_name) + QLatin1Char('_');
+    for (const QString& name : review_entries)
+        if (name.startsWith(prefix) && name.endsWith(QLatin1String(".json")))
+            return name;
+    return QString();
+}
+
+QList<CustomerResponse> response_list(const Json& comment_file)
+{
+    if (!comment_file.is_object())
+        throw FormatError(QStringLiteral("the comment file is not a JSON object"));
+    QList<CustomerResponse> list;
+    for (const auto& [key, page] : comment_file.items()) {
+        if (!page.is_object())
+            throw FormatError(QStringLiteral("the page entry %1 is not an object").arg(qstr(key)));
+        for (const auto& [id, record] : page.items()) {
+            if (!record.is_object())
+                throw FormatError(QStringLiteral("the point %1 is not an object").arg(qstr(id)));
+            const auto it = record.find("response");
+            if (it == record.end())
+                continue;
+            if (!it->is_string())
+                throw FormatError(QStringLiteral("the response of point %1 is not text").arg(qstr(id)));
+            const QString response = qstr(it->get<std::string>()).trimmed();
+            if (response.isEmpty())
+                continue;
+            CustomerResponse entry { qstr(id), {} };
+            for (QString line : response.split(QLatin1Char('\n'))) {
+                line.remove(QLatin1Char('\r'));
+                entry.lines << line.trimmed();
+            }
+            list.append(std::move(entry));
+        }
+    }
+    return list;
+}
+
+std::optional<Json> read_comment_file(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    try {
+        return parse_json(bytes);
+    } catch (const FormatError&) {
+        return std::nullopt;
+    }
+}
+
+QList<ReportedFile> gather_customer_responses(const QString& project_folder, const QString& review_folder,
+    const QString& internal_ref, const FolderListing& listing)
+{
+    QList<ReportedFile> reported;
+    for (const QString& spec : specification_files(listing(project_folder))) {
+        const QString comment = find_comment_file(spec, internal_ref, listing(review_folder));
+        if (comment.isEmpty())
+            continue;
+        const std::optional<Json> content = read_comment_file(join_path(review_folder, comment));
+        if (!content)
+            continue;
+        QList<CustomerResponse> responses = response_list(*content);
+        if (responses.isEmpty())
+            continue;
+        reported.append(ReportedFile { spec, std::move(responses) });
+    }
+    return reported;
+}
+
+ReportLayout customer_report_layout(const QString& project_name, const QList<ReportedFile>& files)
+{
+    const QString bold = QStringLiteral("Helvetica-Bold");
+    const QString regular = QStringLiteral("Helvetica");
+    LayoutCursor c;
+    c.draw(bold, 16, cm(2), QStringLiteral("Response to Specifications: ") + project_name);
+    c.step(cm(1.5));
+    for (const ReportedFile& file : files) {
+        c.break_below(cm(3));
+        c.draw(bold, 12, cm(2), QStringLiteral("Document: ") + file.name);
+        c.step(cm(1));
+        for (const CustomerResponse& response : file.responses) {
+            c.break_below(cm(2));
+            c.draw(bold, 10, cm(2.5), QStringLiteral("Punt %1:").arg(response.point_id));
+            c.step(cm(0.5));
+            for (const QString& line : response.lines) {
+                c.break_below(cm(2));
+                c.draw(regular, 10, cm(2.5), line);
+                c.step(cm(0.4));
+            }
+            c.step(cm(0.4));
+        }
+    }
+    return c.take();
+}
+
+QString customer_report_text(const QString& project_name, const QList<ReportedFile>& files)
+{
+    QStringList out;
+    out << QStringLiteral("RESPONSE TO SPECIFICATIONS: ") + project_name << QString(40, QLatin1Char('='))
+        << QString();
+    for (const ReportedFile& file : files) {
+        out << QStringLiteral("Document: ") + file.name << QString(40, QLatin1Char('-'));
+        for (const CustomerResponse& response : file.responses) {
+            out << QStringLiteral("Punt %1:").arg(response.point_id);
+            for (const QString& line : response.lines)
+                out << QStringLiteral("  ") + line;
+            out << QString();
+        }
+        out << QString();
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace quillery::reports

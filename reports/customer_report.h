@@ -1,0 +1,76 @@
+#pragma once
+// The customer response report: the response texts of every specification file of the
+// project, gathered from their comment files in the review folder, as a PDF layout and
+// as text.
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "app/json.h"
+#include "app/project_info.h"
+#include "reports/reports_logic.h"
+
+namespace quillery::reports {
+
+struct CustomerResponse {
+    QString point_id;
+    QStringList lines; // carriage returns removed, each line trimmed; empty lines stay
+    bool operator==(const CustomerResponse&) const = default;
+};
+
+struct ReportedFile {
+    QString name; // the specification file's name, extension included
+    QList<CustomerResponse> responses;
+    bool operator==(const ReportedFile&) const = default;
+};
+
+// The names in a folder, in the order the file system lists them, every kind of entry.
+// Throws IoError when the folder cannot be listed.
+QStringList list_folder(const QString& folder);
+using FolderListing = std::function<QStringList(const QString& folder)>;
+
+// "Projectname" as it stands; "Unknown_Project" only when the record has no such member.
+QString customer_project_name(const ProjectInfo& info);
+// The name with / \ : * ? " < > | and control characters removed.
+QString file_name_form(const QString& project_name);
+// "Response_to_Specifications_{file-name form}" followed by `extension`.
+QString customer_report_file_name(const QString& project_name, const QString& extension);
+
+// The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in listing order.
+QStringList specification_files(const QStringList& entries);
+
+// The comment-file name the naming rule gives a document of this name under the given
+// internal reference: "{name less its last extension}_{safe reference}.json".
+QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref);
+
+// The comment file of a specification file among the review folder's entries: the one
+// under the naming rule with the current reference when it is listed; otherwise the
+// first entry that begins with the name less its extension followed by "_" and ends in
+// ".json" (both tests case-sensitive). Empty when there is none.
+QString find_comment_file(const QString& spec_name, const QString& internal_ref, const QStringList& review_entries);
+
+// The (point id, response) pairs of a parsed comment file, in file order, for the
+// points whose trimmed response is not empty. Throws FormatError when the value is not
+// of the comment-file shape (a top level, page or point that is not an object, or a
+// "response" that is not text).
+QList<CustomerResponse> response_list(const Json& comment_file);
+
+// Reads a comment file: nullopt when its content cannot be read or is not UTF-8 JSON
+// (the file is then left out of the report). Throws IoError when it cannot be opened.
+std::optional<Json> read_comment_file(const QString& path);
+
+// The reported specification files of the project, in listing order. The review folder
+// is listed afresh for each specification file. Throws IoError (a folder that cannot be
+// listed, a comment file that cannot be opened) and FormatError (a comment file of the
+// wrong shape).
+QList<ReportedFile> gather_customer_responses(const QString& project_folder, const QString& review_folder,
+    const QString& internal_ref, const FolderListing& listing = list_folder);
+
+ReportLayout customer_report_layout(const QString& project_name, const QList<ReportedFile>& files);
+QString customer_report_text(const QString& project_name, const QList<ReportedFile>& files);
+
+} // namespace quillery::reports

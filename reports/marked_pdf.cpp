@@ -1,0 +1,117 @@
+#include "reports/marked_pdf.h"
+
+#include <QFileInfo>
+#include <QList>
+
+#include "app/errors.h"
+#include "reports/reports_logic.h"
+#include "view/fitz.h"
+
+namespace quillery::reports {
+
+namespace {
+
+double number_or_zero(const Json& record, const char* key)
+{
+    if (!record.is_object())
+        return 0.0;
+    const auto it = record.find(key);
+    return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
+}
+
+// Half the cap height of Helvetica-Bold (718/1000 of the size): the baseline lies this far
+// below the centre so that the figures stand in the middle of the dot.
+constexpr double kHalfCapHeight = 0.359;
+
+} // namespace
+
+QPointF displayed_to_unrotated(int rotate, const QSizeF& unrotated, const QPointF& displayed)
+{
+    const double w = unrotated.width();
+    const double h = unrotated.height();
+    const double X = displayed.x();
+    const double Y = displayed.y();
+    switch (rotate) {
+    case 90:
+        return QPointF(Y, h - X);
+    case 180:
+        return QPointF(w - X, h - Y);
+    case 270:
+        return QPointF(w - Y, X);
+    default:
+        return displayed;
+    }
+}
+
+QTransform label_matrix(int rotate, const QPointF& centre, double width, double size)
+{
+    // The displayed page's "right" (u) and "down" (v) directions in unrotated page space.
+    QPointF u(1, 0);
+    QPointF v(0, 1);
+    switch (rotate) {
+    case 90:
+        u = QPointF(0, -1);
+        v = QPointF(1, 0);
+        break;
+    case 180:
+        u = QPointF(-1, 0);
+        v = QPointF(0, -1);
+        break;
+    case 270:
+        u = QPointF(0, 1);
+        v = QPointF(-1, 0);
+        break;
+    default:
+        break;
+    }
+    const QPointF origin = centre - u * (width / 2) + v * (kHalfCapHeight * size);
+    // Text space grows upwards: its y axis runs against v.
+    return QTransform(u.x(), u.y(), -v.x(), -v.y(), origin.x(), origin.y());
+}
+
+bool same_file(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (ca.isEmpty() || cb.isEmpty())
+        return false;
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return ca.compare(cb, Qt::CaseInsensitive) == 0;
+#else
+    return ca == cb;
+#endif
+}
+
+void write_marked_pdf(const QString& source_path, const Json& comments_db, const QString& target_path)
+{
+    // The source is also the open document; writing over it would replace the reviewed
+    // file itself with its marked copy.
+    if (same_file(source_path, target_path))
+        throw IoError(QStringLiteral("'%1' is the open document itself; choose another file name.").arg(target_path));
+
+    std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path);
+    const int count = copy->page_count();
+    for (int i = 0; i < count; ++i) {
+        const auto entry = comments_db.find(std::to_string(i));
+        if (entry == comments_db.end() || !entry->is_object() || entry->empty())
+            continue;
+        const fitz::PageFrame frame = copy->frame(i);
+        QList<fitz::PageMark> marks;
+        for (const auto& [id, record] : entry->items()) {
+            const QPointF displayed(number_or_zero(record, "norm_x") * frame.bounds.width(),
+                number_or_zero(record, "norm_y") * frame.bounds.height());
+            fitz::PageMark mark;
+            mark.centre = displayed_to_unrotated(frame.rotate, frame.unrotated, displayed);
+            mark.radius = 10;
+            mark.label = pdf_drawable_text(qstr(id));
+            mark.label_size = 8;
+            mark.label_matrix
+                = label_matrix(frame.rotate, mark.centre, copy->label_width(mark.label, mark.label_size), mark.label_size);
+            marks.append(mark);
+        }
+        copy->mark_page(i, marks);
+    }
+    copy->save(target_path);
+}
+
+} // namespace quillery::reports

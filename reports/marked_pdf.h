@@ -1,0 +1,32 @@
+#pragma once
+// The marked PDF: a copy of a document with every review point drawn into its page as
+// a red dot carrying the point id in white, reading upright as the page is displayed.
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QTransform>
+
+#include "app/json.h"
+
+namespace quillery::reports {
+
+// A displayed point (page bounds, the page's own rotation applied) taken back to
+// unrotated page space (y down, origin at the visible area's top-left corner), for a
+// page of own rotation `rotate` (0, 90, 180, 270) whose unrotated area is w x h.
+QPointF displayed_to_unrotated(int rotate, const QSizeF& unrotated, const QPointF& displayed);
+
+// The text matrix of a label of advance width `width` at `size` points: from text space
+// (baseline origin, y up) to unrotated page space. The label is centred on `centre` and
+// turned against the page's rotation, so it reads upright as displayed.
+QTransform label_matrix(int rotate, const QPointF& centre, double width, double size);
+
+// Opens a copy of `source_path`, draws the points of `comments_db` into it and saves it
+// as a new file at `target_path`. A target that is the source's own file is refused.
+// The copy is released in every case. Throws RenderError or IoError.
+void write_marked_pdf(const QString& source_path, const Json& comments_db, const QString& target_path);
+
+// True when both paths name the same existing file.
+bool same_file(const QString& a, const QString& b);
+
+} // namespace quillery::reports

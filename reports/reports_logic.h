@@ -1,0 +1,75 @@
+#pragma once
+// What the reports share: a report page as the list of its drawn lines, the running
+// position with its page-break tests, the writing of such a layout as a PDF, the text
+// report's path, and the handing of a finished file to the desktop's viewer.
+
+#include <QList>
+#include <QString>
+
+namespace quillery::reports {
+
+// 1 cm in points.
+constexpr double kPointsPerCm = 72.0 / 2.54;
+constexpr double cm(double centimetres) { return centimetres * kPointsPerCm; }
+
+// One line of text on a report page: its font, size in points, and the start of its
+// baseline in points from the bottom-left corner of the page.
+struct DrawnLine {
+    QString font;
+    double size = 0;
+    double x = 0;
+    double y = 0;
+    QString text;
+    bool operator==(const DrawnLine&) const = default;
+};
+
+using ReportPage = QList<DrawnLine>;
+using ReportLayout = QList<ReportPage>; // A4 portrait pages, in order; never empty
+
+// The running position of a report: draws lines on the current page and begins a new
+// page when a page-break test fails.
+class LayoutCursor {
+public:
+    // Starts the first page with y at 27.7 cm.
+    LayoutCursor();
+
+    double y() const { return y_; }
+    void set_y(double y) { y_ = y; }
+    void step(double points) { y_ -= points; }
+    // When y lies below `threshold`, a new page begins and y becomes 27.7 cm.
+    void break_below(double threshold);
+    void draw(const QString& font, double size, double x, const QString& text);
+
+    ReportLayout take() { return std::move(pages_); }
+
+private:
+    ReportLayout pages_;
+    double y_;
+};
+
+inline constexpr double kTopLine = cm(27.7);
+
+// The text as the PDF's standard fonts (WinAnsi encoding) can show it: composed accents
+// are joined with their letter, a character the encoding lacks is replaced by its
+// compatibility form when that can be shown (a ligature by its letters, a full-width
+// letter by the plain one), and otherwise by "?".
+QString pdf_drawable_text(const QString& text);
+
+// Writes the layout as an A4 PDF at `path`; the file comes into being only at the end,
+// through the whole-file helper. Throws RenderError or IoError.
+void write_layout_pdf(const ReportLayout& layout, const QString& path);
+
+// The path of the text report beside a chosen PDF path: the last component's extension
+// (its last dot and what follows, leading dots not counting) replaced by ".txt", or
+// ".txt" appended when it has none.
+QString text_report_path(const QString& pdf_path);
+
+// The name less its extension, by the same rule (leading dots not counting).
+QString name_less_extension(const QString& name);
+
+// Hands `path` to the desktop's default application for its type and waits for the
+// command to end (its exit status is not looked at). Returns the platform's description
+// of the failure when the file could not be handed over, else an empty text.
+QString open_with_desktop(const QString& path);
+
+} // namespace quillery::reports

@@ -1,0 +1,177 @@
+#include "reports/review_report.h"
+
+#include <algorithm>
+
+#include <QStringList>
+
+#include "app/errors.h"
+
+namespace quillery::reports {
+
+namespace {
+
+const QString kHelvetica = QStringLiteral("Helvetica");
+const QString kBold = QStringLiteral("Helvetica-Bold");
+const QString kOblique = QStringLiteral("Helvetica-Oblique");
+
+struct Point {
+    QString id;
+    QString internal; // trimmed
+    QString response; // trimmed
+};
+
+struct Page {
+    qlonglong number = 0; // the page key's value
+    QList<Point> points;
+};
+
+qlonglong page_number(const std::string& key)
+{
+    bool ok = false;
+    const qlonglong n = qstr(key).trimmed().toLongLong(&ok, 10);
+    if (!ok)
+        throw FormatError(QStringLiteral("invalid literal for int() with base 10: '%1'").arg(qstr(key)));
+    return n;
+}
+
+// A text member of a point record: absent counts as empty; anything but a string throws.
+QString text_member(const Json& record, const char* key)
+{
+    const auto it = record.find(key);
+    if (it == record.end())
+        return QString();
+    if (!it->is_string())
+        throw FormatError(QStringLiteral("the member \"%1\" is not text").arg(QLatin1String(key)));
+    return qstr(it->get<std::string>());
+}
+
+// The store's pages in the numeric order of their keys (equal values keep their order),
+// each with its points in stored order and their texts trimmed.
+QList<Page> pages_in_order(const Json& comments_db)
+{
+    if (!comments_db.is_object())
+        throw FormatError(QStringLiteral("the comment store is not an object"));
+    QList<Page> pages;
+    for (const auto& [key, entry] : comments_db.items()) {
+        Page page;
+        page.number = page_number(key);
+        if (!entry.is_object())
+            throw FormatError(QStringLiteral("the page entry %1 is not an object").arg(qstr(key)));
+        for (const auto& [id, record] : entry.items()) {
+            if (!record.is_object())
+                throw FormatError(QStringLiteral("the point %1 is not an object").arg(qstr(id)));
+            page.points.append(Point { qstr(id), text_member(record, "internal").trimmed(),
+                text_member(record, "response").trimmed() });
+        }
+        pages.append(std::move(page));
+    }
+    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
+    return pages;
+}
+
+QList<ProjectInfo::Member> field_members(const ProjectInfo& info)
+{
+    QList<ProjectInfo::Member> fields;
+    for (const auto& member : info.members())
+        if (member.first != QLatin1String("Specs"))
+            fields.append(member);
+    return fields;
+}
+
+QStringList lines_of(const QString& text) { return text.split(QLatin1Char('\n')); }
+
+} // namespace
+
+ReportLayout review_report_layout(const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+{
+    const QList<Page> pages = pages_in_order(comments_db);
+    const double left = cm(2);
+    const double indent = cm(2.5);
+
+    LayoutCursor c;
+    c.draw(kBold, 16, left, QStringLiteral("Review: ") + document_name);
+    c.set_y(cm(26.7));
+    for (const auto& [key, value] : field_members(info)) {
+        c.draw(kHelvetica, 12, left, key + QStringLiteral(": ") + value);
+        c.step(cm(0.6));
+    }
+    c.step(cm(1));
+    c.draw(kBold, 14, left, QStringLiteral("Comments:"));
+    c.step(cm(1));
+
+    for (const Page& page : pages) {
+        for (const Point& point : page.points) {
+            c.break_below(cm(3));
+            c.draw(kBold, 12, left, QStringLiteral("Point %1:").arg(point.id));
+            c.step(cm(0.5));
+            if (!point.internal.isEmpty()) {
+                c.draw(kOblique, 10, indent, QStringLiteral("Internal Remarks:"));
+                c.step(cm(0.4));
+                for (const QString& line : lines_of(point.internal)) {
+                    c.break_below(cm(2));
+                    c.draw(kHelvetica, 10, indent, line);
+                    c.step(cm(0.4));
+                }
+                c.step(cm(0.2));
+            }
+            if (!point.response.isEmpty()) {
+                c.draw(kBold, 10, indent, QStringLiteral("Response to Specification:"));
+                c.step(cm(0.4));
+                for (const QString& line : lines_of(point.response)) {
+                    c.break_below(cm(2));
+                    c.draw(kHelvetica, 10, indent, line);
+                    c.step(cm(0.4));
+                }
+            }
+            c.step(cm(0.5));
+        }
+    }
+
+    c.break_below(cm(4));
+    c.draw(kBold, 12, left, QStringLiteral("Project Specifications:"));
+    c.step(cm(0.6));
+    for (const QString& line : lines_of(info.value(QStringLiteral("Specs")))) {
+        c.break_below(cm(2));
+        c.draw(kHelvetica, 10, left, line);
+        c.step(cm(0.4));
+    }
+    return c.take();
+}
+
+QString review_report_text(const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+{
+    const QList<Page> pages = pages_in_order(comments_db);
+    QStringList out;
+    out << QStringLiteral("TECHNICAL SPECIFICATION REVIEW REPORT") << QString(38, QLatin1Char('='))
+        << QStringLiteral("Review File: ") + document_name << QString() << QStringLiteral("Project Information:")
+        << QString(20, QLatin1Char('-'));
+    for (const auto& [key, value] : field_members(info))
+        out << key + QStringLiteral(": ") + value;
+    out << QString() << QStringLiteral("General Project Specifications:") << QString(31, QLatin1Char('-'));
+    // Exactly as stored: its own line feeds become line ends through the join below.
+    out << info.value(QStringLiteral("Specs")) << QString();
+    out << QStringLiteral("Comments & Remarks per Page:") << QString(28, QLatin1Char('-'));
+
+    for (const Page& page : pages) {
+        if (page.points.isEmpty())
+            continue;
+        out << QString() << QStringLiteral(">>> PAGE %1 <<<").arg(page.number + 1);
+        for (const Point& point : page.points) {
+            out << QString() << QStringLiteral("Point %1:").arg(point.id);
+            if (!point.internal.isEmpty()) {
+                out << QStringLiteral("  [Internal Remarks]");
+                for (const QString& line : lines_of(point.internal))
+                    out << QStringLiteral("    ") + line;
+            }
+            if (!point.response.isEmpty()) {
+                out << QStringLiteral("  [Response to Specification]");
+                for (const QString& line : lines_of(point.response))
+                    out << QStringLiteral("    ") + line;
+            }
+            out << QString(40, QLatin1Char('-'));
+        }
+    }
+    return out.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace quillery::reports

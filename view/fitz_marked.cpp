@@ -1,0 +1,330 @@
+// The marked copy of a PDF: red dots with white labels drawn into the page content.
+
+#include <cstdio>
+#include <string>
+
+#include "app/files.h"
+#include "view/fitz.h"
+#include "view/fitz_context.h"
+
+namespace quillery::fitz {
+
+namespace {
+
+std::string num(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s(buf);
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s == "-0" ? "0" : s;
+}
+
+// WinAnsi code of a character, or '?' when the encoding lacks it.
+int winansi_code(char32_t cp)
+{
+    const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
+    return c < 0 ? '?' : c;
+}
+
+std::string winansi_literal(const QString& text)
+{
+    std::string out = "(";
+    for (const char32_t cp : text.toUcs4()) {
+        const int c = winansi_code(cp);
+        if (c == '(' || c == ')' || c == '\\' || c < 32) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        } else {
+            out += char(c);
+        }
+    }
+    out += ")";
+    return out;
+}
+
+// A circle as four Bézier arcs, closed.
+std::string circle_path(double cx, double cy, double r)
+{
+    const double k = 0.5522847498307936 * r;
+    return num(cx + r) + " " + num(cy) + " m " //
+        + num(cx + r) + " " + num(cy + k) + " " + num(cx + k) + " " + num(cy + r) + " " + num(cx) + " "
+        + num(cy + r) + " c " //
+        + num(cx - k) + " " + num(cy + r) + " " + num(cx - r) + " " + num(cy + k) + " " + num(cx - r) + " "
+        + num(cy) + " c " //
+        + num(cx - r) + " " + num(cy - k) + " " + num(cx - k) + " " + num(cy - r) + " " + num(cx) + " "
+        + num(cy - r) + " c " //
+        + num(cx + k) + " " + num(cy - r) + " " + num(cx + r) + " " + num(cy - k) + " " + num(cx + r) + " "
+        + num(cy) + " c h";
+}
+
+// The page's own rotation snapped the way MuPDF snaps it when it shows the page.
+int snapped_rotation(int rotate)
+{
+    if (rotate < 0)
+        rotate = 360 - ((-rotate) % 360);
+    if (rotate >= 360)
+        rotate = rotate % 360;
+    rotate = 90 * ((rotate + 45) / 90);
+    return rotate >= 360 ? 0 : rotate;
+}
+
+struct Box {
+    fz_rect visible {}; // the visible area in PDF user space
+    float user_unit = 1;
+    int rotate = 0;
+};
+
+Box page_box(fz_context* ctx, pdf_obj* pageobj)
+{
+    Box box;
+    fz_matrix ctm;
+    pdf_page_obj_transform(ctx, pageobj, &box.visible, &ctm);
+    pdf_obj* unit = pdf_dict_get(ctx, pageobj, PDF_NAME(UserUnit));
+    if (pdf_is_real(ctx, unit))
+        box.user_unit = pdf_to_real(ctx, unit);
+    box.rotate = snapped_rotation(pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
+    return box;
+}
+
+} // namespace
+
+struct MarkedPdf::Impl {
+    pdf_document* doc = nullptr;
+    fz_font* label_font = nullptr; // Helvetica-Bold, for measuring and for the resource
+    pdf_obj* label_font_ref = nullptr; // added to the document on first use
+
+    ~Impl()
+    {
+        fz_context* ctx = base_context();
+        pdf_drop_obj(ctx, label_font_ref);
+        fz_drop_font(ctx, label_font);
+        pdf_drop_document(ctx, doc);
+    }
+};
+
+MarkedPdf::MarkedPdf()
+    : d_(std::make_unique<Impl>())
+{
+}
+
+MarkedPdf::~MarkedPdf() = default;
+
+std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path)
+{
+    fz_context* ctx = base_context();
+    std::unique_ptr<MarkedPdf> result(new MarkedPdf());
+    Impl* d = result->d_.get();
+    const QByteArray name = path.toUtf8();
+    guarded(ctx, [&] {
+        fz_document* doc = nullptr;
+        fz_var(doc);
+        fz_try(ctx)
+        {
+            doc = fz_open_document(ctx, name.constData());
+            pdf_document* pdf = pdf_specifics(ctx, doc);
+            if (!pdf)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "not a PDF document");
+            if (pdf_needs_password(ctx, pdf))
+                fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
+            d->doc = pdf_keep_document(ctx, pdf);
+            d->label_font = fz_new_base14_font(ctx, "Helvetica-Bold");
+        }
+        fz_always(ctx) { fz_drop_document(ctx, doc); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+    return result;
+}
+
+int MarkedPdf::page_count() const
+{
+    fz_context* ctx = base_context();
+    int count = 0;
+    guarded(ctx, [&] { count = pdf_count_pages(ctx, d_->doc); });
+    return count;
+}
+
+PageFrame MarkedPdf::frame(int index) const
+{
+    fz_context* ctx = base_context();
+    Box box;
+    fz_rect bounds {};
+    guarded(ctx, [&] {
+        pdf_page* page = nullptr;
+        fz_var(page);
+        fz_try(ctx)
+        {
+            page = pdf_load_page(ctx, d_->doc, index);
+            box = page_box(ctx, page->obj);
+            bounds = pdf_bound_page(ctx, page);
+        }
+        fz_always(ctx) { fz_drop_page(ctx, page ? &page->super : nullptr); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+    PageFrame frame;
+    frame.rotate = box.rotate;
+    frame.unrotated = QSizeF((double(box.visible.x1) - box.visible.x0) * box.user_unit,
+        (double(box.visible.y1) - box.visible.y0) * box.user_unit);
+    frame.bounds = QSizeF(double(bounds.x1) - bounds.x0, double(bounds.y1) - bounds.y0);
+    return frame;
+}
+
+double MarkedPdf::label_width(const QString& text, double size) const
+{
+    fz_context* ctx = base_context();
+    const QList<uint> codes = text.toUcs4();
+    double width = 0;
+    guarded(ctx, [&] {
+        for (const uint cp : codes) {
+            // The width of what is drawn: the WinAnsi character, or its "?" replacement.
+            const int c = winansi_code(cp);
+            const int unicode = c < 0x80 ? c : int(cp);
+            const int glyph = fz_encode_character(ctx, d_->label_font, unicode);
+            width += fz_advance_glyph(ctx, d_->label_font, glyph, 0);
+        }
+    });
+    return width * size;
+}
+
+void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
+{
+    fz_context* ctx = base_context();
+    pdf_document* doc = d_->doc;
+    if (!d_->label_font_ref) {
+        pdf_obj* ref = nullptr;
+        guarded(ctx, [&] { ref = pdf_add_simple_font(ctx, doc, d_->label_font, PDF_SIMPLE_ENCODING_LATIN); });
+        d_->label_font_ref = ref;
+    }
+
+    pdf_obj* pageobj = nullptr;
+    Box box;
+    guarded(ctx, [&] {
+        pageobj = pdf_lookup_page_obj(ctx, doc, index);
+        box = page_box(ctx, pageobj);
+    });
+
+    // A font resource name the page does not use yet.
+    char font_key[32];
+    guarded(ctx, [&] {
+        pdf_obj* fonts = pdf_dict_get(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources)), PDF_NAME(Font));
+        int n = 1;
+        do
+            std::snprintf(font_key, sizeof font_key, "QlyMark%d", n++);
+        while (pdf_dict_gets(ctx, fonts, font_key));
+    });
+
+    // After the page's own content, whose q/Q wrapping restores the initial graphics
+    // state: unrotated page space (y down, origin at the visible area's top-left corner).
+    std::string drawing = "\nQ\nq " + num(1.0 / box.user_unit) + " 0 0 " + num(-1.0 / box.user_unit) + " "
+        + num(box.visible.x0) + " " + num(box.visible.y1) + " cm\n";
+    for (const PageMark& mark : marks) {
+        drawing += "1 0 0 rg 1 0 0 RG 1 w " + circle_path(mark.centre.x(), mark.centre.y(), mark.radius) + " b\n";
+        const QTransform& m = mark.label_matrix;
+        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + num(mark.label_size) + " Tf " + num(m.m11())
+            + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " " + num(m.dx()) + " " + num(m.dy())
+            + " Tm " + winansi_literal(mark.label) + " Tj ET\n";
+    }
+    drawing += "Q\n";
+    static const char opening[] = "q\n";
+
+    guarded(ctx, [&] {
+        fz_buffer* before = nullptr;
+        fz_buffer* after = nullptr;
+        pdf_obj* before_ref = nullptr;
+        pdf_obj* after_ref = nullptr;
+        pdf_obj* contents = nullptr;
+        pdf_obj* resources = nullptr;
+        pdf_obj* fonts = nullptr;
+        fz_var(before);
+        fz_var(after);
+        fz_var(before_ref);
+        fz_var(after_ref);
+        fz_var(contents);
+        fz_var(resources);
+        fz_var(fonts);
+        fz_try(ctx)
+        {
+            before = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(opening),
+                sizeof opening - 1);
+            after = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(drawing.data()),
+                drawing.size());
+            before_ref = pdf_add_stream(ctx, doc, before, nullptr, 0);
+            after_ref = pdf_add_stream(ctx, doc, after, nullptr, 0);
+
+            contents = pdf_new_array(ctx, doc, 4);
+            pdf_array_push(ctx, contents, before_ref);
+            pdf_obj* old = pdf_dict_get(ctx, pageobj, PDF_NAME(Contents));
+            if (pdf_is_array(ctx, old)) {
+                const int n = pdf_array_len(ctx, old);
+                for (int i = 0; i < n; ++i)
+                    pdf_array_push(ctx, contents, pdf_array_get(ctx, old, i));
+            } else if (pdf_is_stream(ctx, old)) {
+                pdf_array_push(ctx, contents, old);
+            }
+            pdf_array_push(ctx, contents, after_ref);
+
+            // The page gets resources of its own (a shallow copy of what it used, maybe
+            // inherited), so objects shared with other pages stay unchanged.
+            pdf_obj* old_resources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
+            resources = pdf_is_dict(ctx, old_resources) ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_resources))
+                                                        : pdf_new_dict(ctx, doc, 1);
+            pdf_obj* old_fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+            fonts = pdf_is_dict(ctx, old_fonts) ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_fonts))
+                                                : pdf_new_dict(ctx, doc, 1);
+            pdf_dict_puts(ctx, fonts, font_key, d_->label_font_ref);
+            pdf_dict_put(ctx, resources, PDF_NAME(Font), fonts);
+
+            pdf_dict_put(ctx, pageobj, PDF_NAME(Resources), resources);
+            pdf_dict_put(ctx, pageobj, PDF_NAME(Contents), contents);
+        }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, fonts);
+            pdf_drop_obj(ctx, resources);
+            pdf_drop_obj(ctx, contents);
+            pdf_drop_obj(ctx, after_ref);
+            pdf_drop_obj(ctx, before_ref);
+            fz_drop_buffer(ctx, after);
+            fz_drop_buffer(ctx, before);
+        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    });
+}
+
+void MarkedPdf::save(const QString& path)
+{
+    fz_context* ctx = base_context();
+    fz_buffer* buf = nullptr;
+    guarded(ctx, [&] {
+        fz_output* out = nullptr;
+        fz_var(out);
+        fz_try(ctx)
+        {
+            buf = fz_new_buffer(ctx, 65536);
+            out = fz_new_output_with_buffer(ctx, buf);
+            pdf_write_options opts = pdf_default_write_options;
+            opts.do_compress = 1;
+            pdf_write_document(ctx, d_->doc, out, &opts);
+            fz_close_output(ctx, out);
+        }
+        fz_always(ctx) { fz_drop_output(ctx, out); }
+        fz_catch(ctx)
+        {
+            fz_drop_buffer(ctx, buf);
+            buf = nullptr;
+            fz_rethrow(ctx);
+        }
+    });
+    std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(buf, [](fz_buffer* b) {
+        fz_drop_buffer(base_context(), b);
+    });
+    unsigned char* data = nullptr;
+    const size_t len = fz_buffer_storage(ctx, buf, &data);
+    save_file_whole(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(len)));
+}
+
+} // namespace quillery::fitz

@@ -1,0 +1,76 @@
+// Text extraction with positions and fonts, so that written PDFs can be checked.
+
+#include "view/fitz.h"
+#include "view/fitz_context.h"
+
+namespace quillery::fitz {
+
+QList<TextPage> extract_text(const QString& path)
+{
+    fz_context* ctx = base_context();
+    const QByteArray name = path.toUtf8();
+    fz_document* doc = nullptr;
+    int count = 0;
+    guarded(ctx, [&] {
+        fz_var(doc);
+        fz_try(ctx)
+        {
+            doc = fz_open_document(ctx, name.constData());
+            count = fz_count_pages(ctx, doc);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_document(ctx, doc);
+            doc = nullptr;
+            fz_rethrow(ctx);
+        }
+    });
+    std::unique_ptr<fz_document, void (*)(fz_document*)> owner(doc, [](fz_document* d) {
+        fz_drop_document(base_context(), d);
+    });
+
+    QList<TextPage> pages;
+    for (int i = 0; i < count; ++i) {
+        fz_stext_page* text = nullptr;
+        fz_rect bounds {};
+        guarded(ctx, [&] {
+            fz_page* page = nullptr;
+            fz_var(page);
+            fz_try(ctx)
+            {
+                page = fz_load_page(ctx, doc, i);
+                bounds = fz_bound_page(ctx, page);
+                text = fz_new_stext_page_from_page(ctx, page, nullptr);
+            }
+            fz_always(ctx) { fz_drop_page(ctx, page); }
+            fz_catch(ctx) { fz_rethrow(ctx); }
+        });
+        std::unique_ptr<fz_stext_page, void (*)(fz_stext_page*)> text_owner(text, [](fz_stext_page* t) {
+            fz_drop_stext_page(base_context(), t);
+        });
+        TextPage result;
+        result.bounds = QSizeF(double(bounds.x1) - bounds.x0, double(bounds.y1) - bounds.y0);
+        for (fz_stext_block* block = text->first_block; block; block = block->next) {
+            if (block->type != FZ_STEXT_BLOCK_TEXT)
+                continue;
+            for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+                TextLine out;
+                out.dir = QPointF(line->dir.x, line->dir.y);
+                for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
+                    if (ch == line->first_char) {
+                        out.font = QString::fromUtf8(fz_font_name(ctx, ch->font));
+                        out.size = ch->size;
+                        out.origin = QPointF(ch->origin.x, ch->origin.y);
+                    }
+                    const char32_t c = char32_t(ch->c);
+                    out.text += QString::fromUcs4(&c, 1);
+                }
+                result.lines.append(out);
+            }
+        }
+        pages.append(result);
+    }
+    return pages;
+}
+
+} // namespace quillery::fitz
