@@ -1,11 +1,48 @@
 // PDFViewer's review points: comment files, clicks on pages, the point editor.
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "app/dialogs.h"
+#include "app/errors.h"
+#include "app/files.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
+#include "review/comment_store.h"
 #include "review/naming.h"
+#include "review/point_editor.h"
+#include "review/points.h"
+#include "view/clickable_label.h"
 #include "view/fitz.h"
 
 namespace quillery {
+
+namespace {
+
+const QString kCommentExtension = QStringLiteral(".json");
+const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
+
+bool same_path(const QString& a, const QString& b)
+{
+    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// When `path` is the comment file the store never managed to load, moves it aside before
+// anything is written over it and says where on standard output. Throws IoError when the
+// file cannot be moved; then nothing may be written to `path`.
+void protect_unloaded_file(QString& guard, const QString& path)
+{
+    if (!same_path(guard, path))
+        return;
+    if (QFileInfo(path).isFile()) {
+        const QString aside = keep_aside(path);
+        status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+    }
+    guard.clear();
+}
+
+} // namespace
 
 QString PDFViewer::get_save_directory_and_name(const QString& extension)
 {
@@ -17,15 +54,205 @@ QString PDFViewer::get_save_directory_and_name(const QString& extension)
         status_line(QStringLiteral("Could not create the directory: ") + name.error);
     return name.path;
 }
-void PDFViewer::auto_save_comments() { }
-void PDFViewer::save_comments() { }
-void PDFViewer::load_comments(bool) { }
-void PDFViewer::after_document_opened() { }
-void PDFViewer::handle_pdf_click(const QPoint&, int) { }
-PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString&, const QString&, const QString&,
-    const QString&, const QString&, int)
+
+void PDFViewer::auto_save_comments()
 {
-    return {};
+    if (!doc)
+        return;
+    const QString path = get_save_directory_and_name(kCommentExtension);
+    try {
+        protect_unloaded_file(comment_file_guard, path);
+        write_comment_file(path, comments_db);
+    } catch (const Error& e) {
+        status_line(QStringLiteral("Auto-save failed: ") + e.message());
+        return;
+    }
+    status_line(QStringLiteral("Auto-save successful: ") + path);
+}
+
+void PDFViewer::save_comments()
+{
+    if (!doc) {
+        status_line(QStringLiteral("No open PDF-file to save the comment-file."));
+        return;
+    }
+    const QString proposed = get_save_directory_and_name(kCommentExtension);
+    const QString path = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
+    if (path.isEmpty())
+        return;
+    // A failed write is not handled here: it reaches the crash hook.
+    protect_unloaded_file(comment_file_guard, path);
+    write_comment_file(path, comments_db);
+    status_line(QStringLiteral("Comments saved to: ") + path);
+}
+
+namespace {
+
+// Reads the comment file at `path` into `viewer`: the store is replaced and every page
+// widget's markers are placed anew, or, on any failure, nothing changes and the error's
+// description is returned.
+QString load_comment_file(PDFViewer& viewer, const QString& path)
+{
+    try {
+        Json store = read_comment_file(path);
+        // Every marker list is worked out before anything is replaced, so a failure
+        // part-way leaves the store and all markers as they were.
+        QList<QPair<ClickableLabel*, QList<Marker>>> placed;
+        for (int i = 0; i < viewer.page_layout->count(); ++i) {
+            ClickableLabel* label = viewer.page_widget(i);
+            if (!label)
+                continue;
+            QList<Marker> markers;
+            for (const StoredPoint& point : points_on_page(store, label->page_index))
+                markers.append(
+                    { viewer.norm_to_view(label->page_index, point.norm_x, point.norm_y), point.id, point.id });
+            placed.append({ label, std::move(markers) });
+        }
+        viewer.comments_db = std::move(store);
+        for (auto& [label, markers] : placed) {
+            label->comments_on_page = std::move(markers);
+            label->update();
+        }
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    status_line(QStringLiteral("Comments successfully loaded from: ") + path);
+    return QString();
+}
+
+void show_loading_error(PDFViewer& viewer, const QString& error)
+{
+    show_critical(viewer.dialogs(), &viewer, QStringLiteral("Loading error"),
+        QStringLiteral("Something went wrong while loading the file:\n") + error);
+}
+
+} // namespace
+
+void PDFViewer::load_comments(bool silent)
+{
+    if (!doc) {
+        if (!silent)
+            show_warning(dialogs(), this, QStringLiteral("Note"),
+                QStringLiteral("First open a PDF document before loading comments."));
+        return;
+    }
+    const QString expected = get_save_directory_and_name(kCommentExtension);
+    QString path = expected;
+    if (path.isEmpty() || !entry_exists(path)) {
+        if (silent)
+            return;
+        MessageSpec spec;
+        spec.icon = QMessageBox::NoIcon;
+        spec.title = QStringLiteral("File not found");
+        spec.text = QStringLiteral("No comment-file found for this document.");
+        spec.informative = QStringLiteral("Do you want to search for a file manually?");
+        spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
+        if (dialogs().message(this, spec) != 0)
+            return;
+        path = dialogs().open_file_name(this, QStringLiteral("Open Comment file"), project_path, kJsonFilter);
+        if (path.isEmpty())
+            return;
+    }
+    const QString error = load_comment_file(*this, path);
+    if (error.isEmpty()) {
+        if (same_path(comment_file_guard, path))
+            comment_file_guard.clear();
+        return;
+    }
+    // The document's own comment file holds points that the store does not: the next
+    // auto-save must not write over it.
+    if (same_path(path, expected) && QFileInfo(path).isFile())
+        comment_file_guard = path;
+    show_loading_error(*this, error);
+}
+
+void PDFViewer::after_document_opened()
+{
+    // A stored comment file belongs to this document: its points are shown at once, so
+    // the auto-save after the next click writes them back rather than over them. The
+    // review folder is not made here when it is missing (there is no file then).
+    comment_file_guard.clear();
+    const QString path = save_directory_and_name(doc->path(), project_path,
+        project_info.value(QStringLiteral("Internal ref")), kCommentExtension, false)
+                             .path;
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString error = load_comment_file(*this, path);
+    if (error.isEmpty())
+        return;
+    // Unreadable: moved out of the way now, so nothing can replace it and a later silent
+    // load does not stumble over it again. When it cannot be moved, the auto-save leaves
+    // it alone until it has been moved or loaded.
+    comment_file_guard = path;
+    try {
+        protect_unloaded_file(comment_file_guard, path);
+    } catch (const Error& e) {
+        status_line(QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
+    }
+    show_loading_error(*this, error);
+}
+
+void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
+{
+    QPointer<ClickableLabel> label = page_widget(page_index);
+    if (!label || !doc)
+        return;
+    const QPointF norm = view_to_norm(page_index, click_pos);
+
+    QList<QPoint> centres;
+    for (const Marker& marker : label->comments_on_page)
+        centres.append(marker.pos);
+    const int hit = hit_marker(centres, click_pos);
+
+    const std::string key = page_key(page_index);
+    if (!comments_db.contains(key))
+        comments_db[key] = Json::object();
+    const QString file_name = file_name_of(doc->path());
+    const int page_num = page_index + 1;
+
+    if (hit >= 0) {
+        const QString id = label->comments_on_page[hit].id;
+        const std::string id_key = ustr(id);
+        Json record;
+        if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
+            record = *it;
+        const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
+            record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name, page_num);
+        if (answer.saved) {
+            // The store is looked up anew: references into it do not outlive the editor.
+            Json& entry = comments_db[key];
+            if (is_blank(answer.internal) && is_blank(answer.response)) {
+                entry.erase(id_key);
+                if (label)
+                    label->comments_on_page.removeAt(hit);
+            } else {
+                update_point_record(entry[id_key], answer.internal, answer.response, norm.x(), norm.y());
+            }
+        }
+    } else {
+        const QString id = new_point_id(comments_db[key], page_num);
+        const CommentAnswer answer = ask_for_large_comment(
+            QString(), QString(), QStringLiteral("New point: ") + id, id, file_name, page_num);
+        if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
+            comments_db[key][ustr(id)] = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
+            if (label)
+                label->comments_on_page.append(Marker { click_pos, id, id });
+        }
+    }
+
+    auto_save_comments();
+    if (label)
+        label->update();
+}
+
+PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
+    const QString& response_text, const QString& title, const QString& point_id, const QString& file_name,
+    int page_num)
+{
+    PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
+    if (dialogs().exec(editor) != QDialog::Accepted)
+        return { QString(), QString(), false };
+    return { editor.internal_text(), editor.response_text(), true };
 }
 
 } // namespace quillery

@@ -1,0 +1,60 @@
+#pragma once
+// The comment store and its file form, the comment file: a JSON object of page keys
+// (0-based page index in decimal), each holding an object of point ids, each holding a
+// point record ("internal", "response", "norm_x", "norm_y", and whatever further members
+// the record carries). Written in the plain form of the program's JSON layout.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "app/json.h"
+
+namespace quillery {
+
+// Throws FormatError, naming the first offending place, unless `store` is in the
+// comment-file form: a top-level object whose keys are decimal digits only, every page
+// entry an object, every point record an object, "internal" and "response" strings when
+// present, "norm_x" and "norm_y" numbers when present.
+void check_comment_store(const Json& store);
+
+// Parses and checks the bytes of a comment file (FormatError; a leading byte-order mark,
+// bytes that are not UTF-8 and JSON syntax errors included).
+Json parse_comment_file(const QByteArray& bytes);
+
+// Reads a comment file (IoError when it cannot be read, FormatError as above).
+Json read_comment_file(const QString& path);
+
+// The file's text: the plain form of the JSON layout. Does not throw.
+std::string comment_file_text(const Json& store);
+
+// Writes the whole store to `path` through the whole-file helper (IoError).
+void write_comment_file(const QString& path, const Json& store);
+
+// A record member as every reader takes it: absent or of another type gives "" or 0.
+QString record_text(const Json& record, const char* key);
+double record_number(const Json& record, const char* key);
+
+// A new point record, members in their file order.
+Json make_point_record(const QString& internal, const QString& response, double norm_x, double norm_y);
+
+// Sets the four members of `record` in place; a member it lacked is added after the
+// others, further members stay as they are.
+void update_point_record(Json& record, const QString& internal, const QString& response, double norm_x,
+    double norm_y);
+
+// One point of a page entry as the markers need it.
+struct StoredPoint {
+    QString id;
+    double norm_x = 0;
+    double norm_y = 0;
+};
+
+// The points of page `page_index`'s entry in entry order; empty when the store has no
+// entry for that page.
+QList<StoredPoint> points_on_page(const Json& store, int page_index);
+
+// The page key of a page index: the index in decimal.
+std::string page_key(int page_index);
+
+} // namespace quillery

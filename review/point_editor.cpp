@@ -1,0 +1,60 @@
+#include "review/point_editor.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include "review/points.h"
+
+namespace quillery {
+
+PointEditor::PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text,
+    const QString& title, const QString& point_id, const QString& file_name, int page_num)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("point_editor"));
+    setWindowTitle(title);
+    resize(600, 500);
+    auto* column = new QVBoxLayout(this);
+
+    // Plain text with a bold font, so a file name holding "<" or "&" shows as it is.
+    lbl_header = new QLabel(editor_header_text(file_name, page_num, point_id));
+    lbl_header->setObjectName(QStringLiteral("lbl_header"));
+    lbl_header->setTextFormat(Qt::PlainText);
+    QFont bold = lbl_header->font();
+    bold.setBold(true);
+    lbl_header->setFont(bold);
+    column->addWidget(lbl_header);
+
+    const QFont box_font(QStringLiteral("Arial"), 14);
+
+    column->addWidget(new QLabel(QStringLiteral("Internal Remarks:")));
+    txt_internal = new QPlainTextEdit;
+    txt_internal->setObjectName(QStringLiteral("txt_internal"));
+    txt_internal->setFont(box_font);
+    txt_internal->setPlainText(internal_text);
+    column->addWidget(txt_internal, 1);
+
+    column->addWidget(new QLabel(QStringLiteral("Response to Specification:")));
+    txt_response = new QPlainTextEdit;
+    txt_response->setObjectName(QStringLiteral("txt_response"));
+    txt_response->setFont(box_font);
+    txt_response->setPlainText(
+        response_text.isEmpty() ? response_prefill(file_name, page_num, point_id) : response_text);
+    txt_response->moveCursor(QTextCursor::End);
+    column->addWidget(txt_response, 1);
+
+    btn_save = new QPushButton(QStringLiteral("Save"));
+    btn_save->setObjectName(QStringLiteral("btn_save"));
+    connect(btn_save, &QPushButton::clicked, this, &QDialog::accept);
+    column->addWidget(btn_save);
+}
+
+QString PointEditor::internal_text() const { return txt_internal->toPlainText(); }
+
+QString PointEditor::response_text() const { return txt_response->toPlainText(); }
+
+} // namespace quillery

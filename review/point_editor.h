@@ -1,0 +1,31 @@
+#pragma once
+// The point editor: the modal dialog in which the reviewer writes the internal remark and
+// the response of one point. Built anew for each use by PDFViewer::ask_for_large_comment.
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quillery {
+
+class PointEditor : public QDialog {
+public:
+    // An empty `response_text` is replaced by the prefilled header line; the response
+    // box's cursor is put at the end of its text either way.
+    PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text, const QString& title,
+        const QString& point_id, const QString& file_name, int page_num);
+
+    // The boxes' plain text exactly as it stands (line breaks as line feeds).
+    QString internal_text() const;
+    QString response_text() const;
+
+    QLabel* lbl_header = nullptr;
+    QPlainTextEdit* txt_internal = nullptr;
+    QPlainTextEdit* txt_response = nullptr;
+    QPushButton* btn_save = nullptr;
+};
+
+} // namespace quillery

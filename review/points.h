@@ -1,0 +1,32 @@
+#pragma once
+// Rules for placing and editing points on a page: the hit test, the id of a new point,
+// the blank test, and the texts of the point editor.
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+#include "app/json.h"
+
+namespace quillery {
+
+// A click hits a marker whose centre lies less than this far away in Manhattan distance.
+inline constexpr int kHitDistance = 20;
+
+// The index of the first centre, in list order, that the click hits; -1 when none.
+int hit_marker(const QList<QPoint>& centres, const QPoint& click);
+
+// The id of a new point on page `page_number` (1-based) whose entry is `page_entry`:
+// "{page}.{n}" with n the number of points plus one. When the entry already holds that id
+// (after a deletion), n is one more than the highest number in use on the page, so a new
+// point never takes an id that a deleted or existing point has had later than it.
+QString new_point_id(const Json& page_entry, int page_number);
+
+// Blank: nothing left after removing leading and trailing white space.
+bool is_blank(const QString& text);
+
+// The point editor's header line and the response box's prefill for a new response.
+QString editor_header_text(const QString& file_name, int page_num, const QString& point_id);
+QString response_prefill(const QString& file_name, int page_num, const QString& point_id);
+
+} // namespace quillery
