@@ -13,6 +13,7 @@
 #include "app/pdfviewer.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
+#include "view/fitz_raster.h"
 #include "view/geometry.h"
 
 namespace quillery {
@@ -25,6 +26,31 @@ double number_or_zero(const Json& record, const char* key)
     const auto it = record.find(key);
     return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
 }
+
+// While render_all_pages runs, the pages it is about to show are rasterised ahead on
+// worker threads; render_page_pixmap takes its page from here when it is one of them.
+struct ActiveRaster {
+    const PDFViewer* viewer;
+    fitz::PageRaster* raster;
+};
+ActiveRaster* g_active_raster = nullptr;
+
+class ActiveRasterScope {
+public:
+    ActiveRasterScope(const PDFViewer* viewer, fitz::PageRaster* raster)
+        : active_ { viewer, raster }
+        , previous_(g_active_raster)
+    {
+        g_active_raster = &active_;
+    }
+    ~ActiveRasterScope() { g_active_raster = previous_; }
+    ActiveRasterScope(const ActiveRasterScope&) = delete;
+    ActiveRasterScope& operator=(const ActiveRasterScope&) = delete;
+
+private:
+    ActiveRaster active_;
+    ActiveRaster* previous_;
+};
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
@@ -61,6 +87,10 @@ void PDFViewer::render_all_pages()
     page_list->clear();
     if (!doc)
         return;
+    // Declared after the old images are released, so that their memory is reused. A page
+    // that fails throws from render_page_pixmap; the raster then stops its workers.
+    fitz::PageRaster raster(*doc, view_matrix(zoom_level, rotation), 0, doc->page_count());
+    const ActiveRasterScope scope(this, &raster);
     for (int i = 0; i < doc->page_count(); ++i) {
         auto label = std::make_unique<ClickableLabel>(this, i);
         render_page_pixmap(label.get(), i);
@@ -73,7 +103,12 @@ void PDFViewer::render_page_pixmap(ClickableLabel* label, int page_index)
 {
     const QTransform matrix = view_matrix(zoom_level, rotation);
     QPoint origin;
-    QImage image = doc->render(page_index, matrix, &origin);
+    // The image is RGB32 with MuPDF's RGB pixels: the pixmap keeps its buffer, no copy.
+    QImage image;
+    if (g_active_raster && g_active_raster->viewer == this && g_active_raster->raster->covers(*doc, matrix, page_index))
+        image = g_active_raster->raster->take(page_index, &origin);
+    else
+        image = fitz::PageRaster(*doc, matrix, page_index, 1).take(page_index, &origin);
     const QSize size = image.size();
     label->setPixmap(QPixmap::fromImage(std::move(image)));
     label->setFixedSize(size);
