@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "review/naming.h"
 
 namespace quillery::reports {
 
@@ -56,19 +57,8 @@ QStringList specification_files(const QStringList& entries)
 
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref)
 {
-    const qsizetype dot = document_name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? document_name : document_name.left(dot);
-    QString reference = internal_ref.trimmed();
-    if (reference.isEmpty())
-        reference = QStringLiteral("NoRef");
-    QString safe;
-    for (const char32_t cp : reference.toUcs4()) {
-        if (QChar::isLetterOrNumber(cp) || cp == U' ' || cp == U'-' || cp == U'_')
-            safe += QString::fromUcs4(&cp, 1);
-    }
-    while (safe.endsWith(QLatin1Char(' ')))
-        safe.chop(1);
-    return base + QLatin1Char('_') + safe + QStringLiteral(".json");
+    return document_base_name(document_name) + QLatin1Char('_') + safe_reference(internal_ref)
+        + QStringLiteral(".json");
 }
 
 QString find_comment_file(const QString& spec_name, const QString& internal_ref, const QStringList& review_entries)

@@ -1,7 +1,6 @@
 // PDFViewer's reports and exports: the document review report, the customer response
 // report, the marked PDF and the report-ready box.
 
-#include <QDir>
 #include <QFileInfo>
 
 #include "app/errors.h"
@@ -13,27 +12,14 @@
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/review_report.h"
+#include "review/naming.h"
 #include "view/fitz.h"
 
 namespace quillery {
 
 namespace {
 
-const QString kReviewFolder = QStringLiteral("Review and Response");
-
 QString exception_text(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-// Makes the folder and any missing folders above it. Throws IoError.
-void make_review_folder(const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.isDir())
-        return;
-    if (info.exists())
-        throw IoError(QStringLiteral("[Errno 17] File exists: '%1'").arg(path));
-    if (!QDir().mkpath(path))
-        throw IoError(QStringLiteral("could not create the folder '%1'").arg(path));
-}
 
 } // namespace
 
@@ -78,9 +64,13 @@ void PDFViewer::generate_customer_report()
     if (project_path.isEmpty())
         return;
     const QString project_name = reports::customer_project_name(project_info);
-    const QString review_folder = join_path(project_path, kReviewFolder);
+    const QString review_folder = join_path(project_path, kReviewFolderName);
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
-    make_review_folder(review_folder);
+    if (!QFileInfo(review_folder).isDir()) {
+        const QString error = make_folders(review_folder);
+        if (!error.isEmpty())
+            throw IoError(error);
+    }
     const QString pdf_path
         = join_path(review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
     const QString txt_path
@@ -99,7 +89,7 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
     try {
         const QString project_name = reports::customer_project_name(project_info);
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-            join_path(project_path, kReviewFolder), project_info.value(QStringLiteral("Internal ref")));
+            join_path(project_path, kReviewFolderName), project_info.value(QStringLiteral("Internal ref")));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(QStringLiteral("Customer text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {

@@ -1,0 +1,418 @@
+// The report layouts (positions in points, fonts, page breaks), the text reports byte
+// for byte, and one written PDF read back with MuPDF's text extraction.
+
+#include <QtTest>
+
+#include "app/errors.h"
+#include "reports/customer_report.h"
+#include "reports/review_report.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::reports;
+
+namespace {
+
+const QString H = QStringLiteral("Helvetica");
+const QString HB = QStringLiteral("Helvetica-Bold");
+const QString HO = QStringLiteral("Helvetica-Oblique");
+
+Json point(const QString& internal, const QString& response)
+{
+    Json p = Json::object();
+    p["internal"] = ustr(internal);
+    p["response"] = ustr(response);
+    p["norm_x"] = 0.5;
+    p["norm_y"] = 0.5;
+    return p;
+}
+
+// Page key 0 with `count` points of one response line each.
+Json one_line_points(int count)
+{
+    Json db = Json::object();
+    db["0"] = Json::object();
+    for (int i = 1; i <= count; ++i)
+        db["0"][ustr(QStringLiteral("1.%1").arg(i))] = point(QString(), QStringLiteral("r%1").arg(i));
+    return db;
+}
+
+QString numbered_lines(const QString& prefix, int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << prefix + QString::number(i);
+    return lines.join(QLatin1Char('\n'));
+}
+
+ProjectInfo standard_info(const QString& specs)
+{
+    ProjectInfo info;
+    info.set(QStringLiteral("Projectname"), QStringLiteral("P"));
+    info.set(QStringLiteral("Internal ref"), QStringLiteral("R"));
+    info.set(QStringLiteral("Reviewed by"), QStringLiteral("X"));
+    info.set(QStringLiteral("Date"), QStringLiteral("D"));
+    info.set(QStringLiteral("Specs"), specs);
+    return info;
+}
+
+DrawnLine at(const QString& font, double size, double x_cm, double y_cm, const QString& text)
+{
+    return DrawnLine { font, size, cm(x_cm), cm(y_cm), text };
+}
+
+// Compares font, size and text exactly and positions to 0.01 pt.
+void compare_page(const ReportPage& actual, const QList<DrawnLine>& expected)
+{
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const DrawnLine& a = actual[i];
+        const DrawnLine& e = expected[i];
+        const QByteArray where = QStringLiteral("line %1 \"%2\"").arg(i).arg(e.text).toUtf8();
+        QVERIFY2(a.text == e.text && a.font == e.font && a.size == e.size, where + " got \"" + a.text.toUtf8()
+                + "\" " + a.font.toUtf8());
+        QVERIFY2(qAbs(a.x - e.x) < 0.01 && qAbs(a.y - e.y) < 0.01,
+            where + QByteArray(" at ") + QByteArray::number(a.x) + "," + QByteArray::number(a.y));
+    }
+}
+
+struct Found {
+    int page = -1;
+    DrawnLine line;
+};
+
+Found find_line(const ReportLayout& layout, const QString& text)
+{
+    for (int p = 0; p < layout.size(); ++p)
+        for (const DrawnLine& line : layout[p])
+            if (line.text == text)
+                return { p, line };
+    return {};
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void review_first_page()
+    {
+        Json db = Json::object();
+        db["10"] = Json::object();
+        db["10"]["11.1"] = point(QStringLiteral("late"), QString());
+        db["9"] = Json::object();
+        db["9"]["10.1"] = point(QStringLiteral(" a\n\nb "), QStringLiteral("r1"));
+        db["9"]["10.2"] = point(QStringLiteral("  \n \t"), QStringLiteral("\nonly\n"));
+        db["0"] = Json::object();
+        const ReportLayout layout = review_report_layout(QStringLiteral("doc.pdf"), db, standard_info("s1\ns2"));
+        QCOMPARE(layout.size(), 1);
+        compare_page(layout[0],
+            { at(HB, 16, 2, 27.7, "Review: doc.pdf"), at(H, 12, 2, 26.7, "Projectname: P"),
+                at(H, 12, 2, 26.1, "Internal ref: R"), at(H, 12, 2, 25.5, "Reviewed by: X"),
+                at(H, 12, 2, 24.9, "Date: D"), at(HB, 14, 2, 23.3, "Comments:"),
+                // key 9 before key 10
+                at(HB, 12, 2, 22.3, "Point 10.1:"), at(HO, 10, 2.5, 21.8, "Internal Remarks:"),
+                at(H, 10, 2.5, 21.4, "a"), at(H, 10, 2.5, 21.0, ""), at(H, 10, 2.5, 20.6, "b"),
+                at(HB, 10, 2.5, 20.0, "Response to Specification:"), at(H, 10, 2.5, 19.6, "r1"),
+                // a blank internal remark: no label, no 0.2 cm gap
+                at(HB, 12, 2, 18.7, "Point 10.2:"), at(HB, 10, 2.5, 18.2, "Response to Specification:"),
+                at(H, 10, 2.5, 17.8, "only"), at(HB, 12, 2, 16.9, "Point 11.1:"),
+                at(HO, 10, 2.5, 16.4, "Internal Remarks:"), at(H, 10, 2.5, 16.0, "late"),
+                at(HB, 12, 2, 14.9, "Project Specifications:"), at(H, 10, 2, 14.3, "s1"),
+                at(H, 10, 2, 13.9, "s2") });
+    }
+
+    void review_fields_follow_the_record()
+    {
+        // Members beyond the five are printed; a record without "Specs" has an empty one.
+        const ProjectInfo info = ProjectInfo::from_members(
+            { { QStringLiteral("Projectname"), QStringLiteral("P") }, { QStringLiteral("Client"), QStringLiteral("C") } });
+        const ReportLayout layout = review_report_layout(QStringLiteral("d"), Json::object(), info);
+        QCOMPARE(layout.size(), 1);
+        compare_page(layout[0],
+            { at(HB, 16, 2, 27.7, "Review: d"), at(H, 12, 2, 26.7, "Projectname: P"), at(H, 12, 2, 26.1, "Client: C"),
+                at(HB, 14, 2, 24.5, "Comments:"), at(HB, 12, 2, 23.5, "Project Specifications:"),
+                at(H, 10, 2, 22.9, "") });
+    }
+
+    void review_breaks_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QString>("specs");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("x_cm");
+        QTest::addColumn<double>("y_cm");
+
+        Json long_response = Json::object();
+        long_response["0"]["1.1"] = point(QString(), numbered_lines("L", 60));
+        const QByteArray sixty = QByteArray::fromStdString(long_response.dump());
+        QTest::newRow("response line above 2 cm") << sixty << "" << "L48" << 0 << H << 10.0 << 2.5 << 2.2;
+        QTest::newRow("response goes on in Helvetica 10") << sixty << "" << "L49" << 1 << H << 10.0 << 2.5 << 27.7;
+
+        const QByteArray eleven = QByteArray::fromStdString(one_line_points(11).dump());
+        const QByteArray twelve = QByteArray::fromStdString(one_line_points(12).dump());
+        const QByteArray ten = QByteArray::fromStdString(one_line_points(10).dump());
+        QTest::newRow("point heading at 4.3 cm") << twelve << "" << "Point 1.11:" << 0 << HB << 12.0 << 2.0 << 4.3;
+        QTest::newRow("point heading below 3 cm") << twelve << "" << "Point 1.12:" << 1 << HB << 12.0 << 2.0 << 27.7;
+        QTest::newRow("final heading at 4.3 cm") << ten << "" << "Project Specifications:" << 0 << HB << 12.0 << 2.0
+                                                 << 4.3;
+        QTest::newRow("final heading below 4 cm") << eleven << "" << "Project Specifications:" << 1 << HB << 12.0
+                                                  << 2.0 << 27.7;
+        QTest::newRow("no points") << QByteArray("{}") << "" << "Project Specifications:" << 0 << HB << 12.0 << 2.0
+                                   << 22.3;
+        const QString specs = numbered_lines("S", 60);
+        QTest::newRow("specification line above 2 cm") << QByteArray("{}") << specs << "S49" << 0 << H << 10.0 << 2.0
+                                                       << 2.1;
+        QTest::newRow("specification line below 2 cm") << QByteArray("{}") << specs << "S50" << 1 << H << 10.0 << 2.0
+                                                        << 27.7;
+    }
+
+    void review_breaks()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(QString, specs);
+        QFETCH(QString, text);
+        QFETCH(int, page);
+        QFETCH(QString, font);
+        QFETCH(double, size);
+        QFETCH(double, x_cm);
+        QFETCH(double, y_cm);
+        const ReportLayout layout = review_report_layout(QStringLiteral("d.pdf"), parse_json(store), standard_info(specs));
+        const Found found = find_line(layout, text);
+        QCOMPARE(found.page, page);
+        QCOMPARE(found.line.font, font);
+        QCOMPARE(found.line.size, size);
+        QVERIFY(qAbs(found.line.x - cm(x_cm)) < 0.01);
+        QVERIFY2(qAbs(found.line.y - cm(y_cm)) < 0.01, QByteArray::number(found.line.y / cm(1)));
+    }
+
+    void review_refuses_bad_store_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::newRow("page key not a number") << QByteArray("{\"a\": {}}");
+        QTest::newRow("internal not text") << QByteArray("{\"0\": {\"1.1\": {\"internal\": 5}}}");
+        QTest::newRow("response null") << QByteArray("{\"0\": {\"1.1\": {\"response\": null}}}");
+    }
+
+    void review_refuses_bad_store()
+    {
+        QFETCH(QByteArray, store);
+        const Json db = parse_json(store);
+        QVERIFY_THROWS_EXCEPTION(FormatError, review_report_layout("d", db, ProjectInfo()));
+        QVERIFY_THROWS_EXCEPTION(FormatError, review_report_text("d", db, ProjectInfo()));
+    }
+
+    void review_text()
+    {
+        Json db = Json::object();
+        db["10"]["11.1"] = point(QStringLiteral("x"), QString());
+        db["1"] = Json::object();
+        db["9"]["10.1"] = point(QStringLiteral(" in\n\nside "), QStringLiteral("ré"));
+        db["9"]["10.2"] = point(QStringLiteral(" \n "), QString());
+        const QString expected = QStringLiteral(
+            "TECHNICAL SPECIFICATION REVIEW REPORT\n"
+            "======================================\n"
+            "Review File: doc.pdf\n"
+            "\n"
+            "Project Information:\n"
+            "--------------------\n"
+            "Projectname: P\n"
+            "Internal ref: R\n"
+            "Reviewed by: X\n"
+            "Date: D\n"
+            "\n"
+            "General Project Specifications:\n"
+            "-------------------------------\n"
+            "  s1\n"
+            "s2 \n"
+            "\n"
+            "Comments & Remarks per Page:\n"
+            "----------------------------\n"
+            "\n"
+            ">>> PAGE 10 <<<\n"
+            "\n"
+            "Point 10.1:\n"
+            "  [Internal Remarks]\n"
+            "    in\n"
+            "    \n"
+            "    side\n"
+            "  [Response to Specification]\n"
+            "    ré\n"
+            "----------------------------------------\n"
+            "\n"
+            "Point 10.2:\n"
+            "----------------------------------------\n"
+            "\n"
+            ">>> PAGE 11 <<<\n"
+            "\n"
+            "Point 11.1:\n"
+            "  [Internal Remarks]\n"
+            "    x\n"
+            "----------------------------------------\n");
+        QCOMPARE(review_report_text(QStringLiteral("doc.pdf"), db, standard_info(QStringLiteral("  s1\ns2 "))), expected);
+    }
+
+    void review_text_without_points()
+    {
+        const QString text = review_report_text(QStringLiteral("d.pdf"), Json::object(), standard_info(QString()));
+        QVERIFY(text.endsWith(QStringLiteral("-------------------------------\n\n\n"
+                                             "Comments & Remarks per Page:\n----------------------------\n")));
+    }
+
+    void text_path_data()
+    {
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<QString>("txt");
+        QTest::newRow("report.pdf") << "/r/report.pdf" << "/r/report.txt";
+        QTest::newRow("a.b.pdf") << "/r/a.b.pdf" << "/r/a.b.txt";
+        QTest::newRow("no extension") << "/r/report" << "/r/report.txt";
+        QTest::newRow("leading dot") << "/r/.hidden" << "/r/.hidden.txt";
+        QTest::newRow("dot in the folder") << "/r.d/report" << "/r.d/report.txt";
+        QTest::newRow("chosen name ending in .txt") << "/r/report.txt" << "/r/report.txt.txt";
+    }
+
+    void text_path()
+    {
+        QFETCH(QString, pdf);
+        QFETCH(QString, txt);
+        QCOMPARE(text_report_path(pdf), txt);
+    }
+
+    void drawable_text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("drawn");
+        QTest::newRow("ASCII and Latin-1") << QStringLiteral("Aé ß ½") << QStringLiteral("Aé ß ½");
+        QTest::newRow("WinAnsi extras") << QStringLiteral("€ – “x” …") << QStringLiteral("€ – “x” …");
+        QTest::newRow("composed accent") << QStringLiteral("e\u0301") << QStringLiteral("é");
+        QTest::newRow("ligature") << QStringLiteral("\uFB01le") << QStringLiteral("file");
+        QTest::newRow("full-width letter") << QStringLiteral("\uFF21") << QStringLiteral("A");
+        QTest::newRow("not in WinAnsi") << QStringLiteral("ő Ω") << QStringLiteral("? ?");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("a😀b") << QStringLiteral("a?b");
+    }
+
+    void drawable_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, drawn);
+        QCOMPARE(pdf_drawable_text(text), drawn);
+    }
+
+    void customer_layout()
+    {
+        const QList<ReportedFile> files { { QStringLiteral("A.pdf"),
+                                              { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
+                                                  { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
+            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } } };
+        const ReportLayout layout = customer_report_layout(QStringLiteral("A/B"), files);
+        QCOMPARE(layout.size(), 1);
+        compare_page(layout[0],
+            { at(HB, 16, 2, 27.7, "Response to Specifications: A/B"), at(HB, 12, 2, 26.2, "Document: A.pdf"),
+                at(HB, 10, 2.5, 25.2, "Punt 1.1:"), at(H, 10, 2.5, 24.7, "x"), at(H, 10, 2.5, 24.3, ""),
+                at(HB, 10, 2.5, 23.5, "Punt 2.1:"), at(H, 10, 2.5, 23.0, "y"), at(HB, 12, 2, 22.2, "Document: B.docx"),
+                at(HB, 10, 2.5, 21.2, "Punt 1.2:"), at(H, 10, 2.5, 20.7, "z") });
+    }
+
+    void customer_breaks()
+    {
+        // 17 responses end at 3.1 cm: the next document heading (3 cm test) stays, its
+        // point heading (2 cm test) stays at 2.1 cm, and its line breaks to a new page.
+        ReportedFile first { QStringLiteral("A.pdf"), {} };
+        for (int i = 1; i <= 17; ++i)
+            first.responses.append({ QStringLiteral("1.%1").arg(i), { QStringLiteral("a%1").arg(i) } });
+        const ReportedFile second { QStringLiteral("B.pdf"), { { QStringLiteral("9.1"), { QStringLiteral("b") } } } };
+        const ReportLayout layout = customer_report_layout(QStringLiteral("P"), { first, second });
+        QCOMPARE(layout.size(), 2);
+        const Found heading = find_line(layout, QStringLiteral("Document: B.pdf"));
+        QCOMPARE(heading.page, 0);
+        QVERIFY(qAbs(heading.line.y - cm(3.1)) < 0.01);
+        const Found punt = find_line(layout, QStringLiteral("Punt 9.1:"));
+        QCOMPARE(punt.page, 0);
+        QVERIFY(qAbs(punt.line.y - cm(2.1)) < 0.01);
+        compare_page(layout[1], { at(H, 10, 2.5, 27.7, "b") });
+
+        // One response more: the document heading itself goes to the next page.
+        first.responses.append({ QStringLiteral("1.18"), { QStringLiteral("a18") } });
+        const ReportLayout longer = customer_report_layout(QStringLiteral("P"), { first, second });
+        QCOMPARE(find_line(longer, QStringLiteral("Document: B.pdf")).page, 1);
+        QCOMPARE(find_line(longer, QStringLiteral("Document: B.pdf")).line.y, cm(27.7));
+    }
+
+    void customer_text()
+    {
+        const QList<ReportedFile> files { { QStringLiteral("A.pdf"),
+                                              { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
+                                                  { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
+            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } } };
+        QCOMPARE(customer_report_text(QStringLiteral("A/B"), files),
+            QStringLiteral("RESPONSE TO SPECIFICATIONS: A/B\n"
+                           "========================================\n"
+                           "\n"
+                           "Document: A.pdf\n"
+                           "----------------------------------------\n"
+                           "Punt 1.1:\n"
+                           "  x\n"
+                           "  \n"
+                           "\n"
+                           "Punt 2.1:\n"
+                           "  y\n"
+                           "\n"
+                           "\n"
+                           "Document: B.docx\n"
+                           "----------------------------------------\n"
+                           "Punt 1.2:\n"
+                           "  z\n"
+                           "\n"
+                           "\n"));
+        QCOMPARE(customer_report_text(QString(), {}),
+            QStringLiteral("RESPONSE TO SPECIFICATIONS: \n========================================\n\n"));
+    }
+
+    void written_pdf_read_back()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("report.pdf");
+        Json db = Json::object();
+        db["0"]["1.1"] = point(QStringLiteral("Ωmega e\u0301\n") + numbered_lines("L", 59), QString());
+        write_layout_pdf(review_report_layout(QStringLiteral("doc.pdf"), db, standard_info(QString())), path);
+        QVERIFY(QFileInfo::exists(path));
+        const QList<fitz::TextPage> pages = fitz::extract_text(path);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(qAbs(pages[0].bounds.width() - fitz::kA4Width) < 0.01);
+        QVERIFY(qAbs(pages[0].bounds.height() - fitz::kA4Height) < 0.01);
+
+        struct Expect {
+            int page;
+            QString text;
+            QString font;
+            double size;
+            double x;
+            double y;
+        };
+        const QList<Expect> expected { { 0, "Review: doc.pdf", HB, 16, 56.693, 785.197 },
+            { 0, "Date: D", H, 12, 56.693, cm(24.9) }, { 0, "Comments:", HB, 14, 56.693, 660.472 },
+            { 0, "Point 1.1:", HB, 12, 56.693, 632.126 }, { 0, "Internal Remarks:", HO, 10, 70.866, cm(21.8) },
+            { 0, "?mega é", H, 10, 70.866, cm(21.4) }, { 0, "L47", H, 10, 70.866, cm(2.2) }, { 1, "L48", H, 10, 70.866, 785.197 } };
+        for (const Expect& e : expected) {
+            bool seen = false;
+            for (const fitz::TextLine& line : pages[e.page].lines) {
+                if (line.text.trimmed() != e.text.trimmed())
+                    continue;
+                seen = true;
+                QVERIFY2(line.font.contains(e.font), qPrintable(line.font));
+                QVERIFY2(e.font != H || !line.font.contains(QLatin1String("-")), qPrintable(line.font));
+                QCOMPARE(qRound(line.size), qRound(e.size));
+                QVERIFY2(qAbs(line.origin.x() - e.x) < 0.01, qPrintable(e.text));
+                QVERIFY2(qAbs(pages[e.page].bounds.height() - line.origin.y() - e.y) < 0.01, qPrintable(e.text));
+            }
+            QVERIFY2(seen, qPrintable(e.text));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(LayoutTest)
+#include "layout_test.moc"
