@@ -22,7 +22,8 @@ qint64 sequence_number(const QString& id, const QString& prefix)
     if (!id.startsWith(prefix))
         return -1;
     const QStringView digits = QStringView(id).mid(prefix.size());
-    if (digits.isEmpty())
+    // Longer numbers are not counted; the caller steps past any id they would collide with.
+    if (digits.isEmpty() || digits.size() > 15)
         return -1;
     for (const QChar c : digits)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -46,7 +47,6 @@ QString new_point_id(const Json& page_entry, int page_number)
     for (auto it = page_entry.begin(); it != page_entry.end(); ++it)
         highest = std::max(highest, sequence_number(qstr(it.key()), prefix));
     qint64 n = highest + 1;
-    // Ids written with leading zeros could still collide by text; step past them.
     do
         id = prefix + QString::number(n++);
     while (taken(id));
