@@ -1,13 +1,141 @@
-// PDFViewer's notepad operations.
+// PDFViewer's notepad operations: the notes list, the notes file and the note editor.
+//
+// Stored notes are never lost. The project folder can be set while its notes have not been
+// read (a first "Start Project" closed without acceptance, or one whose record write
+// failed); `notes_loaded_for_project` tells. A write in that state first reads the stored
+// file and puts its notes before the ones in memory, so both are kept. A stored file that
+// cannot be understood is moved aside under a name beside it before anything replaces it.
 
+#include <QListWidget>
+
+#include "app/dialogs.h"
+#include "app/errors.h"
+#include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/status.h"
+#include "notes/note_titles.h"
+#include "notes/notes_file.h"
+#include "notes/yellow_note_dialog.h"
 
 namespace quillery {
 
-void PDFViewer::update_notes_list_ui() { }
-void PDFViewer::load_project_notes() { }
-void PDFViewer::save_project_notes() { }
-void PDFViewer::create_new_note() { }
-void PDFViewer::open_existing_note(QListWidgetItem*) { }
+void PDFViewer::update_notes_list_ui()
+{
+    notes_list->clear();
+    if (!notes_db.is_array())
+        notes_db = Json::array();
+    for (size_t i = 0; i < notes_db.size(); ++i) {
+        Json& note = notes_db[i];
+        if (!note.is_object())
+            note = note_from_entry(note);
+        auto* item = new QListWidgetItem(note_title(note, int(i) + 1));
+        item->setToolTip(note_tooltip(note));
+        notes_list->addItem(item);
+    }
+}
+
+void PDFViewer::load_project_notes()
+{
+    notes_db = Json::array();
+    if (project_path.isEmpty()) {
+        update_notes_list_ui();
+        return;
+    }
+    const QString path = join_path(project_path, kNotesFileName);
+    notes_loaded_for_project = true;
+    if (entry_exists(path)) {
+        try {
+            notes_db = read_notes_file(path);
+        } catch (const Error& e) {
+            status_line(QStringLiteral("Fout bij laden notities: ") + e.message());
+            notes_db = Json::array();
+            // Still unread: the next write must not replace the file unseen.
+            notes_loaded_for_project = false;
+        }
+    }
+    update_notes_list_ui();
+}
+
+void PDFViewer::save_project_notes()
+{
+    if (project_path.isEmpty())
+        return;
+    const QString path = join_path(project_path, kNotesFileName);
+
+    if (!notes_loaded_for_project && entry_exists(path)) {
+        try {
+            Json stored = read_notes_file(path);
+            for (Json& note : notes_db)
+                stored.push_back(std::move(note));
+            notes_db = std::move(stored);
+            update_notes_list_ui();
+            status_line(QStringLiteral("Notes already stored in %1 were read in and kept before saving").arg(path));
+        } catch (const FormatError&) {
+            try {
+                const QString aside = keep_aside(path);
+                status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
+            } catch (const IoError& e) {
+                status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+                return;
+            }
+        } catch (const IoError& e) {
+            // Could not be read at all: it is not replaced unseen.
+            status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+            return;
+        }
+        notes_loaded_for_project = true;
+    }
+
+    try {
+        write_notes_file(path, notes_db);
+        notes_loaded_for_project = true;
+    } catch (const IoError& e) {
+        status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+    }
+}
+
+void PDFViewer::create_new_note()
+{
+    Json note;
+    {
+        YellowNoteDialog dialog(this, QStringLiteral("Nieuwe Notitie / To-Do"));
+        if (dialogs().exec(dialog) != QDialog::Accepted || dialog.should_delete)
+            return;
+        note = dialog.get_data();
+    }
+    if (!note_has_substance(note))
+        return;
+    notes_db.push_back(std::move(note));
+    update_notes_list_ui();
+    save_project_notes();
+}
+
+void PDFViewer::open_existing_note(QListWidgetItem* item)
+{
+    const int row = item ? notes_list->row(item) : -1;
+    if (row < 0 || size_t(row) >= notes_db.size()) {
+        notes_list->clearSelection();
+        return;
+    }
+    if (!notes_db[size_t(row)].is_object())
+        notes_db[size_t(row)] = note_from_entry(notes_db[size_t(row)]);
+
+    bool accepted = false;
+    bool remove = false;
+    {
+        // The editor holds the list's own record; nothing changes notes_db while it runs
+        // (it is modal), and it is gone before the list is changed below.
+        YellowNoteDialog dialog(this, QStringLiteral("Item %1").arg(row + 1), &notes_db[size_t(row)]);
+        accepted = dialogs().exec(dialog) == QDialog::Accepted;
+        remove = dialog.should_delete || !note_has_substance(notes_db[size_t(row)]);
+    }
+    if (accepted) {
+        if (remove)
+            notes_db.erase(size_t(row));
+        update_notes_list_ui(); // `item` is gone from here on
+        save_project_notes();
+    }
+    notes_list->clearSelection();
+}
 
 } // namespace quillery

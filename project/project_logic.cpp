@@ -1,1 +1,0 @@
-// Widget-free rules of this folder.

@@ -1,0 +1,150 @@
+#include "project/project_setup_dialog.h"
+
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "app/pdfviewer.h"
+#include "app/status.h"
+#include "project/project_files.h"
+
+namespace quillery {
+
+ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info)
+    : QDialog(parent)
+    , project_path(current_path)
+    , viewer_(parent)
+{
+    setWindowTitle(QStringLiteral("Project Setup & Specifications"));
+    resize(600, 700);
+    auto* layout = new QVBoxLayout(this);
+
+    const auto line_edit = [](const char* name, const QString& text) {
+        auto* edit = new QLineEdit(text);
+        edit->setObjectName(QString::fromLatin1(name));
+        return edit;
+    };
+    project_name = line_edit("project_name", current_info.value(QStringLiteral("Projectname")));
+    ref_number = line_edit("ref_number", current_info.value(QStringLiteral("Internal ref")));
+    reviewer = line_edit("reviewer", current_info.value(QStringLiteral("Reviewed by")));
+    date = line_edit("date", current_info.value(QStringLiteral("Date")));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Project Name:"), project_name);
+    form->addRow(QStringLiteral("Ref. Number:"), ref_number);
+    form->addRow(QStringLiteral("Reviewer (s):"), reviewer);
+    form->addRow(QStringLiteral("Date:"), date);
+    layout->addLayout(form);
+
+    layout->addWidget(new QLabel(QStringLiteral("Project Specifications (General):")));
+    specifications = new QPlainTextEdit;
+    specifications->setObjectName(QStringLiteral("specifications"));
+    specifications->setPlainText(current_info.value(QStringLiteral("Specs")));
+    specifications->setFixedHeight(100);
+    layout->addWidget(specifications);
+
+    layout->addWidget(new QLabel(QStringLiteral("--- Specification Documents Management ---")));
+    btn_folder = new QPushButton(QStringLiteral("Select Project-directory"));
+    btn_folder->setObjectName(QStringLiteral("btn_folder"));
+    connect(btn_folder, &QPushButton::clicked, this, &ProjectSetupDialog::select_folder);
+    layout->addWidget(btn_folder);
+    lbl_path = new QLabel(QStringLiteral("Current Directory: ") + current_path);
+    lbl_path->setObjectName(QStringLiteral("lbl_path"));
+    layout->addWidget(lbl_path);
+
+    layout->addWidget(new QLabel(QStringLiteral("Files in directory (check for 'Reviewed'):")));
+    spec_list = new QListWidget;
+    spec_list->setObjectName(QStringLiteral("spec_list"));
+    connect(spec_list, &QListWidget::itemClicked, this, &ProjectSetupDialog::handle_item_click);
+    layout->addWidget(spec_list);
+    if (!current_path.isEmpty())
+        load_specs(current_path);
+
+    btn_start = new QPushButton(QStringLiteral("Save and Start"));
+    btn_start->setObjectName(QStringLiteral("btn_start"));
+    connect(btn_start, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(btn_start);
+}
+
+void ProjectSetupDialog::select_folder()
+{
+    const QString folder
+        = viewer_->dialogs().existing_directory(this, QStringLiteral("Select Project Directory"), QString());
+    if (folder.isEmpty())
+        return;
+    project_path = folder;
+    lbl_path->setText(QStringLiteral("Current Directory: ") + folder);
+    load_specs(folder);
+    load_project_config(folder);
+}
+
+void ProjectSetupDialog::load_specs(const QString& folder)
+{
+    spec_list->clear();
+    const QHash<QString, bool> ticks = read_ticks(folder);
+    for (const QString& name : list_spec_files(folder)) {
+        auto* item = new QListWidgetItem(name, spec_list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(ticks.value(name, false) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void ProjectSetupDialog::load_project_config(const QString& folder)
+{
+    ConfigFields fields { project_name->text(), ref_number->text(), reviewer->text(), date->text(),
+        specifications->toPlainText() };
+    const std::optional<QString> fault = load_config_fields(folder, fields);
+    project_name->setText(fields[0]);
+    ref_number->setText(fields[1]);
+    reviewer->setText(fields[2]);
+    date->setText(fields[3]);
+    // Rewriting an unchanged text would only lose the cursor and the undo history.
+    if (specifications->toPlainText() != fields[4])
+        specifications->setPlainText(fields[4]);
+    if (fault)
+        status_line(QStringLiteral("Fault during loading config: ") + *fault);
+}
+
+void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    // Opened and paired with its comment file through the main window's own project
+    // folder and record, not the ones this dialog shows.
+    viewer_->load_pdf_from_list(join_path(project_path, item->text()));
+    viewer_->load_comments(true);
+}
+
+ProjectInfo ProjectSetupDialog::get_data() const
+{
+    return ProjectInfo::from_members({
+        { QStringLiteral("Projectname"), project_name->text() },
+        { QStringLiteral("Internal ref"), ref_number->text() },
+        { QStringLiteral("Reviewed by"), reviewer->text() },
+        { QStringLiteral("Date"), date->text() },
+        { QStringLiteral("Specs"), specifications->toPlainText() },
+    });
+}
+
+void ProjectSetupDialog::save_spec_status()
+{
+    if (project_path.isEmpty())
+        return;
+    QList<TickRow> rows;
+    for (int i = 0; i < spec_list->count(); ++i) {
+        const QListWidgetItem* item = spec_list->item(i);
+        rows.append({ item->text(), item->checkState() == Qt::Checked });
+    }
+    try {
+        write_ticks(project_path, rows);
+    } catch (const IoError& e) {
+        status_line(QStringLiteral("Fault during saving Status: ") + e.message());
+    }
+}
+
+} // namespace quillery

@@ -1,0 +1,59 @@
+#pragma once
+// The project setup dialog: the five fields of the project record, the project folder and
+// the folder's specification files with their "reviewed" ticks. A row click opens that
+// file in the main window at once; everything else reaches the main window and the
+// project files only when the caller accepts the dialog.
+
+#include <QDialog>
+#include <QString>
+
+#include "app/project_info.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quillery {
+
+class PDFViewer;
+
+class ProjectSetupDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // `parent` is the main window: the dialog asks its questions through the window's
+    // dialog seam and opens listed files in it. Lists `current_path` when it is not empty.
+    ProjectSetupDialog(PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info);
+
+    QString project_path; // the folder whose files are listed
+
+    QLineEdit* project_name = nullptr;
+    QLineEdit* ref_number = nullptr;
+    QLineEdit* reviewer = nullptr;
+    QLineEdit* date = nullptr;
+    QPlainTextEdit* specifications = nullptr;
+    QPushButton* btn_folder = nullptr;
+    QLabel* lbl_path = nullptr;
+    QListWidget* spec_list = nullptr;
+    QPushButton* btn_start = nullptr; // "Save and Start"
+
+    void select_folder();
+    void load_specs(const QString& folder);
+    void load_project_config(const QString& folder);
+    // Opens the row's file in the main window, then its comments silently. A file that
+    // cannot be opened throws (RenderError) before the window changes; the comments are
+    // then not loaded.
+    void handle_item_click(QListWidgetItem* item);
+    // The five fields, untrimmed, in the record's order.
+    ProjectInfo get_data() const;
+    // Writes ".spec_status.json" from the list; a failure is a status line.
+    void save_spec_status();
+
+private:
+    PDFViewer* viewer_;
+};
+
+} // namespace quillery

@@ -1,0 +1,191 @@
+// The project record and ticks files: exact bytes, the two ways of reading the record,
+// the ticks' truthiness, and the listing of specification files.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "project/project_files.h"
+
+using namespace quillery;
+
+namespace {
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray get(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+} // namespace
+
+class ProjectFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void record_is_written_in_ascii_and_reads_back()
+    {
+        QTemporaryDir dir;
+        ProjectInfo info;
+        info.set("Projectname", QStringLiteral("Caf\u00e9 \U0001F600"));
+        info.set("Internal ref", "R-1");
+        info.set("Specs", "line 1\nline \"2\"");
+        write_project_record(dir.path(), info);
+        const QByteArray bytes = get(dir.filePath("project_config.json"));
+        QCOMPARE(bytes,
+            QByteArray("{\n"
+                       "    \"Projectname\": \"Caf\\u00e9 \\ud83d\\ude00\",\n"
+                       "    \"Internal ref\": \"R-1\",\n"
+                       "    \"Reviewed by\": \"\",\n"
+                       "    \"Date\": \"\",\n"
+                       "    \"Specs\": \"line 1\\nline \\\"2\\\"\"\n"
+                       "}"));
+        for (char c : bytes)
+            QVERIFY(static_cast<unsigned char>(c) < 128);
+        QCOMPARE(read_project_record(dir.filePath("project_config.json")), info);
+    }
+
+    void whole_read_keeps_the_files_members()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("project_config.json");
+        put(path, "{\"Internal ref\": \"X\", \"Projectname\": \"P\", \"Extra\": \"e\"}");
+        const ProjectInfo info = read_project_record(path);
+        const QList<ProjectInfo::Member> expected { { "Internal ref", "X" }, { "Projectname", "P" }, { "Extra", "e" } };
+        QCOMPARE(info.members(), expected);
+        QVERIFY(!info.contains("Date"));
+    }
+
+    void whole_read_refuses_what_is_not_an_object_of_texts_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("syntax") << QByteArray("{\"Projectname\": ");
+        QTest::newRow("array") << QByteArray("[\"a\"]");
+        QTest::newRow("number member") << QByteArray("{\"Projectname\": 5}");
+        QTest::newRow("null member") << QByteArray("{\"Date\": null}");
+        QTest::newRow("not utf-8") << QByteArray("{\"Projectname\": \"Caf\xe9\"}");
+    }
+    void whole_read_refuses_what_is_not_an_object_of_texts()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        put(dir.filePath("c.json"), content);
+        QVERIFY_THROWS_EXCEPTION(FormatError, read_project_record(dir.filePath("c.json")));
+    }
+
+    void member_read_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<bool>("fault");
+        const QStringList before { "old name", "old ref", "old rev", "old date", "old specs" };
+        QTest::newRow("no file") << QByteArray() << QStringList { "", "", "", "", "" } << false;
+        QTest::newRow("lacks Date, extra member")
+            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"\", \"Reviewed by\": \"R\", \"Specs\": \"a\\nb\", "
+                          "\"More\": \"m\"}")
+            << QStringList { "P", "", "R", "", "a\nb" } << false;
+        QTest::newRow("syntax error") << QByteArray("{\"Projectname\": \"P\",")
+                                      << QStringList { "", "old ref", "old rev", "old date", "old specs" } << true;
+        QTest::newRow("not an object") << QByteArray("[]")
+                                       << QStringList { "", "old ref", "old rev", "old date", "old specs" } << true;
+        QTest::newRow("fourth member not a text")
+            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"I\", \"Reviewed by\": \"R\", \"Date\": 3}")
+            << QStringList { "", "I", "R", "old date", "old specs" } << true;
+    }
+    void member_read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, fields);
+        QFETCH(bool, fault);
+        QTemporaryDir dir;
+        if (!content.isEmpty())
+            put(dir.filePath("project_config.json"), content);
+        ConfigFields got { "old name", "old ref", "old rev", "old date", "old specs" };
+        const std::optional<QString> error = load_config_fields(dir.path(), got);
+        QCOMPARE(error.has_value(), fault);
+        QCOMPARE(QStringList(got.begin(), got.end()), fields);
+    }
+
+    void tick_truthiness_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("true") << QByteArray("true") << true;
+        QTest::newRow("false") << QByteArray("false") << false;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("0.0") << QByteArray("0.0") << false;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("-0.5") << QByteArray("-0.5") << true;
+        QTest::newRow("empty text") << QByteArray("\"\"") << false;
+        QTest::newRow("text") << QByteArray("\"x\"") << true;
+        QTest::newRow("empty array") << QByteArray("[]") << false;
+        QTest::newRow("array") << QByteArray("[0]") << true;
+        QTest::newRow("empty object") << QByteArray("{}") << false;
+        QTest::newRow("object") << QByteArray("{\"a\": 0}") << true;
+        QTest::newRow("null") << QByteArray("null") << false;
+    }
+    void tick_truthiness()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, ticked);
+        QTemporaryDir dir;
+        put(dir.filePath(".spec_status.json"), "{\"a.pdf\": " + value + ", \"b.pdf\": true}");
+        const QHash<QString, bool> ticks = read_ticks(dir.path());
+        QCOMPARE(ticks.value("a.pdf"), ticked);
+        QCOMPARE(ticks.value("b.pdf"), true);
+    }
+
+    void damaged_ticks_files_count_as_empty_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("syntax") << QByteArray("{\"a.pdf\": tru");
+        QTest::newRow("not utf-8") << QByteArray("{\"a\xff.pdf\": true}");
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf{\"a.pdf\": true}");
+        QTest::newRow("array") << QByteArray("[\"a.pdf\"]");
+        QTest::newRow("text") << QByteArray("\"a.pdf\"");
+    }
+    void damaged_ticks_files_count_as_empty()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        put(dir.filePath(".spec_status.json"), content);
+        QVERIFY(read_ticks(dir.path()).isEmpty());
+    }
+
+    void ticks_written_in_ascii_from_the_list()
+    {
+        QTemporaryDir dir;
+        write_ticks(dir.path(), {});
+        QCOMPARE(get(dir.filePath(".spec_status.json")), QByteArray("{}"));
+        // The earlier member of a removed file goes; the list decides every member.
+        write_ticks(dir.path(), { { QStringLiteral("\u00e9t\u00e9.pdf"), true }, { "new.txt", false } });
+        QCOMPARE(get(dir.filePath(".spec_status.json")),
+            QByteArray("{\n    \"\\u00e9t\\u00e9.pdf\": true,\n    \"new.txt\": false\n}"));
+        QCOMPARE(read_ticks(dir.path()).value(QStringLiteral("\u00e9t\u00e9.pdf")), true);
+    }
+
+    void spec_files_by_case_sensitive_ending()
+    {
+        QTemporaryDir dir;
+        for (const char* name : { "a.pdf", "b.docx", "c.txt", "D.PDF", "e.Pdf", "f.doc", "g.pdf.bak", ".h.pdf",
+                 "project_config.json" })
+            put(dir.filePath(name), "x");
+        QVERIFY(QDir(dir.path()).mkdir("folder.pdf"));
+        QStringList got = list_spec_files(dir.path());
+        got.sort();
+        QCOMPARE(got, (QStringList { ".h.pdf", "a.pdf", "b.docx", "c.txt", "folder.pdf" }));
+        QVERIFY(list_spec_files(dir.filePath("missing")).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(ProjectFilesTest)
+#include "project_files_test.moc"
