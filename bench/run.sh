@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The rendering benchmark. Installs what is missing, builds a Release tree, fetches four
+# documents that ship in Debian packages into bench/data/ (no PDFs in the repository) and
+# prints one "FIGURE NAME DOCUMENT VALUE" line per figure, medians of 3 runs.
+#
+#   bash bench/run.sh [--no-build] [RUNS]
+#
+# Build directory: $QUILLERY_BUILD_DIR, default build-bench.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=1
+if [ "${1:-}" = "--no-build" ]; then
+  build=0
+  shift
+fi
+RUNS="${1:-3}"
+BUILD_DIR="${QUILLERY_BUILD_DIR:-build-bench}"
+DATA=bench/data
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# mutool draw is the reference rasteriser.
+if ! command -v mutool >/dev/null; then
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends mupdf-tools
+fi
+
+if [ "$build" = 1 ]; then
+  QUILLERY_BUILD_DIR="$BUILD_DIR" QUILLERY_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" bash scripts/build.sh
+  cmake --build "$BUILD_DIR" --target render_bench
+fi
+
+# fetch PACKAGE PATH-INSIDE-PACKAGE NAME-IN-DATA
+fetch() {
+  local package="$1" inside="$2" name="$3"
+  [ -f "$DATA/$name" ] && return 0
+  mkdir -p "$DATA/debs" "$DATA/root"
+  if ! ls "$DATA/debs/${package}"_*.deb >/dev/null 2>&1; then
+    if ! (cd "$DATA/debs" && apt-get download "$package"); then
+      $SUDO apt-get update -qq
+      (cd "$DATA/debs" && apt-get download "$package")
+    fi
+  fi
+  dpkg-deb -x "$(ls "$DATA/debs/${package}"_*.deb | head -n1)" "$DATA/root"
+  cp -L "$DATA/root/$inside" "$DATA/$name"
+}
+
+fetch debian-reference-en usr/share/debian-reference/debian-reference.en.pdf debian-reference.en.pdf
+fetch rocketcea "usr/lib/python3/dist-packages/rocketcea/sphinx_html/_static/CEA_User_Manual_(NASA_RP-1311).pdf" \
+  "CEA_User_Manual_(NASA_RP-1311).pdf"
+fetch circuit-macros usr/share/doc/circuit-macros/examples/examples.pdf examples.pdf
+fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
+
+"$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS"
