@@ -141,6 +141,7 @@ struct TextLine {
     double size = 0;
     QPointF origin; // baseline start of the first character, page bounds space (y down)
     QPointF dir;    // writing direction in page bounds space
+    QRgb color = 0; // the fill colour of the line's first character
 };
 
 struct TextPage {

@@ -61,6 +61,7 @@ QList<TextPage> extract_text(const QString& path)
                         out.font = QString::fromUtf8(fz_font_name(ctx, ch->font));
                         out.size = ch->size;
                         out.origin = QPointF(ch->origin.x, ch->origin.y);
+                        out.color = qRgb((ch->color >> 16) & 0xFF, (ch->color >> 8) & 0xFF, ch->color & 0xFF);
                     }
                     const char32_t c = char32_t(ch->c);
                     out.text += QString::fromUcs4(&c, 1);

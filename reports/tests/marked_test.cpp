@@ -1,0 +1,185 @@
+// The marked copy: dots land where the points are shown and labels read upright, at
+// every page rotation, whatever graphics state the page's own content leaves behind.
+
+#include <QtTest>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "reports/marked_pdf.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::reports;
+
+namespace {
+
+// A two-page PDF: page 1 has a crop box inside its media box, the given /Rotate, and
+// content that leaves a scaling cm in force (no q/Q); the resources, with a font of
+// their own, are inherited from the page tree.
+QByteArray raw_pdf(int rotate)
+{
+    const QByteArray content = "2 0 0 2 0 0 cm 0 0 1 rg 10 15 40 40 re f\n";
+    const QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 400 600]"
+        " /Resources << /Font << /QlyMark1 6 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /CropBox [20 30 380 570] /Rotate " + QByteArray::number(rotate)
+            + " /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype off : offsets)
+        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+Json store_with(const QList<QPair<QString, QPointF>>& points, const char* key = "0")
+{
+    Json db = Json::object();
+    db[key] = Json::object();
+    for (const auto& [id, norm] : points)
+        db[key][ustr(id)] = Json { { "internal", "" }, { "response", "" }, { "norm_x", norm.x() }, { "norm_y", norm.y() } };
+    return db;
+}
+
+bool is_red(QRgb c) { return qRed(c) > 220 && qGreen(c) < 40 && qBlue(c) < 40; }
+
+int red_pixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += is_red(image.pixel(x, y));
+    return n;
+}
+
+} // namespace
+
+class MarkedTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+private slots:
+    void dots_and_labels_data()
+    {
+        QTest::addColumn<int>("rotate");
+        QTest::newRow("0") << 0;
+        QTest::newRow("90") << 90;
+        QTest::newRow("180") << 180;
+        QTest::newRow("270") << 270;
+    }
+
+    void dots_and_labels()
+    {
+        QFETCH(int, rotate);
+        const QString source = dir.filePath(QStringLiteral("r%1.pdf").arg(rotate));
+        const QString target = dir.filePath(QStringLiteral("r%1_marked.pdf").arg(rotate));
+        const QByteArray original = raw_pdf(rotate);
+        save_file_whole(source, original);
+        const QList<QPair<QString, QPointF>> points { { "1.1", { 0.25, 0.3 } }, { "1.2", { 0.7, 0.8 } } };
+        Json db = store_with(points);
+        db["1"] = Json::object();
+        db["7"] = store_with({ { "8.1", { 0.5, 0.5 } } })["0"]; // beyond the document: skipped
+
+        write_marked_pdf(source, db, target);
+        QCOMPARE(read_file(source), original);
+
+        const auto marked = fitz::Document::open(target);
+        QCOMPARE(marked->page_count(), 2);
+        const QRectF bounds = marked->page_bounds(0);
+        QCOMPARE(bounds.size(), (rotate % 180 ? QSizeF(540, 360) : QSizeF(360, 540)));
+        const double zoom = 2;
+        QPoint origin;
+        const QImage image = marked->render(0, QTransform::fromScale(zoom, zoom), &origin);
+        QCOMPARE(origin, QPoint(0, 0));
+
+        const QList<fitz::TextPage> text = fitz::extract_text(target);
+        for (const auto& [id, norm] : points) {
+            const QPointF p(norm.x() * bounds.width(), norm.y() * bounds.height());
+            // Inside the dot (beside the label) red; just outside its 10 pt radius not.
+            for (const QPointF d : { QPointF(8, 0), QPointF(-8, 0), QPointF(0, 8), QPointF(0, -8) }) {
+                const QPoint inside = ((p + d) * zoom).toPoint();
+                QVERIFY2(is_red(image.pixel(inside)), qPrintable(id));
+                const QPoint outside = ((p + d * 1.6) * zoom).toPoint();
+                QVERIFY2(!is_red(image.pixel(outside)), qPrintable(id));
+            }
+            // The white label reads left to right on the page as displayed, centred on the dot.
+            bool seen = false;
+            for (const fitz::TextLine& line : text[0].lines) {
+                if (line.text != id)
+                    continue;
+                seen = true;
+                QVERIFY(qAbs(line.dir.x() - 1) < 1e-3 && qAbs(line.dir.y()) < 1e-3);
+                QCOMPARE(line.color, qRgb(255, 255, 255));
+                QVERIFY(line.font.contains(QLatin1String("Helvetica-Bold")));
+                QCOMPARE(qRound(line.size), 8);
+                const double width = 3 * 0.556 * 8 - 0.556 * 8 / 2; // "1.1": two figures and a point
+                QVERIFY2(qAbs(line.origin.x() - (p.x() - width / 2)) < 0.5, qPrintable(QString::number(line.origin.x())));
+                QVERIFY(line.origin.y() > p.y() && line.origin.y() < p.y() + 4);
+            }
+            QVERIFY2(seen, qPrintable(id));
+        }
+        QCOMPARE(red_pixels(marked->render(1, QTransform())), 0);
+    }
+
+    void points_use_the_page_bounds_not_the_view()
+    {
+        // A point at the top-left corner lands at the corner of the visible area.
+        const QString source = dir.filePath("corner.pdf");
+        const QString target = dir.filePath("corner_marked.pdf");
+        save_file_whole(source, raw_pdf(0));
+        write_marked_pdf(source, store_with({ { "1.1", { 0, 0 } } }), target);
+        const QImage image = fitz::Document::open(target)->render(0, QTransform());
+        QVERIFY(is_red(image.pixel(3, 3)));
+        QVERIFY(!is_red(image.pixel(15, 3)));
+    }
+
+    void no_points_no_dots()
+    {
+        const QString source = dir.filePath("plain.pdf");
+        const QString target = dir.filePath("plain_marked.pdf");
+        save_file_whole(source, raw_pdf(90));
+        write_marked_pdf(source, Json { { "0", Json::object() }, { "1", Json::object() } }, target);
+        const auto marked = fitz::Document::open(target);
+        QCOMPARE(marked->page_count(), 2);
+        QCOMPARE(red_pixels(marked->render(0, QTransform())), 0);
+    }
+
+    void own_file_is_refused()
+    {
+        const QString source = dir.filePath("own.pdf");
+        const QByteArray original = raw_pdf(0);
+        save_file_whole(source, original);
+        const Json db = store_with({ { "1.1", { 0.5, 0.5 } } });
+        QVERIFY_THROWS_EXCEPTION(IoError, write_marked_pdf(source, db, source));
+        const QString link = dir.filePath("link.pdf");
+        QVERIFY(QFile::link(source, link));
+        QVERIFY_THROWS_EXCEPTION(IoError, write_marked_pdf(source, db, link));
+        QCOMPARE(read_file(source), original);
+    }
+
+    void unreadable_source()
+    {
+        const QString target = dir.filePath("none_marked.pdf");
+        QVERIFY_THROWS_EXCEPTION(RenderError, write_marked_pdf(dir.filePath("missing.pdf"), Json::object(), target));
+        const QString text = dir.filePath("text.pdf");
+        save_file_whole(text, "not a pdf at all");
+        QVERIFY_THROWS_EXCEPTION(RenderError, write_marked_pdf(text, Json::object(), target));
+        QVERIFY(!QFileInfo::exists(target));
+    }
+};
+
+QTEST_GUILESS_MAIN(MarkedTest)
+#include "marked_test.moc"
