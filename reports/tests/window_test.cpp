@@ -1,0 +1,404 @@
+// The window's report operations: their dialogs, files, status lines and failures, and
+// the report-ready box handing the chosen file to the desktop's opener.
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "app/tests/support/testsupport.h"
+#include "reports/report_ready_dialog.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+Json one_point(const char* page, const char* id, const QString& internal, const QString& response)
+{
+    Json db = Json::object();
+    db[page] = Json::object();
+    db[page][id] = Json { { "internal", ustr(internal) }, { "response", ustr(response) }, { "norm_x", 0.5 },
+        { "norm_y", 0.5 } };
+    return db;
+}
+
+QString text_of(const QString& path) { return QString::fromUtf8(read_file(path)); }
+
+// Puts a fake opener first on PATH while it lives; it records its arguments, one per
+// line after their count, and ends with `status`.
+class FakeOpener {
+public:
+    explicit FakeOpener(int status = 0, bool present = true)
+        : saved_(qgetenv("PATH"))
+    {
+        record = bin_.filePath("record");
+        if (present) {
+            const QString script = bin_.filePath("xdg-open");
+            save_file_whole(script,
+                "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.toUtf8() + "'\nexit "
+                    + QByteArray::number(status) + "\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // Without the fake there is no opener at all on PATH.
+        qputenv("PATH", present ? bin_.path().toUtf8() + ":" + saved_ : bin_.path().toUtf8());
+    }
+    ~FakeOpener() { qputenv("PATH", saved_); }
+    QString recorded() const { return QFileInfo::exists(record) ? text_of(record) : QString(); }
+    QString record;
+
+private:
+    QTemporaryDir bin_;
+    QByteArray saved_;
+};
+
+} // namespace
+
+class ReportsWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString pdf;
+
+    Viewer viewer_with_document()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pdf = tmp.filePath("doc.pdf");
+        make_pdf(pdf, { PageSpec {}, PageSpec {} });
+    }
+
+    // ---- document review report ----------------------------------------------------
+
+    void export_without_document()
+    {
+        Viewer v = make_viewer();
+        StatusCapture status;
+        v->export_pdf_dialog();
+        QCOMPARE(status.lines, QStringList { "No PDF opened to create a report." });
+        QVERIFY(v.dialogs->file_questions.isEmpty());
+        QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    void export_writes_both_files()
+    {
+        Viewer v = viewer_with_document();
+        v->comments_db = one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord"));
+        QDir(tmp.path()).mkpath("out");
+        const QString chosen = tmp.filePath("out/report"); // no extension: ".txt" is appended
+        v.dialogs->file_answers = { chosen };
+        v.dialogs->message_answers = { 2 };
+        StatusCapture status;
+        v->export_pdf_dialog();
+
+        QCOMPARE(v.dialogs->file_questions.size(), 1);
+        const auto& question = v.dialogs->file_questions[0];
+        QCOMPARE(question.caption, QStringLiteral("Save Report "));
+        QCOMPARE(question.dir, join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef.pdf"));
+        QCOMPARE(question.filter, QStringLiteral("PDF Files (*.pdf)"));
+        QVERIFY(read_file(chosen).startsWith("%PDF"));
+        QVERIFY(text_of(chosen + ".txt").contains("Point 2.1:\n  [Internal Remarks]\n    intern\n"));
+        QVERIFY(status.lines.contains("Repport saved as " + chosen));
+        QVERIFY(status.lines.contains("Text report automatically saved as " + chosen + ".txt"));
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].text,
+            QStringLiteral("The report has been successfully created:\n\nPDF: report\nTXT: report.txt"));
+    }
+
+    void export_cancelled()
+    {
+        Viewer v = viewer_with_document();
+        v->get_save_directory_and_name(QStringLiteral(".pdf")); // the review folder exists from here on
+        const QStringList before = QDir(tmp.path()).entryList();
+        v.dialogs->file_answers = { QString() };
+        v->export_pdf_dialog();
+        QVERIFY(v.dialogs->messages.isEmpty());
+        QCOMPARE(QDir(tmp.path()).entryList(), before);
+    }
+
+    void export_failure_while_drawing_leaves_no_file()
+    {
+        Viewer v = viewer_with_document();
+        v->comments_db["x"] = Json::object(); // a page key that is not a whole number
+        const QString chosen = tmp.filePath("bad.pdf");
+        v.dialogs->file_answers = { chosen };
+        QVERIFY_THROWS_EXCEPTION(FormatError, v->export_pdf_dialog());
+        QVERIFY(!QFileInfo::exists(chosen));
+        QVERIFY(!QFileInfo::exists(tmp.filePath("bad.txt")));
+        QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    void text_report_failure_goes_on()
+    {
+        Viewer v = viewer_with_document();
+        const QString chosen = tmp.filePath("locked.pdf");
+        QVERIFY(QDir(tmp.path()).mkpath("locked.txt")); // a folder in the way of the text report
+        v.dialogs->file_answers = { chosen };
+        v.dialogs->message_answers = { -1 };
+        StatusCapture status;
+        v->export_pdf_dialog();
+        QVERIFY(QFileInfo::exists(chosen));
+        QCOMPARE(status.lines.filter("TXT Generation Error: ").size(), 1);
+        QVERIFY(status.lines.filter("TXT Generation Error: ")[0].startsWith("TXT Generation Error: "));
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QVERIFY(v.dialogs->messages[0].text.endsWith("PDF: locked.pdf\nTXT: locked.txt"));
+    }
+
+    // ---- customer response report --------------------------------------------------
+
+    void customer_report_without_project()
+    {
+        Viewer v = viewer_with_document();
+        StatusCapture status;
+        const QStringList before = QDir(tmp.path()).entryList();
+        v->generate_customer_report();
+        v->generate_customer_txt_report(tmp.filePath("c.txt"));
+        QVERIFY(status.lines.isEmpty());
+        QVERIFY(v.dialogs->messages.isEmpty());
+        QCOMPARE(QDir(tmp.path()).entryList(), before);
+    }
+
+    void customer_report_written()
+    {
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "Spec1.pdf"), "x");
+        save_file_whole(join_path(project.path(), "Spec10.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        write_json_file(join_path(review, "Spec10_R.json"), one_point("0", "1.1", "", "ten"), JsonForm::Plain);
+        write_json_file(join_path(review, "Spec1_R.json"), one_point("0", "1.1", "hidden", "one\r\nline"),
+            JsonForm::Plain);
+
+        Viewer v = make_viewer();
+        v->project_path = project.path();
+        v->project_info.set("Projectname", "A/B:C");
+        v->project_info.set("Internal ref", "R");
+        v.dialogs->message_answers = { 2 };
+        StatusCapture status;
+        v->generate_customer_report();
+
+        const QString pdf_path = join_path(review, "Response_to_Specifications_ABC.pdf");
+        const QString txt_path = join_path(review, "Response_to_Specifications_ABC.txt");
+        QVERIFY(read_file(pdf_path).startsWith("%PDF"));
+        const QString text = text_of(txt_path);
+        QVERIFY(text.startsWith("RESPONSE TO SPECIFICATIONS: A/B:C\n"));
+        QVERIFY(text.contains("Document: Spec1.pdf\n----------------------------------------\nPunt 1.1:\n  one\n  line\n"));
+        QVERIFY(text.contains("Document: Spec10.pdf\n----------------------------------------\nPunt 1.1:\n  ten\n"));
+        QVERIFY(!text.contains("hidden"));
+        QCOMPARE(status.lines, QStringList { "Customer text report automatically saved as " + txt_path });
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QVERIFY(v.dialogs->messages[0].text.endsWith(
+            "PDF: Response_to_Specifications_ABC.pdf\nTXT: Response_to_Specifications_ABC.txt"));
+    }
+
+    void customer_report_unknown_project_and_empty_folder()
+    {
+        QTemporaryDir project;
+        Viewer v = make_viewer();
+        v->project_path = project.path();
+        v->project_info = ProjectInfo::from_members({});
+        v.dialogs->message_answers = { 2 };
+        v->generate_customer_report();
+        const QString review = join_path(project.path(), "Review and Response");
+        QCOMPARE(text_of(join_path(review, "Response_to_Specifications_Unknown_Project.txt")),
+            QStringLiteral("RESPONSE TO SPECIFICATIONS: Unknown_Project\n========================================\n\n"));
+        QCOMPARE(v.dialogs->messages.size(), 1);
+    }
+
+    void customer_report_wrong_shape_writes_nothing()
+    {
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "s.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        const QString old_pdf = join_path(review, "Response_to_Specifications_P.pdf");
+        save_file_whole(old_pdf, "earlier run");
+        save_file_whole(join_path(review, "s_R.json"), "[1, 2]");
+        Viewer v = make_viewer();
+        v->project_path = project.path();
+        v->project_info.set("Projectname", "P");
+        v->project_info.set("Internal ref", "R");
+        QVERIFY_THROWS_EXCEPTION(FormatError, v->generate_customer_report());
+        QCOMPARE(read_file(old_pdf), QByteArray("earlier run"));
+        QVERIFY(!QFileInfo::exists(join_path(review, "Response_to_Specifications_P.txt")));
+        QVERIFY(v.dialogs->messages.isEmpty());
+
+        // The text pass catches the same failure and reports it.
+        StatusCapture status;
+        v->generate_customer_txt_report(join_path(review, "t.txt"));
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY(status.lines[0].startsWith("Customer TXT Generation Error: "));
+    }
+
+    void customer_report_review_folder_blocked()
+    {
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "Review and Response"), "a file in the way");
+        Viewer v = make_viewer();
+        v->project_path = project.path();
+        QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
+        QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    // ---- marked PDF ----------------------------------------------------------------
+
+    void marked_without_document()
+    {
+        Viewer v = make_viewer();
+        v.dialogs->message_answers = { 0 };
+        v->export_marked_pdf();
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Warning);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Note"));
+        QCOMPARE(v.dialogs->messages[0].text, QStringLiteral("First open a PDF document to create a highlighted version."));
+        QVERIFY(v.dialogs->file_questions.isEmpty());
+    }
+
+    void marked_written()
+    {
+        Viewer v = viewer_with_document();
+        v->comments_db = one_point("0", "1.1", "", "");
+        const QString target = tmp.filePath("with dots.pdf");
+        v.dialogs->file_answers = { target };
+        v.dialogs->message_answers = { 0 };
+        v->export_marked_pdf();
+        const auto& question = v.dialogs->file_questions[0];
+        QCOMPARE(question.caption, QStringLiteral("Save marked PDF"));
+        QCOMPARE(question.dir, join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef_marked.pdf"));
+        QCOMPARE(question.filter, QStringLiteral("PDF Files (*.pdf)"));
+        QVERIFY(read_file(target).startsWith("%PDF"));
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Information);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Succes"));
+        QCOMPARE(v.dialogs->messages[0].text, "Printable PDF with dots successfully generated:\n" + target);
+    }
+
+    void marked_cancelled()
+    {
+        Viewer v = viewer_with_document();
+        v.dialogs->file_answers = { QString() };
+        v->export_marked_pdf();
+        QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    void marked_failures_data()
+    {
+        QTest::addColumn<bool>("own_file");
+        QTest::newRow("target is the open document") << true;
+        QTest::newRow("document gone from disk") << false;
+    }
+
+    void marked_failures()
+    {
+        QFETCH(bool, own_file);
+        const QString source = tmp.filePath(own_file ? "own.pdf" : "gone.pdf");
+        make_pdf(source, { PageSpec {} });
+        const QByteArray original = read_file(source);
+        Viewer v = make_viewer();
+        v->load_pdf(source);
+        v->comments_db = one_point("0", "1.1", "", "");
+        const Json store = v->comments_db;
+        const QString target = own_file ? source : tmp.filePath("gone_marked.pdf");
+        if (!own_file)
+            QFile::remove(source);
+        v.dialogs->file_answers = { target };
+        v.dialogs->message_answers = { 0 };
+        v->export_marked_pdf();
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
+        QVERIFY(v.dialogs->messages[0].text.startsWith("Could not create the marked PDF:\n"));
+        QVERIFY(v.dialogs->messages[0].text.size() > 32);
+        QCOMPARE(v->comments_db, store);
+        if (own_file)
+            QCOMPARE(read_file(source), original);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+    }
+
+    // ---- report-ready box ----------------------------------------------------------
+
+    void ready_box_data()
+    {
+        QTest::addColumn<QString>("txt");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("with text report") << "/r/b.txt" << QStringList { "Open PDF", "Open TXT", "Close" }
+                                          << "The report has been successfully created:\n\nPDF: a.pdf\nTXT: b.txt";
+        QTest::newRow("without") << "" << QStringList { "Open PDF", "Close" }
+                                 << "The report has been successfully created:\n\nPDF: a.pdf";
+    }
+
+    void ready_box()
+    {
+        QFETCH(QString, txt);
+        QFETCH(QStringList, buttons);
+        QFETCH(QString, text);
+        const reports::ReportReadyBox spec = reports::report_ready_box("/r/a.pdf", txt);
+        QList<QAbstractButton*> made;
+        std::unique_ptr<QMessageBox> box(build_message_box(nullptr, spec.spec, &made));
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->windowTitle(), QStringLiteral("Report Generated"));
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->informativeText(), QStringLiteral("Which file do you want to open and view?"));
+        QCOMPARE(made.size(), buttons.size());
+        for (int i = 0; i < made.size(); ++i) {
+            QCOMPARE(made[i]->text(), buttons[i]);
+            QCOMPARE(box->buttonRole(made[i]),
+                buttons[i] == "Close" ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        }
+        QCOMPARE(box->buttons().size(), buttons.size());
+    }
+
+    void opens_the_chosen_file_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("opened");
+        const QString odd = QStringLiteral("/tmp/a b/it's \"my\"; rm -rf x $(y) `z`.pdf");
+        QTest::newRow("Open PDF") << 0 << 0 << odd;
+        QTest::newRow("Open TXT") << 1 << 0 << "/tmp/report.txt";
+        QTest::newRow("opener fails: no message") << 0 << 4 << odd;
+        QTest::newRow("Close") << 2 << 0 << "";
+        QTest::newRow("Escape or window closed") << -1 << 0 << "";
+    }
+
+    void opens_the_chosen_file()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(QString, opened);
+        FakeOpener opener(status);
+        Viewer v = make_viewer();
+        v.dialogs->message_answers = { answer };
+        v->show_report_success_dialog(QStringLiteral("/tmp/a b/it's \"my\"; rm -rf x $(y) `z`.pdf"),
+            QStringLiteral("/tmp/report.txt"));
+        QCOMPARE(v.dialogs->messages.size(), 1); // only the report-ready box
+        QCOMPARE(opener.recorded(), opened.isEmpty() ? QString() : "1\n" + opened + "\n");
+    }
+
+    void opening_error_without_opener()
+    {
+        FakeOpener none(0, false);
+        Viewer v = make_viewer();
+        v.dialogs->message_answers = { 0, 0 };
+        v->show_report_success_dialog(tmp.filePath("a.pdf"));
+        QCOMPARE(v.dialogs->messages.size(), 2);
+        QCOMPARE(v.dialogs->messages[0].buttons.size(), 2);
+        QCOMPARE(v.dialogs->messages[1].icon, QMessageBox::Critical);
+        QCOMPARE(v.dialogs->messages[1].title, QStringLiteral("Opening error"));
+        QVERIFY(v.dialogs->messages[1].text.startsWith("Could not open the file: "));
+        QVERIFY(v.dialogs->messages[1].text.size() > 25);
+    }
+};
+
+QTEST_MAIN(ReportsWindowTest)
+#include "window_test.moc"
