@@ -1,0 +1,331 @@
+// Placing, editing and deleting points with clicks on a page, and the point editor.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "app/files.h"
+#include "app/tests/support/testsupport.h"
+#include "review/comment_store.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+struct Seen {
+    QString title, header, internal, response;
+    int cursor = -1;
+};
+
+// Fills the editor's boxes (a null text leaves a box as shown) and presses Save;
+// `seen` receives what the editor showed.
+std::function<int(QDialog&)> answer(const QString& internal, const QString& response, Seen* seen = nullptr)
+{
+    return [=](QDialog& d) {
+        auto* txt_internal = d.findChild<QPlainTextEdit*>("txt_internal");
+        auto* txt_response = d.findChild<QPlainTextEdit*>("txt_response");
+        if (seen)
+            *seen = { d.windowTitle(), d.findChild<QLabel*>("lbl_header")->text(), txt_internal->toPlainText(),
+                txt_response->toPlainText(), txt_response->textCursor().position() };
+        if (!internal.isNull())
+            txt_internal->setPlainText(internal);
+        if (!response.isNull())
+            txt_response->setPlainText(response);
+        d.findChild<QPushButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> escape()
+{
+    return [](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return d.result();
+    };
+}
+
+QStringList ids_of(const Json& entry)
+{
+    QStringList ids;
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        ids << qstr(it.key());
+    return ids;
+}
+
+QStringList marker_ids(ClickableLabel* label)
+{
+    QStringList ids;
+    for (const Marker& m : label->comments_on_page)
+        ids << m.id;
+    return ids;
+}
+
+} // namespace
+
+class PointsTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString pdf;
+
+    QString comment_file() const { return tmp.filePath("Review and Response/spec_NoRef.json"); }
+
+private slots:
+    void initTestCase()
+    {
+        pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { PageSpec {}, PageSpec {}, PageSpec {}, PageSpec { 400, 600, 90 } });
+    }
+
+    void init() { QFile::remove(comment_file()); }
+
+    void ids_are_never_reused()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        ClickableLabel* page3 = v->page_widget(2);
+        StatusCapture status;
+        const QList<QPoint> spots { { 100, 100 }, { 200, 100 }, { 300, 100 }, { 100, 300 } };
+        for (int i = 0; i < 3; ++i) {
+            v.dialogs->dialog_scripts.push_back(answer(QStringLiteral("remark %1").arg(i), QString()));
+            v->handle_pdf_click(spots[i], 2);
+        }
+        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.2", "3.3" }));
+        QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
+        QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
+        QCOMPARE(v.dialogs->dialog_titles, (QStringList { "New point: 3.1", "New point: 3.2", "New point: 3.3" }));
+
+        // Emptying both texts (the header line included) deletes 3.2 and its marker.
+        Seen seen;
+        v.dialogs->dialog_scripts.push_back(answer("  ", "\n", &seen));
+        v->handle_pdf_click(spots[1] + QPoint(10, 9), 2);
+        QCOMPARE(seen.title, QStringLiteral("Bewerken: 3.2"));
+        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.3" }));
+        QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3" }));
+
+        v.dialogs->dialog_scripts.push_back(answer("next", QString()));
+        v->handle_pdf_click(spots[3], 2);
+        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.3", "3.4" }));
+        QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3", "3.4" }));
+
+        // Every click rewrote the file at once.
+        QCOMPARE(status.lines.size(), 5);
+        QCOMPARE(status.lines.last(), "Auto-save successful: " + comment_file());
+        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    void new_point_outcomes_data()
+    {
+        QTest::addColumn<QString>("internal"); // null: left as shown
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("stored_response");
+        QTest::newRow("saved without typing") << QString() << QString() << true << true
+                                              << "spec.pdf - Page 2 - Point 2.1 :\n\n";
+        QTest::newRow("header cleared, remark blank") << " \n" << "" << true << false << "";
+        QTest::newRow("header cleared, remark given") << " a " << "" << true << true << "";
+        QTest::newRow("closed without Save") << "typed" << "typed" << false << false << "";
+    }
+
+    void new_point_outcomes()
+    {
+        QFETCH(QString, internal);
+        QFETCH(QString, response);
+        QFETCH(bool, save);
+        QFETCH(bool, stored);
+        QFETCH(QString, stored_response);
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v.dialogs->dialog_scripts.push_back(save ? answer(internal, response) : escape());
+        StatusCapture status;
+        v->handle_pdf_click(QPoint(120, 140), 1);
+        // The file is rewritten whatever the editor's outcome.
+        QCOMPARE(status.lines, QStringList { "Auto-save successful: " + comment_file() });
+        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
+        const Json& entry = v->comments_db["1"];
+        QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
+        QCOMPARE(v->page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
+        if (stored) {
+            QCOMPARE(record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
+            QCOMPARE(record_text(entry["2.1"], "response"), stored_response);
+            QCOMPARE(ids_of(entry["2.1"]), (QStringList { "internal", "response", "norm_x", "norm_y" }));
+        }
+    }
+
+    void edit_keeps_marker_and_stores_the_click()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v.dialogs->dialog_scripts.push_back(answer("first", "reply"));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->comments_db["0"]["1.1"]["by"] = "A";
+
+        Seen seen;
+        v.dialogs->dialog_scripts.push_back(answer("  changed  ", QString(), &seen));
+        const QPoint click(110, 105);
+        v->handle_pdf_click(click, 0);
+        QCOMPARE(seen.title, QStringLiteral("Bewerken: 1.1"));
+        QCOMPARE(seen.internal, QStringLiteral("first"));
+        QCOMPARE(seen.response, QStringLiteral("reply")); // shown unchanged, no header added
+        const Json& record = v->comments_db["0"]["1.1"];
+        QCOMPARE(record_text(record, "internal"), QStringLiteral("  changed  "));
+        const QPointF norm = v->view_to_norm(0, click);
+        QCOMPARE(record_number(record, "norm_x"), norm.x());
+        QCOMPARE(record_number(record, "norm_y"), norm.y());
+        QCOMPARE(qstr(record["by"].get<std::string>()), QStringLiteral("A"));
+        // The marker stays where it is drawn until the markers are placed anew.
+        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
+
+        // Closing the editor of an existing point changes nothing.
+        const Json before = v->comments_db;
+        v.dialogs->dialog_scripts.push_back(escape());
+        v->handle_pdf_click(click, 0);
+        QCOMPARE(v->comments_db, before);
+    }
+
+    void first_of_two_markers_in_reach_is_edited()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v.dialogs->dialog_scripts.push_back(answer("a", QString()));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        v.dialogs->dialog_scripts.push_back(answer("b", QString()));
+        v->handle_pdf_click(QPoint(120, 100), 0); // 20 away: a new point
+        v.dialogs->dialog_scripts.push_back(escape());
+        v->handle_pdf_click(QPoint(111, 100), 0); // within reach of both
+        QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
+    }
+
+    void page_entry_added_even_when_nothing_is_saved()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v->comments_db = parse_json(R"({"0": {}})");
+        v.dialogs->dialog_scripts.push_back(escape());
+        v->handle_pdf_click(QPoint(10, 10), 3);
+        QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
+    }
+
+    void click_stores_the_same_spot_at_every_rotation_data()
+    {
+        QTest::addColumn<int>("turns");
+        QTest::addColumn<int>("page");
+        for (int page : { 0, 3 })
+            for (int turns = 0; turns < 4; ++turns)
+                QTest::addRow("page %d, %d degrees", page, turns * 90) << turns << page;
+    }
+
+    void click_stores_the_same_spot_at_every_rotation()
+    {
+        QFETCH(int, turns);
+        QFETCH(int, page);
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v->zoom_in();
+        for (int i = 0; i < turns; ++i)
+            v->rotate_all();
+        const QPoint spot = v->norm_to_view(page, 0.25, 0.1);
+        v.dialogs->dialog_scripts.push_back(answer("x", QString()));
+        v->handle_pdf_click(spot, page);
+        const Json& record = v->comments_db[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
+        // Within the pixel that the truncation to the widget point may lose.
+        const QSizeF size = v->doc->page_bounds(page).size() * v->zoom_level;
+        QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
+        QVERIFY(qAbs(record_number(record, "norm_y") - 0.1) <= 1.0 / size.height());
+        QCOMPARE(v->page_widget(page)->comments_on_page[0].pos, spot);
+    }
+
+    // ---- the point editor ----------------------------------------------------------
+
+    void editor_for_a_new_point()
+    {
+        Viewer v = make_viewer();
+        Seen seen;
+        QFont header_font, internal_font, response_font;
+        QSize size;
+        QWidget* parent = nullptr;
+        QStringList buttons, labels;
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            header_font = d.findChild<QLabel*>("lbl_header")->font();
+            internal_font = d.findChild<QPlainTextEdit*>("txt_internal")->font();
+            response_font = d.findChild<QPlainTextEdit*>("txt_response")->font();
+            size = d.size();
+            parent = d.parentWidget();
+            for (QPushButton* button : d.findChildren<QPushButton*>())
+                buttons << button->text();
+            for (QLabel* label : d.findChildren<QLabel*>())
+                labels << label->text();
+            return answer(QString(), QString(), &seen)(d);
+        });
+        const PDFViewer::CommentAnswer got
+            = v->ask_for_large_comment(QString(), QString(), "New point: 3.4", "3.4", "spec.pdf", 3);
+        QCOMPARE(seen.title, QStringLiteral("New point: 3.4"));
+        QCOMPARE(seen.header, QStringLiteral("spec.pdf - Pagina 3 - Punt 3.4"));
+        QVERIFY(header_font.bold());
+        QCOMPARE(seen.response, QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
+        QCOMPARE(seen.cursor, int(seen.response.size()));
+        for (const QFont& font : { internal_font, response_font }) {
+            QCOMPARE(font.family(), QStringLiteral("Arial"));
+            QCOMPARE(font.pointSize(), 14);
+        }
+        QCOMPARE(size, QSize(600, 500));
+        QCOMPARE(parent, static_cast<QWidget*>(v.window.get()));
+        QCOMPARE(buttons, QStringList { "Save" });
+        QCOMPARE(labels,
+            (QStringList { "spec.pdf - Pagina 3 - Punt 3.4", "Internal Remarks:", "Response to Specification:" }));
+        QVERIFY(got.saved);
+        QCOMPARE(got.internal, QString());
+        QCOMPARE(got.response, QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
+    }
+
+    void editor_returns_texts_untrimmed()
+    {
+        Viewer v = make_viewer();
+        Seen seen;
+        v.dialogs->dialog_scripts.push_back(answer("\n  a  \n\n", QString(), &seen));
+        const PDFViewer::CommentAnswer got
+            = v->ask_for_large_comment("old", "  kept\n", "Bewerken: 1.1", "1.1", "a.pdf", 1);
+        QCOMPARE(seen.internal, QStringLiteral("old"));
+        QCOMPARE(seen.response, QStringLiteral("  kept\n"));
+        QCOMPARE(seen.cursor, int(seen.response.size()));
+        QCOMPARE(got.internal, QStringLiteral("\n  a  \n\n"));
+        QCOMPARE(got.response, QStringLiteral("  kept\n"));
+        QVERIFY(got.saved);
+    }
+
+    void editor_closed_without_save_data()
+    {
+        QTest::addColumn<bool>("by_escape");
+        QTest::newRow("Escape") << true;
+        QTest::newRow("close button") << false;
+    }
+
+    void editor_closed_without_save()
+    {
+        QFETCH(bool, by_escape);
+        Viewer v = make_viewer();
+        v.dialogs->dialog_scripts.push_back([by_escape](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
+            if (by_escape)
+                QTest::keyClick(&d, Qt::Key_Escape);
+            else
+                d.close();
+            return d.result();
+        });
+        const PDFViewer::CommentAnswer got = v->ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
+        QVERIFY(!got.saved);
+        QCOMPARE(got.internal, QString());
+        QCOMPARE(got.response, QString());
+    }
+};
+
+QTEST_MAIN(PointsTest)
+#include "points_test.moc"
