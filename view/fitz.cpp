@@ -15,6 +15,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "app/files.h"
 #include "view/fitz_context.h"
 #include "view/fitz_raster.h"
@@ -26,13 +30,18 @@ std::mutex g_locks[FZ_LOCK_MAX];
 void lock_fn(void*, int n) { g_locks[n].lock(); }
 void unlock_fn(void*, int n) { g_locks[n].unlock(); }
 void quiet(void*, const char*) { }
+
+// MuPDF's cache of decoded images, fonts and the like. Every step renders every page once,
+// in order, so a large cache rarely serves a second use before it evicts the entry; what
+// it holds counts against the memory beside the page images.
+constexpr size_t kStoreBytes = size_t(64) << 20;
 } // namespace
 
 fz_context* base_context()
 {
     static fz_context* ctx = [] {
         static fz_locks_context locks { nullptr, lock_fn, unlock_fn };
-        fz_context* c = fz_new_context(nullptr, &locks, FZ_STORE_DEFAULT);
+        fz_context* c = fz_new_context(nullptr, &locks, kStoreBytes);
         if (!c)
             throw RenderError(QStringLiteral("cannot create the MuPDF context"));
         fz_register_document_handlers(c);
@@ -264,21 +273,49 @@ ImageMemory& image_memory()
 void release_region_image(void* info) { image_memory().release(static_cast<Region*>(info)); }
 void free_image(void* info) { std::free(info); }
 
-// Widens rows that MuPDF drew as RGB (three bytes a pixel, at the start of each row) to
-// 0xffRRGGBB in place. `scratch` is the caller's reusable row buffer.
-void widen_rows(unsigned char* pixels, int w, int h, size_t stride, std::vector<unsigned char>& scratch)
+// Widens pixels [0, x) of a row that MuPDF drew as RGB (three bytes a pixel from the row's
+// start) to 0xffRRGGBB in place, last pixel first: pixel p is read from 3p before 4p is
+// written, and 4p lies at or beyond every byte of the pixels still to come.
+inline int widen_tail(unsigned char* row, int x, int stop)
 {
-    const size_t row_bytes = size_t(w) * 3;
-    if (scratch.size() < row_bytes)
-        scratch.resize(row_bytes);
-    unsigned char* in = scratch.data();
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = pixels + size_t(y) * stride;
-        std::memcpy(in, row, row_bytes);
-        auto* out = reinterpret_cast<quint32*>(row);
-        for (int x = 0; x < w; ++x)
-            out[x] = 0xff000000u | quint32(in[3 * x]) << 16 | quint32(in[3 * x + 1]) << 8 | quint32(in[3 * x + 2]);
+    auto* out = reinterpret_cast<quint32*>(row);
+    while (x > stop) {
+        --x;
+        const unsigned char* in = row + 3 * size_t(x);
+        out[x] = 0xff000000u | quint32(in[0]) << 16 | quint32(in[1]) << 8 | quint32(in[2]);
     }
+    return x;
+}
+
+#if defined(__x86_64__)
+// Four pixels at a time: a 16-byte load at 3x, of which the first 12 bytes are pixels
+// x..x+3, shuffled into B, G, R, 0xff each. The load stays inside the row's 4w bytes.
+__attribute__((target("ssse3"))) void widen_row_ssse3(unsigned char* row, int w)
+{
+    int x = widen_tail(row, w, w & ~3);
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    while (x >= 4) {
+        x -= 4;
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * size_t(x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * size_t(x)), _mm_or_si128(_mm_shuffle_epi8(in, order), alpha));
+    }
+}
+#endif
+
+// Widens every row of an image that MuPDF drew as RGB into rows of `stride` = 4w bytes.
+void widen_rows(unsigned char* pixels, int w, int h, size_t stride)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3 && w >= 4) {
+        for (int y = 0; y < h; ++y)
+            widen_row_ssse3(pixels + size_t(y) * stride, w);
+        return;
+    }
+#endif
+    for (int y = 0; y < h; ++y)
+        widen_tail(pixels + size_t(y) * stride, w, 0);
 }
 
 } // namespace
@@ -308,7 +345,6 @@ struct PageRaster::Impl {
     bool stopping = false;
     std::vector<std::thread> workers;
     std::vector<Region*> regions; // the current one last
-    std::vector<unsigned char> scratch;
 
     Impl(const Document& d, const QTransform& mt, int f, int count)
         : doc(d)
@@ -396,7 +432,7 @@ struct PageRaster::Impl {
     }
 
     // Rasterises job j (taken from the queue by the caller) on `ctx`, this thread's context.
-    void run(fz_context* ctx, int j, std::vector<unsigned char>& rows)
+    void run(fz_context* ctx, int j)
     {
         fz_display_list* list;
         fz_irect box;
@@ -441,7 +477,7 @@ struct PageRaster::Impl {
                 }
                 fz_catch(ctx) { fz_rethrow(ctx); }
             });
-            widen_rows(pixels, w, h, stride, rows);
+            widen_rows(pixels, w, h, stride);
         } catch (const std::exception& e) {
             failed = true;
             error = QString::fromUtf8(e.what());
@@ -458,7 +494,6 @@ struct PageRaster::Impl {
         fz_context* ctx = fz_clone_context(base_context());
         if (!ctx)
             return; // the document's thread rasterises alone
-        std::vector<unsigned char> rows;
         for (;;) {
             int j;
             {
@@ -470,7 +505,7 @@ struct PageRaster::Impl {
                 queue.pop_front();
                 jobs[size_t(j)].state = State::Running;
             }
-            run(ctx, j, rows);
+            run(ctx, j);
         }
         fz_drop_context(ctx);
     }
@@ -564,7 +599,7 @@ QImage PageRaster::take(int index, QPoint* origin)
             d.queue.pop_front();
             d.jobs[size_t(help)].state = Impl::State::Running;
         }
-        d.run(base_context(), help, d.scratch);
+        d.run(base_context(), help);
     }
 }
 
