@@ -123,8 +123,8 @@ public:
     void show_report_success_dialog(const QString& report_path, const QString& txt_path = QString());
 
     // ---- subsystem state beyond the specified fields ---------------------------------
-    // review: the comment file that the auto-save may not replace until it has been
-    // loaded (set when a document is opened over an existing comment file).
+    // review: the document's comment file that failed to load and still holds points the
+    // store lacks; the next write to that path moves it aside first. Empty otherwise.
     QString comment_file_guard;
     // notes: true once the notes of the current project folder have been loaded (or
     // found absent), so a write cannot replace notes that were never read.
