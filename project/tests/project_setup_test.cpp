@@ -378,6 +378,7 @@ private slots:
         Viewer v = make_viewer();
         v->project_path = folder;
         bool open_after_failure = false;
+        bool no_document_after_failure = false;
         QString bar_after_second_click;
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             auto& dialog = setup(d);
@@ -390,6 +391,7 @@ private slots:
                 click("readme.txt");
                 QTimer::singleShot(0, &dialog, [&, click] {
                     open_after_failure = dialog.isVisible();
+                    no_document_after_failure = !v->doc;
                     QTest::qWait(QApplication::doubleClickInterval() + 50); // two single clicks
                     click("one.pdf");
                     bar_after_second_click = v->lbl_filename->text();
@@ -400,6 +402,7 @@ private slots:
         });
         v->open_project_setup();
         QVERIFY(open_after_failure);
+        QVERIFY(no_document_after_failure);
         QCOMPARE(bar_after_second_click, QStringLiteral("Active file: one.pdf"));
     }
 };

@@ -1,0 +1,276 @@
+// The notepad in the main window: new and existing notes through the editor, the list's
+// rows, the notes file, and that stored notes are never lost.
+
+#include <QtTest>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include "app/tests/support/testsupport.h"
+#include "notes/notes_file.h"
+#include "notes/yellow_note_dialog.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+QByteArray get(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+YellowNoteDialog& editor(QDialog& d) { return static_cast<YellowNoteDialog&>(d); }
+// A script that types `text` and presses "Opslaan".
+std::function<int(QDialog&)> save_text(const QString& text)
+{
+    return [text](QDialog& d) {
+        editor(d).text_edit->setPlainText(text);
+        editor(d).btn_save->click();
+        return d.result();
+    };
+}
+QStringList titles(QListWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+class NotepadTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    int folders = 0;
+    QString new_folder()
+    {
+        const QString folder = tmp.filePath(QString::number(++folders));
+        QDir().mkpath(folder);
+        return folder;
+    }
+    // A viewer whose project folder is set and whose notes were loaded from it.
+    Viewer project_viewer(const QString& folder)
+    {
+        Viewer v = make_viewer();
+        v->project_path = folder;
+        v->load_project_notes();
+        return v;
+    }
+
+private slots:
+    void new_note_is_stored_only_with_substance_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("use_delete");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("text") << "hello" << false << true;
+        QTest::newRow("white space") << " \n\t" << false << false;
+        QTest::newRow("deleted") << "hello" << true << false;
+    }
+    void new_note_is_stored_only_with_substance()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, use_delete);
+        QFETCH(bool, stored);
+        const QString folder = new_folder();
+        Viewer v = project_viewer(folder);
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            editor(d).text_edit->setPlainText(text);
+            (use_delete ? editor(d).btn_delete : editor(d).btn_save)->click();
+            return d.result();
+        });
+        v->btn_new_note->click();
+        QCOMPARE(v.dialogs->dialog_titles, QStringList { "Nieuwe Notitie / To-Do" });
+        QCOMPARE(v->notes_list->count(), stored ? 1 : 0);
+        QCOMPARE(QFile::exists(folder + "/project_notes.json"), stored);
+        if (stored)
+            QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("hello"));
+    }
+
+    void new_todo_with_tasks_is_stored()
+    {
+        const QString folder = new_folder();
+        Viewer v = project_viewer(folder);
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            editor(d).btn_type_todo->click();
+            editor(d).task_input->setText("first task");
+            editor(d).btn_add_task->click();
+            editor(d).btn_save->click();
+            return d.result();
+        });
+        v->create_new_note();
+        QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] first task (0/1)" });
+        QVERIFY(v->notes_list->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
+    }
+
+    void existing_note_outcomes()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[\"one\", \"two\", \"three\"]");
+        Viewer v = project_viewer(folder);
+        QCOMPARE(titles(v->notes_list), (QStringList { "one", "two", "three" }));
+        QVERIFY(v->notes_db[0].is_object()); // older string entries became notes
+
+        // Emptied and saved: removed, the rows after it move up.
+        v.dialogs->dialog_scripts.push_back(save_text("  "));
+        v->notes_list->item(1)->setSelected(true);
+        v->open_existing_note(v->notes_list->item(1));
+        QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Item 2"));
+        QCOMPARE(titles(v->notes_list), (QStringList { "one", "three" }));
+        QVERIFY(v->notes_list->selectedItems().isEmpty());
+        const Json stored = read_notes_file(folder + "/project_notes.json");
+        QCOMPARE(stored.size(), size_t(2));
+        QVERIFY(stored[1].is_object()); // written as objects now
+
+        // Changed: stays in place.
+        v.dialogs->dialog_scripts.push_back(save_text("THREE\nmore"));
+        v->open_existing_note(v->notes_list->item(1));
+        QCOMPARE(titles(v->notes_list), (QStringList { "one", "THREE" }));
+
+        // "Verwijderen": removed.
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            editor(d).btn_delete->click();
+            return d.result();
+        });
+        v->open_existing_note(v->notes_list->item(0));
+        QCOMPARE(titles(v->notes_list), QStringList { "THREE" });
+        QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(1));
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    void closed_editor_keeps_task_changes_in_memory_only()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json",
+            "[{\"type\": \"todo\", \"content\": \"\", \"tasks\": [{\"task\": \"t\", \"done\": false}]}]");
+        const QByteArray before = get(folder + "/project_notes.json");
+        Viewer v = project_viewer(folder);
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            auto& e = editor(d);
+            e.task_input->setText("added");
+            e.btn_add_task->click();
+            return int(QDialog::Rejected);
+        });
+        v->open_existing_note(v->notes_list->item(0));
+        QCOMPARE(v->notes_db[0]["tasks"].size(), size_t(2));
+        QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
+        QCOMPARE(get(folder + "/project_notes.json"), before);              // not written
+    }
+
+    void load_and_save_faults_are_status_lines()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[{\"tasks\": [\"not a task\"]}]");
+        Viewer v = make_viewer();
+        v->notes_db = Json::array({ "before" });
+        v->project_path = folder;
+        StatusCapture status;
+        v->load_project_notes();
+        QCOMPARE(v->notes_list->count(), 0);
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY(status.lines[0].startsWith("Fout bij laden notities: "));
+
+        const QString blocked = new_folder();
+        QVERIFY(QDir(blocked).mkdir("project_notes.json")); // the write cannot replace a folder
+        Viewer w = make_viewer();
+        w->project_path = blocked;
+        w->notes_loaded_for_project = true;
+        w->notes_db = Json::array({ new_note() });
+        w->notes_db[0]["content"] = "x";
+        w->save_project_notes();
+        QVERIFY(status.lines.last().startsWith("Fout bij opslaan notities: "));
+        QCOMPARE(w->notes_db.size(), size_t(1));
+    }
+
+    void notes_before_a_project_are_not_written_and_give_way()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[\"stored\"]");
+        Viewer v = make_viewer();
+        v.dialogs->dialog_scripts.push_back(save_text("early note"));
+        v->create_new_note();
+        QCOMPARE(titles(v->notes_list), QStringList { "early note" });
+        QCOMPARE(QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(), 0);
+
+        v.dialogs->file_answers.push_back(folder);
+        v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        v->open_project_setup();
+        QCOMPARE(titles(v->notes_list), QStringList { "stored" });
+    }
+
+    // The project folder is set but its notes were never read (first dialog closed): a
+    // write keeps the stored notes and adds the new one after them.
+    void unread_stored_notes_are_kept_by_a_write()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[\"stored one\", {\"type\": \"text\", \"content\": \"stored two\"}]");
+        Viewer v = make_viewer();
+        v.dialogs->file_answers.push_back(folder);
+        v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
+        v->open_project_setup();
+        QCOMPARE(v->notes_list->count(), 0);
+
+        StatusCapture status;
+        v.dialogs->dialog_scripts.push_back(save_text("new one"));
+        v->create_new_note();
+        QCOMPARE(titles(v->notes_list), (QStringList { "stored one", "stored two", "new one" }));
+        const Json stored = read_notes_file(folder + "/project_notes.json");
+        QCOMPARE(stored.size(), size_t(3));
+        QCOMPARE(stored[0]["content"], Json("stored one"));
+        QCOMPARE(stored[2]["content"], Json("new one"));
+        QCOMPARE(status.lines.size(), 1);
+
+        // Read once: the next write does not add the stored notes again.
+        v.dialogs->dialog_scripts.push_back(save_text("another"));
+        v->create_new_note();
+        QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(4));
+    }
+
+    void unreadable_notes_file_is_kept_aside_before_a_write_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("load_first"); // loaded (and failed) after an accepted setup, or never read
+        QTest::newRow("syntax, loaded") << QByteArray("[{\"type\": ") << true;
+        QTest::newRow("object at top, loaded") << QByteArray("{\"a\": 1}") << true;
+        QTest::newRow("wrong kinds, never read") << QByteArray("[{\"content\": 3}]") << false;
+    }
+    void unreadable_notes_file_is_kept_aside_before_a_write()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, load_first);
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", content);
+        Viewer v = make_viewer();
+        v->project_path = folder;
+        if (load_first)
+            v->load_project_notes();
+        StatusCapture status;
+        v.dialogs->dialog_scripts.push_back(save_text("fresh"));
+        v->create_new_note();
+
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(entries.size(), 2);
+        const QStringList aside = entries.filter("project_notes.json.");
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(!aside[0].endsWith(".json"));
+        QCOMPARE(get(folder + "/" + aside[0]), content);
+        QVERIFY(status.lines.last().contains(aside[0]));
+        QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(1));
+    }
+};
+
+QTEST_MAIN(NotepadTest)
+#include "notepad_test.moc"
