@@ -7,17 +7,20 @@ namespace quillery {
 
 namespace {
 
-bool is_decimal_key(const std::string& key)
-{
-    if (key.empty())
-        return false;
-    for (const char c : key)
-        if (c < '0' || c > '9')
+    bool is_decimal_key(const std::string& key)
+    {
+        if (key.empty())
             return false;
-    return true;
-}
+        for (const char c : key)
+            if (c < '0' || c > '9')
+                return false;
+        return true;
+    }
 
-QString quoted(const std::string& key) { return QStringLiteral("\"%1\"").arg(qstr(key)); }
+    QString quoted(const std::string& key)
+    {
+        return QStringLiteral("\"%1\"").arg(qstr(key));
+    }
 
 } // namespace
 
@@ -28,23 +31,28 @@ void check_comment_store(const Json& store)
     for (auto page = store.begin(); page != store.end(); ++page) {
         // The reports order pages by their number, so every key must be one.
         if (!is_decimal_key(page.key()))
-            throw FormatError(QStringLiteral("page key %1 is not a page number").arg(quoted(page.key())));
+            throw FormatError(
+                QStringLiteral("page key %1 is not a page number").arg(quoted(page.key())));
         if (!page.value().is_object())
-            throw FormatError(QStringLiteral("page %1 does not hold an object").arg(quoted(page.key())));
+            throw FormatError(
+                QStringLiteral("page %1 does not hold an object").arg(quoted(page.key())));
         for (auto point = page.value().begin(); point != page.value().end(); ++point) {
             const Json& record = point.value();
-            const QString where = QStringLiteral("point %1 of page %2").arg(quoted(point.key()), quoted(page.key()));
+            const QString where = QStringLiteral("point %1 of page %2")
+                                      .arg(quoted(point.key()), quoted(page.key()));
             if (!record.is_object())
                 throw FormatError(where + QStringLiteral(" is not an object"));
             for (const char* key : { "internal", "response" }) {
                 const auto it = record.find(key);
                 if (it != record.end() && !it->is_string())
-                    throw FormatError(where + QStringLiteral(": \"%1\" is not a string").arg(QLatin1String(key)));
+                    throw FormatError(
+                        where + QStringLiteral(": \"%1\" is not a string").arg(QLatin1String(key)));
             }
             for (const char* key : { "norm_x", "norm_y" }) {
                 const auto it = record.find(key);
                 if (it != record.end() && !it->is_number())
-                    throw FormatError(where + QStringLiteral(": \"%1\" is not a number").arg(QLatin1String(key)));
+                    throw FormatError(
+                        where + QStringLiteral(": \"%1\" is not a number").arg(QLatin1String(key)));
             }
         }
     }
@@ -57,9 +65,15 @@ Json parse_comment_file(const QByteArray& bytes)
     return store;
 }
 
-Json read_comment_file(const QString& path) { return parse_comment_file(read_file(path)); }
+Json read_comment_file(const QString& path)
+{
+    return parse_comment_file(read_file(path));
+}
 
-std::string comment_file_text(const Json& store) { return write_json(store, JsonForm::Plain); }
+std::string comment_file_text(const Json& store)
+{
+    return write_json(store, JsonForm::Plain);
+}
 
 void write_comment_file(const QString& path, const Json& store)
 {
@@ -82,15 +96,16 @@ double record_number(const Json& record, const char* key)
     return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
 }
 
-Json make_point_record(const QString& internal, const QString& response, double norm_x, double norm_y)
+Json make_point_record(
+    const QString& internal, const QString& response, double norm_x, double norm_y)
 {
     Json record = Json::object();
     update_point_record(record, internal, response, norm_x, norm_y);
     return record;
 }
 
-void update_point_record(Json& record, const QString& internal, const QString& response, double norm_x,
-    double norm_y)
+void update_point_record(
+    Json& record, const QString& internal, const QString& response, double norm_x, double norm_y)
 {
     if (!record.is_object())
         record = Json::object();
@@ -110,10 +125,14 @@ QList<StoredPoint> points_on_page(const Json& store, int page_index)
     if (entry == store.end() || !entry->is_object())
         return points;
     for (auto it = entry->begin(); it != entry->end(); ++it)
-        points.append({ qstr(it.key()), record_number(it.value(), "norm_x"), record_number(it.value(), "norm_y") });
+        points.append({ qstr(it.key()), record_number(it.value(), "norm_x"),
+            record_number(it.value(), "norm_y") });
     return points;
 }
 
-std::string page_key(int page_index) { return std::to_string(page_index); }
+std::string page_key(int page_index)
+{
+    return std::to_string(page_index);
+}
 
 } // namespace quillery

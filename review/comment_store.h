@@ -36,12 +36,13 @@ QString record_text(const Json& record, const char* key);
 double record_number(const Json& record, const char* key);
 
 // A new point record, members in their file order.
-Json make_point_record(const QString& internal, const QString& response, double norm_x, double norm_y);
+Json make_point_record(
+    const QString& internal, const QString& response, double norm_x, double norm_y);
 
 // Sets the four members of `record` in place; a member it lacked is added after the
 // others, further members stay as they are.
-void update_point_record(Json& record, const QString& internal, const QString& response, double norm_x,
-    double norm_y);
+void update_point_record(
+    Json& record, const QString& internal, const QString& response, double norm_x, double norm_y);
 
 // One point of a page entry as the markers need it.
 struct StoredPoint {

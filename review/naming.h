@@ -24,7 +24,7 @@ QString document_base_name(const QString& document_path);
 QString review_parent_folder(const QString& project_path, const QString& document_path);
 
 struct SaveName {
-    QString path;  // the file path, or the parent folder when the review folder could not be made
+    QString path; // the file path, or the parent folder when the review folder could not be made
     QString error; // the platform's description of a failed folder creation, else empty
 };
 

@@ -20,27 +20,28 @@ namespace quillery {
 
 namespace {
 
-const QString kCommentExtension = QStringLiteral(".json");
-const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
+    const QString kCommentExtension = QStringLiteral(".json");
+    const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
-bool same_path(const QString& a, const QString& b)
-{
-    return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-}
-
-// When `path` is the comment file the store never managed to load, moves it aside before
-// anything is written over it and says where on standard output. Throws IoError when the
-// file cannot be moved; then nothing may be written to `path`.
-void protect_unloaded_file(QString& guard, const QString& path)
-{
-    if (!same_path(guard, path))
-        return;
-    if (QFileInfo(path).isFile()) {
-        const QString aside = keep_aside(path);
-        status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+    bool same_path(const QString& a, const QString& b)
+    {
+        return !a.isEmpty() && !b.isEmpty()
+            && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
     }
-    guard.clear();
-}
+
+    // When `path` is the comment file the store never managed to load, moves it aside before
+    // anything is written over it and says where on standard output. Throws IoError when the
+    // file cannot be moved; then nothing may be written to `path`.
+    void protect_unloaded_file(QString& guard, const QString& path)
+    {
+        if (!same_path(guard, path))
+            return;
+        if (QFileInfo(path).isFile()) {
+            const QString aside = keep_aside(path);
+            status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+        }
+        guard.clear();
+    }
 
 } // namespace
 
@@ -77,7 +78,8 @@ void PDFViewer::save_comments()
         return;
     }
     const QString proposed = get_save_directory_and_name(kCommentExtension);
-    const QString path = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
+    const QString path
+        = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
     if (path.isEmpty())
         return;
     // A failed write is not handled here: it reaches the crash hook.
@@ -88,43 +90,44 @@ void PDFViewer::save_comments()
 
 namespace {
 
-// Reads the comment file at `path` into `viewer`: the store is replaced and every page
-// widget's markers are placed anew, or, on any failure, nothing changes and the error's
-// description is returned.
-QString load_comment_file(PDFViewer& viewer, const QString& path)
-{
-    try {
-        Json store = read_comment_file(path);
-        // Every marker list is worked out before anything is replaced, so a failure
-        // part-way leaves the store and all markers as they were.
-        QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-        for (int i = 0; i < viewer.page_layout->count(); ++i) {
-            ClickableLabel* label = viewer.page_widget(i);
-            if (!label)
-                continue;
-            QList<Marker> markers;
-            for (const StoredPoint& point : points_on_page(store, label->page_index))
-                markers.append(
-                    { viewer.norm_to_view(label->page_index, point.norm_x, point.norm_y), point.id, point.id });
-            placed.append({ label, std::move(markers) });
+    // Reads the comment file at `path` into `viewer`: the store is replaced and every page
+    // widget's markers are placed anew, or, on any failure, nothing changes and the error's
+    // description is returned.
+    QString load_comment_file(PDFViewer& viewer, const QString& path)
+    {
+        try {
+            Json store = read_comment_file(path);
+            // Every marker list is worked out before anything is replaced, so a failure
+            // part-way leaves the store and all markers as they were.
+            QList<QPair<ClickableLabel*, QList<Marker>>> placed;
+            for (int i = 0; i < viewer.page_layout->count(); ++i) {
+                ClickableLabel* label = viewer.page_widget(i);
+                if (!label)
+                    continue;
+                QList<Marker> markers;
+                for (const StoredPoint& point : points_on_page(store, label->page_index))
+                    markers.append(
+                        { viewer.norm_to_view(label->page_index, point.norm_x, point.norm_y),
+                            point.id, point.id });
+                placed.append({ label, std::move(markers) });
+            }
+            viewer.comments_db = std::move(store);
+            for (auto& [label, markers] : placed) {
+                label->comments_on_page = std::move(markers);
+                label->update();
+            }
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
         }
-        viewer.comments_db = std::move(store);
-        for (auto& [label, markers] : placed) {
-            label->comments_on_page = std::move(markers);
-            label->update();
-        }
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
+        status_line(QStringLiteral("Comments successfully loaded from: ") + path);
+        return QString();
     }
-    status_line(QStringLiteral("Comments successfully loaded from: ") + path);
-    return QString();
-}
 
-void show_loading_error(PDFViewer& viewer, const QString& error)
-{
-    show_critical(viewer.dialogs(), &viewer, QStringLiteral("Loading error"),
-        QStringLiteral("Something went wrong while loading the file:\n") + error);
-}
+    void show_loading_error(PDFViewer& viewer, const QString& error)
+    {
+        show_critical(viewer.dialogs(), &viewer, QStringLiteral("Loading error"),
+            QStringLiteral("Something went wrong while loading the file:\n") + error);
+    }
 
 } // namespace
 
@@ -149,7 +152,8 @@ void PDFViewer::load_comments(bool silent)
         spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
         if (dialogs().message(this, spec) != 0)
             return;
-        path = dialogs().open_file_name(this, QStringLiteral("Open Comment file"), project_path, kJsonFilter);
+        path = dialogs().open_file_name(
+            this, QStringLiteral("Open Comment file"), project_path, kJsonFilter);
         if (path.isEmpty())
             return;
     }
@@ -187,7 +191,8 @@ void PDFViewer::after_document_opened()
     try {
         protect_unloaded_file(comment_file_guard, path);
     } catch (const Error& e) {
-        status_line(QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
+        status_line(
+            QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
     }
     show_loading_error(*this, error);
 }
@@ -217,7 +222,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
         const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
-            record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name, page_num);
+            record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name,
+            page_num);
         if (answer.saved) {
             // The store is looked up anew: references into it do not outlive the editor.
             Json& entry = comments_db[key];
@@ -226,7 +232,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
                 if (label)
                     label->comments_on_page.removeAt(hit);
             } else {
-                update_point_record(entry[id_key], answer.internal, answer.response, norm.x(), norm.y());
+                update_point_record(
+                    entry[id_key], answer.internal, answer.response, norm.x(), norm.y());
             }
         }
     } else {
@@ -234,7 +241,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         const CommentAnswer answer = ask_for_large_comment(
             QString(), QString(), QStringLiteral("New point: ") + id, id, file_name, page_num);
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
-            comments_db[key][ustr(id)] = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
+            comments_db[key][ustr(id)]
+                = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
             if (label)
                 label->comments_on_page.append(Marker { click_pos, id, id });
         }
@@ -246,8 +254,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 }
 
 PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
-    const QString& response_text, const QString& title, const QString& point_id, const QString& file_name,
-    int page_num)
+    const QString& response_text, const QString& title, const QString& point_id,
+    const QString& file_name, int page_num)
 {
     PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
     if (dialogs().exec(editor) != QDialog::Accepted)

@@ -11,8 +11,9 @@
 
 namespace quillery {
 
-PointEditor::PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text,
-    const QString& title, const QString& point_id, const QString& file_name, int page_num)
+PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
+    const QString& response_text, const QString& title, const QString& point_id,
+    const QString& file_name, int page_num)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("point_editor"));
@@ -53,8 +54,14 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text, const QS
     column->addWidget(btn_save);
 }
 
-QString PointEditor::internal_text() const { return txt_internal->toPlainText(); }
+QString PointEditor::internal_text() const
+{
+    return txt_internal->toPlainText();
+}
 
-QString PointEditor::response_text() const { return txt_response->toPlainText(); }
+QString PointEditor::response_text() const
+{
+    return txt_response->toPlainText();
+}
 
 } // namespace quillery

@@ -15,8 +15,8 @@ class PointEditor : public QDialog {
 public:
     // An empty `response_text` is replaced by the prefilled header line; the response
     // box's cursor is put at the end of its text either way.
-    PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text, const QString& title,
-        const QString& point_id, const QString& file_name, int page_num);
+    PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text,
+        const QString& title, const QString& point_id, const QString& file_name, int page_num);
 
     // The boxes' plain text exactly as it stands (line breaks as line feeds).
     QString internal_text() const;

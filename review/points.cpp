@@ -16,29 +16,31 @@ int hit_marker(const QList<QPoint>& centres, const QPoint& click)
 
 namespace {
 
-// The sequence number of `id` when it has the form "{page}.{n}" for this page, else -1.
-qint64 sequence_number(const QString& id, const QString& prefix)
-{
-    if (!id.startsWith(prefix))
-        return -1;
-    const QStringView digits = QStringView(id).mid(prefix.size());
-    // Longer numbers are not counted; the caller steps past any id they would collide with.
-    if (digits.isEmpty() || digits.size() > 15)
-        return -1;
-    for (const QChar c : digits)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    // The sequence number of `id` when it has the form "{page}.{n}" for this page, else -1.
+    qint64 sequence_number(const QString& id, const QString& prefix)
+    {
+        if (!id.startsWith(prefix))
             return -1;
-    bool ok = false;
-    const qint64 n = digits.toLongLong(&ok);
-    return ok ? n : -1;
-}
+        const QStringView digits = QStringView(id).mid(prefix.size());
+        // Longer numbers are not counted; the caller steps past any id they would collide with.
+        if (digits.isEmpty() || digits.size() > 15)
+            return -1;
+        for (const QChar c : digits)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+        bool ok = false;
+        const qint64 n = digits.toLongLong(&ok);
+        return ok ? n : -1;
+    }
 
 } // namespace
 
 QString new_point_id(const Json& page_entry, int page_number)
 {
     const QString prefix = QString::number(page_number) + QLatin1Char('.');
-    const auto taken = [&](const QString& id) { return page_entry.is_object() && page_entry.contains(ustr(id)); };
+    const auto taken = [&](const QString& id) {
+        return page_entry.is_object() && page_entry.contains(ustr(id));
+    };
     const qint64 count = page_entry.is_object() ? qint64(page_entry.size()) : 0;
     QString id = prefix + QString::number(count + 1);
     if (!taken(id))
@@ -53,16 +55,21 @@ QString new_point_id(const Json& page_entry, int page_number)
     return id;
 }
 
-bool is_blank(const QString& text) { return text.trimmed().isEmpty(); }
+bool is_blank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
 
 QString editor_header_text(const QString& file_name, int page_num, const QString& point_id)
 {
-    return QStringLiteral("%1 - Pagina %2 - Punt %3").arg(file_name, QString::number(page_num), point_id);
+    return QStringLiteral("%1 - Pagina %2 - Punt %3")
+        .arg(file_name, QString::number(page_num), point_id);
 }
 
 QString response_prefill(const QString& file_name, int page_num, const QString& point_id)
 {
-    return QStringLiteral("%1 - Page %2 - Point %3 :\n\n").arg(file_name, QString::number(page_num), point_id);
+    return QStringLiteral("%1 - Page %2 - Point %3 :\n\n")
+        .arg(file_name, QString::number(page_num), point_id);
 }
 
 } // namespace quillery

@@ -84,7 +84,8 @@ private slots:
         QVERIFY(QFile::copy(pdf, doc));
         v->load_pdf(doc);
         v->project_info.set("Internal ref", " P-12/A ");
-        QCOMPARE(v->get_save_directory_and_name("_marked.pdf"), comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
+        QCOMPARE(v->get_save_directory_and_name("_marked.pdf"),
+            comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
         v->project_path = dir.filePath("project");
@@ -168,7 +169,8 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Warning);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Note"));
-        QCOMPARE(v.dialogs->messages[0].text, QStringLiteral("First open a PDF document before loading comments."));
+        QCOMPARE(v.dialogs->messages[0].text,
+            QStringLiteral("First open a PDF document before loading comments."));
     }
 
     void load_replaces_store_and_places_markers()
@@ -194,7 +196,8 @@ private slots:
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
-        QCOMPARE(markers[0], (QList<Marker> { Marker { v->norm_to_view(0, 0.25, 0.1), "1.1", "1.1" } }));
+        QCOMPARE(
+            markers[0], (QList<Marker> { Marker { v->norm_to_view(0, 0.25, 0.1), "1.1", "1.1" } }));
         QVERIFY(markers[1].isEmpty());
         // A record without a position stands at the page's top-left corner.
         QCOMPARE(markers[2], (QList<Marker> { Marker { v->norm_to_view(2, 0, 0), "3.1", "3.1" } }));
@@ -217,11 +220,13 @@ private slots:
         save_file_whole(chosen, R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})");
         v.dialogs->file_answers.push_back(chosen);
         v->load_comments(false);
-        QCOMPARE(v->comments_db, parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
+        QCOMPARE(v->comments_db,
+            parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         // The next auto-save writes under the document's own name, only the entries that exist.
         v->auto_save_comments();
-        QCOMPARE(read_comment_file(comment_file(dir.path(), "five_NoRef.json")), read_comment_file(chosen));
+        QCOMPARE(read_comment_file(comment_file(dir.path(), "five_NoRef.json")),
+            read_comment_file(chosen));
     }
 
     void file_not_found_question_data()
@@ -287,7 +292,8 @@ private slots:
         QTest::newRow("damaged") << QByteArray(R"({"0": {"1.1": )") << false;
         QTest::newRow("damaged, silent") << QByteArray(R"({"0": {"1.1": )") << true;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false;
-        QTest::newRow("not UTF-8") << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << true;
+        QTest::newRow("not UTF-8")
+            << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << true;
         QTest::newRow("wrong type") << QByteArray(R"({"0": {"1.1": {"norm_x": "0.5"}}})") << false;
         QTest::newRow("page key not a number") << QByteArray(R"({"first": {}})") << true;
         QTest::newRow("unreadable") << QByteArray() << false;
@@ -323,7 +329,8 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Loading error"));
-        QVERIFY(v.dialogs->messages[0].text.startsWith("Something went wrong while loading the file:\n"));
+        QVERIFY(v.dialogs->messages[0].text.startsWith(
+            "Something went wrong while loading the file:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 46);
         QVERIFY(status.lines.isEmpty());
         QCOMPARE(v->comments_db, store);
@@ -378,7 +385,8 @@ private slots:
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Loading error"));
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Unreadable comment file kept aside as: "));
-        const QString aside = status.lines[0].mid(QStringLiteral("Unreadable comment file kept aside as: ").size());
+        const QString aside
+            = status.lines[0].mid(QStringLiteral("Unreadable comment file kept aside as: ").size());
         QVERIFY(!aside.endsWith(".json"));
         QCOMPARE(QFileInfo(aside).path(), QFileInfo(path).path());
         QCOMPARE(read_file(aside), damaged);

@@ -17,24 +17,56 @@ private slots:
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("blanks and slash") << "spec.pdf" << "  P 12/34 \t" << ".json" << "spec_P 1234.json";
-        QTest::newRow("trailing space left by a removed character") << "spec.pdf" << "ABC #" << ".json" << "spec_ABC.json";
-        QTest::newRow("only removed characters") << "spec.pdf" << "##" << ".json" << "spec_.json";
-        QTest::newRow("empty reference") << "spec.pdf" << "" << ".json" << "spec_NoRef.json";
-        QTest::newRow("blank reference") << "spec.pdf" << "   " << ".json" << "spec_NoRef.json";
+        QTest::newRow("blanks and slash") << "spec.pdf"
+                                          << "  P 12/34 \t"
+                                          << ".json"
+                                          << "spec_P 1234.json";
+        QTest::newRow("trailing space left by a removed character") << "spec.pdf"
+                                                                    << "ABC #"
+                                                                    << ".json"
+                                                                    << "spec_ABC.json";
+        QTest::newRow("only removed characters") << "spec.pdf"
+                                                 << "##"
+                                                 << ".json"
+                                                 << "spec_.json";
+        QTest::newRow("empty reference") << "spec.pdf"
+                                         << ""
+                                         << ".json"
+                                         << "spec_NoRef.json";
+        QTest::newRow("blank reference") << "spec.pdf"
+                                         << "   "
+                                         << ".json"
+                                         << "spec_NoRef.json";
         QTest::newRow("letters beyond ASCII") << "spec.pdf" << QStringLiteral("Réf-ü") << ".json"
                                               << QStringLiteral("spec_Réf-ü.json");
-        QTest::newRow("other scripts and numbers") << "a.pdf" << QStringLiteral("Δ_٣²・x") << ".json"
-                                                   << QStringLiteral("a_Δ_٣²x.json");
-        QTest::newRow("beyond the basic plane") << "a.pdf" << QStringLiteral("𝐀1😀") << ".json"
-                                                << QStringLiteral("a_𝐀1.json");
-        QTest::newRow("inner spaces kept") << "a.pdf" << "A  B" << ".json" << "a_A  B.json";
-        QTest::newRow("last extension only") << "pump.spec.pdf" << "P-12/A" << ".json" << "pump.spec_P-12A.json";
-        QTest::newRow("document report") << "pump.spec.pdf" << "P-12/A" << ".pdf" << "pump.spec_P-12A.pdf";
-        QTest::newRow("marked PDF") << "pump.spec.pdf" << "P-12/A" << "_marked.pdf"
+        QTest::newRow("other scripts and numbers")
+            << "a.pdf" << QStringLiteral("Δ_٣²・x") << ".json" << QStringLiteral("a_Δ_٣²x.json");
+        QTest::newRow("beyond the basic plane")
+            << "a.pdf" << QStringLiteral("𝐀1😀") << ".json" << QStringLiteral("a_𝐀1.json");
+        QTest::newRow("inner spaces kept") << "a.pdf"
+                                           << "A  B"
+                                           << ".json"
+                                           << "a_A  B.json";
+        QTest::newRow("last extension only") << "pump.spec.pdf"
+                                             << "P-12/A"
+                                             << ".json"
+                                             << "pump.spec_P-12A.json";
+        QTest::newRow("document report") << "pump.spec.pdf"
+                                         << "P-12/A"
+                                         << ".pdf"
+                                         << "pump.spec_P-12A.pdf";
+        QTest::newRow("marked PDF") << "pump.spec.pdf"
+                                    << "P-12/A"
+                                    << "_marked.pdf"
                                     << "pump.spec_P-12A_marked.pdf";
-        QTest::newRow("no extension") << "README" << "R" << ".json" << "README_R.json";
-        QTest::newRow("dot in folder only") << "v1.2/spec" << "R" << ".json" << "spec_R.json";
+        QTest::newRow("no extension") << "README"
+                                      << "R"
+                                      << ".json"
+                                      << "README_R.json";
+        QTest::newRow("dot in folder only") << "v1.2/spec"
+                                            << "R"
+                                            << ".json"
+                                            << "spec_R.json";
     }
 
     void file_name()
@@ -44,7 +76,8 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QString, expected);
         QTemporaryDir dir;
-        const SaveName name = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
+        const SaveName name
+            = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
         QCOMPARE(name.error, QString());
         QCOMPARE(name.path, join_path(join_path(dir.path(), "Review and Response"), expected));
     }
@@ -79,17 +112,20 @@ private slots:
         QTemporaryDir dir;
         const QString not_a_folder = dir.filePath("project");
         save_file_whole(not_a_folder, "a file");
-        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), not_a_folder, "R", ".json");
+        const SaveName name
+            = save_directory_and_name(dir.filePath("a.pdf"), not_a_folder, "R", ".json");
         QCOMPARE(name.path, not_a_folder);
         QVERIFY(!name.error.isEmpty());
     }
 
     void existing_entry_is_not_recreated()
     {
-        // A file of the folder's name counts as existing: nothing is made, the path runs through it.
+        // A file of the folder's name counts as existing: nothing is made, the path runs through
+        // it.
         QTemporaryDir dir;
         save_file_whole(dir.filePath("Review and Response"), "x");
-        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json");
+        const SaveName name
+            = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json");
         QCOMPARE(name.error, QString());
         QCOMPARE(name.path, join_path(dir.filePath("Review and Response"), "a_R.json"));
     }
@@ -97,7 +133,8 @@ private slots:
     void without_creation_nothing_is_made()
     {
         QTemporaryDir dir;
-        const SaveName name = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json", false);
+        const SaveName name
+            = save_directory_and_name(dir.filePath("a.pdf"), dir.path(), "R", ".json", false);
         QCOMPARE(name.path, join_path(dir.filePath("Review and Response"), "a_R.json"));
         QVERIFY(!QFileInfo::exists(dir.filePath("Review and Response")));
     }

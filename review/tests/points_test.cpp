@@ -24,14 +24,16 @@ struct Seen {
 
 // Fills the editor's boxes (a null text leaves a box as shown) and presses Save;
 // `seen` receives what the editor showed.
-std::function<int(QDialog&)> answer(const QString& internal, const QString& response, Seen* seen = nullptr)
+std::function<int(QDialog&)> answer(
+    const QString& internal, const QString& response, Seen* seen = nullptr)
 {
     return [=](QDialog& d) {
         auto* txt_internal = d.findChild<QPlainTextEdit*>("txt_internal");
         auto* txt_response = d.findChild<QPlainTextEdit*>("txt_response");
         if (seen)
-            *seen = { d.windowTitle(), d.findChild<QLabel*>("lbl_header")->text(), txt_internal->toPlainText(),
-                txt_response->toPlainText(), txt_response->textCursor().position() };
+            *seen = { d.windowTitle(), d.findChild<QLabel*>("lbl_header")->text(),
+                txt_internal->toPlainText(), txt_response->toPlainText(),
+                txt_response->textCursor().position() };
         if (!internal.isNull())
             txt_internal->setPlainText(internal);
         if (!response.isNull())
@@ -93,13 +95,15 @@ private slots:
         StatusCapture status;
         const QList<QPoint> spots { { 100, 100 }, { 200, 100 }, { 300, 100 }, { 100, 300 } };
         for (int i = 0; i < 3; ++i) {
-            v.dialogs->dialog_scripts.push_back(answer(QStringLiteral("remark %1").arg(i), QString()));
+            v.dialogs->dialog_scripts.push_back(
+                answer(QStringLiteral("remark %1").arg(i), QString()));
             v->handle_pdf_click(spots[i], 2);
         }
         QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
-        QCOMPARE(v.dialogs->dialog_titles, (QStringList { "New point: 3.1", "New point: 3.2", "New point: 3.3" }));
+        QCOMPARE(v.dialogs->dialog_titles,
+            (QStringList { "New point: 3.1", "New point: 3.2", "New point: 3.3" }));
 
         // Emptying both texts (the header line included) deletes 3.2 and its marker.
         Seen seen;
@@ -128,11 +132,14 @@ private slots:
         QTest::addColumn<bool>("save");
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("stored_response");
-        QTest::newRow("saved without typing") << QString() << QString() << true << true
-                                              << "spec.pdf - Page 2 - Point 2.1 :\n\n";
-        QTest::newRow("header cleared, remark blank") << " \n" << "" << true << false << "";
-        QTest::newRow("header cleared, remark given") << " a " << "" << true << true << "";
-        QTest::newRow("closed without Save") << "typed" << "typed" << false << false << "";
+        QTest::newRow("saved without typing")
+            << QString() << QString() << true << true << "spec.pdf - Page 2 - Point 2.1 :\n\n";
+        QTest::newRow("header cleared, remark blank") << " \n"
+                                                      << "" << true << false << "";
+        QTest::newRow("header cleared, remark given") << " a "
+                                                      << "" << true << true << "";
+        QTest::newRow("closed without Save") << "typed"
+                                             << "typed" << false << false << "";
     }
 
     void new_point_outcomes()
@@ -154,9 +161,11 @@ private slots:
         QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
         QCOMPARE(v->page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
         if (stored) {
-            QCOMPARE(record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
+            QCOMPARE(
+                record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
             QCOMPARE(record_text(entry["2.1"], "response"), stored_response);
-            QCOMPARE(ids_of(entry["2.1"]), (QStringList { "internal", "response", "norm_x", "norm_y" }));
+            QCOMPARE(
+                ids_of(entry["2.1"]), (QStringList { "internal", "response", "norm_x", "norm_y" }));
         }
     }
 
@@ -235,7 +244,8 @@ private slots:
         const QPoint spot = v->norm_to_view(page, 0.25, 0.1);
         v.dialogs->dialog_scripts.push_back(answer("x", QString()));
         v->handle_pdf_click(spot, page);
-        const Json& record = v->comments_db[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
+        const Json& record
+            = v->comments_db[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
         // Within the pixel that the truncation to the widget point may lose.
         const QSizeF size = v->doc->page_bounds(page).size() * v->zoom_level;
         QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
@@ -265,8 +275,8 @@ private slots:
                 labels << label->text();
             return answer(QString(), QString(), &seen)(d);
         });
-        const PDFViewer::CommentAnswer got
-            = v->ask_for_large_comment(QString(), QString(), "New point: 3.4", "3.4", "spec.pdf", 3);
+        const PDFViewer::CommentAnswer got = v->ask_for_large_comment(
+            QString(), QString(), "New point: 3.4", "3.4", "spec.pdf", 3);
         QCOMPARE(seen.title, QStringLiteral("New point: 3.4"));
         QCOMPARE(seen.header, QStringLiteral("spec.pdf - Pagina 3 - Punt 3.4"));
         QVERIFY(header_font.bold());
@@ -280,7 +290,8 @@ private slots:
         QCOMPARE(parent, static_cast<QWidget*>(v.window.get()));
         QCOMPARE(buttons, QStringList { "Save" });
         QCOMPARE(labels,
-            (QStringList { "spec.pdf - Pagina 3 - Punt 3.4", "Internal Remarks:", "Response to Specification:" }));
+            (QStringList { "spec.pdf - Pagina 3 - Punt 3.4",
+                "Internal Remarks:", "Response to Specification:" }));
         QVERIFY(got.saved);
         QCOMPARE(got.internal, QString());
         QCOMPARE(got.response, QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
@@ -320,7 +331,8 @@ private slots:
                 d.close();
             return d.result();
         });
-        const PDFViewer::CommentAnswer got = v->ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
+        const PDFViewer::CommentAnswer got
+            = v->ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
         QVERIFY(!got.saved);
         QCOMPARE(got.internal, QString());
         QCOMPARE(got.response, QString());

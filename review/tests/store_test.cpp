@@ -20,35 +20,37 @@ private slots:
         Json store = Json::object();
         store["0"] = Json::object();
         store["1"] = Json::object();
-        store["1"]["2.1"] = make_point_record(QStringLiteral("Réf ü\nzweite"), QString(), 0.25, 0.1);
+        store["1"]["2.1"]
+            = make_point_record(QStringLiteral("Réf ü\nzweite"), QString(), 0.25, 0.1);
         store["1"]["2.1"]["colour"] = "rood";
         store["9"] = Json::object();
-        store["9"]["10.1"] = make_point_record(QStringLiteral("x"), QStringLiteral("y"), 1.0, 1e-05);
+        store["9"]["10.1"]
+            = make_point_record(QStringLiteral("x"), QStringLiteral("y"), 1.0, 1e-05);
 
         QTemporaryDir dir;
         const QString path = dir.filePath("spec_NoRef.json");
         write_comment_file(path, store);
-        const QByteArray expected = platform_text(QStringLiteral(
-            "{\n"
-            "    \"0\": {},\n"
-            "    \"1\": {\n"
-            "        \"2.1\": {\n"
-            "            \"internal\": \"Réf ü\\nzweite\",\n"
-            "            \"response\": \"\",\n"
-            "            \"norm_x\": 0.25,\n"
-            "            \"norm_y\": 0.1,\n"
-            "            \"colour\": \"rood\"\n"
-            "        }\n"
-            "    },\n"
-            "    \"9\": {\n"
-            "        \"10.1\": {\n"
-            "            \"internal\": \"x\",\n"
-            "            \"response\": \"y\",\n"
-            "            \"norm_x\": 1.0,\n"
-            "            \"norm_y\": 1e-05\n"
-            "        }\n"
-            "    }\n"
-            "}"));
+        const QByteArray expected
+            = platform_text(QStringLiteral("{\n"
+                                           "    \"0\": {},\n"
+                                           "    \"1\": {\n"
+                                           "        \"2.1\": {\n"
+                                           "            \"internal\": \"Réf ü\\nzweite\",\n"
+                                           "            \"response\": \"\",\n"
+                                           "            \"norm_x\": 0.25,\n"
+                                           "            \"norm_y\": 0.1,\n"
+                                           "            \"colour\": \"rood\"\n"
+                                           "        }\n"
+                                           "    },\n"
+                                           "    \"9\": {\n"
+                                           "        \"10.1\": {\n"
+                                           "            \"internal\": \"x\",\n"
+                                           "            \"response\": \"y\",\n"
+                                           "            \"norm_x\": 1.0,\n"
+                                           "            \"norm_y\": 1e-05\n"
+                                           "        }\n"
+                                           "    }\n"
+                                           "}"));
         QCOMPARE(read_file(path), expected);
         // Read back, written again: the same bytes.
         write_comment_file(path, read_comment_file(path));
@@ -60,8 +62,9 @@ private slots:
         Json record = parse_json(R"({"response": "old", "colour": "red", "norm_y": 0})");
         update_point_record(record, QStringLiteral(" new "), QStringLiteral("r\n"), 0.5, 0.75);
         QCOMPARE(qstr(write_json(record, JsonForm::Plain)),
-            QStringLiteral("{\n    \"response\": \"r\\n\",\n    \"colour\": \"red\",\n    \"norm_y\": 0.75,\n"
-                           "    \"internal\": \" new \",\n    \"norm_x\": 0.5\n}"));
+            QStringLiteral(
+                "{\n    \"response\": \"r\\n\",\n    \"colour\": \"red\",\n    \"norm_y\": 0.75,\n"
+                "    \"internal\": \" new \",\n    \"norm_x\": 0.5\n}"));
     }
 
     void readers_take_defaults()
@@ -88,14 +91,19 @@ private slots:
         QTest::newRow("not JSON") << QByteArray(R"({"0": {)") << false;
         QTest::newRow("empty file") << QByteArray() << false;
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false;
-        QTest::newRow("not UTF-8") << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << false;
+        QTest::newRow("not UTF-8")
+            << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << false;
         QTest::newRow("top level array") << QByteArray("[]") << false;
         QTest::newRow("page entry a list") << QByteArray(R"({"0": []})") << false;
         QTest::newRow("record a string") << QByteArray(R"({"0": {"1.1": "text"}})") << false;
-        QTest::newRow("internal a number") << QByteArray(R"({"0": {"1.1": {"internal": 5}}})") << false;
-        QTest::newRow("response null") << QByteArray(R"({"0": {"1.1": {"response": null}}})") << false;
-        QTest::newRow("norm_x a string") << QByteArray(R"({"0": {"1.1": {"norm_x": "0.5"}}})") << false;
-        QTest::newRow("norm_y a truth value") << QByteArray(R"({"0": {"1.1": {"norm_y": true}}})") << false;
+        QTest::newRow("internal a number")
+            << QByteArray(R"({"0": {"1.1": {"internal": 5}}})") << false;
+        QTest::newRow("response null")
+            << QByteArray(R"({"0": {"1.1": {"response": null}}})") << false;
+        QTest::newRow("norm_x a string")
+            << QByteArray(R"({"0": {"1.1": {"norm_x": "0.5"}}})") << false;
+        QTest::newRow("norm_y a truth value")
+            << QByteArray(R"({"0": {"1.1": {"norm_y": true}}})") << false;
         QTest::newRow("page key a word") << QByteArray(R"({"page": {}})") << false;
         QTest::newRow("page key negative") << QByteArray(R"({"-1": {}})") << false;
         QTest::newRow("page key with a point") << QByteArray(R"({"1.0": {}})") << false;
@@ -130,7 +138,8 @@ private slots:
         QTest::newRow("20 away straight") << one << QPoint(100, 80) << -1;
         QTest::newRow("inside the dot, 21 away") << one << QPoint(111, 110) << -1;
         QTest::newRow("no markers") << QList<QPoint>() << QPoint(0, 0) << -1;
-        QTest::newRow("first of two in reach") << QList<QPoint> { { 100, 100 }, { 105, 100 } } << QPoint(104, 100) << 0;
+        QTest::newRow("first of two in reach")
+            << QList<QPoint> { { 100, 100 }, { 105, 100 } } << QPoint(104, 100) << 0;
         QTest::newRow("second when first out of reach")
             << QList<QPoint> { { 0, 0 }, { 105, 100 } } << QPoint(104, 100) << 1;
     }
@@ -151,11 +160,14 @@ private slots:
         QTest::newRow("first on page 3") << QByteArray("{}") << 3 << "3.1";
         QTest::newRow("after 3.1 and 3.2") << QByteArray(R"({"3.1": {}, "3.2": {}})") << 3 << "3.3";
         QTest::newRow("3.2 deleted") << QByteArray(R"({"3.1": {}, "3.3": {}})") << 3 << "3.4";
-        QTest::newRow("free count used as it is") << QByteArray(R"({"3.2": {}, "3.3": {}})") << 3 << "3.4";
+        QTest::newRow("free count used as it is")
+            << QByteArray(R"({"3.2": {}, "3.3": {}})") << 3 << "3.4";
         QTest::newRow("first deleted of two") << QByteArray(R"({"3.2": {}})") << 3 << "3.3";
-        QTest::newRow("too long to count") << QByteArray(R"({"3.3": {}, "3.99999999999999999999": {}})") << 3 << "3.4";
+        QTest::newRow("too long to count")
+            << QByteArray(R"({"3.3": {}, "3.99999999999999999999": {}})") << 3 << "3.4";
         QTest::newRow("foreign ids") << QByteArray(R"({"13.1": {}, "x": {}})") << 3 << "3.3";
-        QTest::newRow("taken, highest far up") << QByteArray(R"({"3.3": {}, "3.9": {}})") << 3 << "3.10";
+        QTest::newRow("taken, highest far up")
+            << QByteArray(R"({"3.3": {}, "3.9": {}})") << 3 << "3.10";
         QTest::newRow("leading zeros") << QByteArray(R"({"3.3": {}, "3.04": {}})") << 3 << "3.5";
         QTest::newRow("page 12") << QByteArray(R"({"12.3": {}, "12.10": {}})") << 12 << "12.11";
     }
@@ -172,9 +184,12 @@ private slots:
 
     void editor_texts()
     {
-        QCOMPARE(editor_header_text("spec.pdf", 3, "3.4"), QStringLiteral("spec.pdf - Pagina 3 - Punt 3.4"));
-        QCOMPARE(response_prefill("spec.pdf", 3, "3.4"), QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
-        QCOMPARE(response_prefill("a%2.pdf", 1, "1.1"), QStringLiteral("a%2.pdf - Page 1 - Point 1.1 :\n\n"));
+        QCOMPARE(editor_header_text("spec.pdf", 3, "3.4"),
+            QStringLiteral("spec.pdf - Pagina 3 - Punt 3.4"));
+        QCOMPARE(response_prefill("spec.pdf", 3, "3.4"),
+            QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
+        QCOMPARE(response_prefill("a%2.pdf", 1, "1.1"),
+            QStringLiteral("a%2.pdf - Page 1 - Point 1.1 :\n\n"));
     }
 
     void blank()
