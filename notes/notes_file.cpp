@@ -33,7 +33,8 @@ bool note_has_substance(const Json& note)
     if (!note.is_object())
         return false;
     const auto content = note.find("content");
-    if (content != note.end() && content->is_string() && !qstr(content->get<std::string>()).trimmed().isEmpty())
+    if (content != note.end() && content->is_string()
+        && !qstr(content->get<std::string>()).trimmed().isEmpty())
         return true;
     const auto tasks = note.find("tasks");
     return tasks != note.end() && tasks->is_array() && !tasks->empty();
@@ -41,32 +42,33 @@ bool note_has_substance(const Json& note)
 
 namespace {
 
-void check_kind(bool ok, qsizetype note_index, const char* what)
-{
-    if (!ok)
-        throw FormatError(QStringLiteral("note %1: %2").arg(note_index + 1).arg(QLatin1String(what)));
-}
-
-void check_note(const Json& note, qsizetype index)
-{
-    if (!note.is_object())
-        return; // an older entry, turned into a free-text note by the list
-    if (const auto it = note.find("type"); it != note.end())
-        check_kind(it->is_string(), index, "\"type\" is not a text");
-    if (const auto it = note.find("content"); it != note.end())
-        check_kind(it->is_string(), index, "\"content\" is not a text");
-    const auto tasks = note.find("tasks");
-    if (tasks == note.end())
-        return;
-    check_kind(tasks->is_array(), index, "\"tasks\" is not an array");
-    for (const Json& task : *tasks) {
-        check_kind(task.is_object(), index, "a task is not an object");
-        if (const auto it = task.find("task"); it != task.end())
-            check_kind(it->is_string(), index, "a task's \"task\" is not a text");
-        if (const auto it = task.find("done"); it != task.end())
-            check_kind(it->is_boolean(), index, "a task's \"done\" is not a truth value");
+    void check_kind(bool ok, qsizetype note_index, const char* what)
+    {
+        if (!ok)
+            throw FormatError(
+                QStringLiteral("note %1: %2").arg(note_index + 1).arg(QLatin1String(what)));
     }
-}
+
+    void check_note(const Json& note, qsizetype index)
+    {
+        if (!note.is_object())
+            return; // an older entry, turned into a free-text note by the list
+        if (const auto it = note.find("type"); it != note.end())
+            check_kind(it->is_string(), index, "\"type\" is not a text");
+        if (const auto it = note.find("content"); it != note.end())
+            check_kind(it->is_string(), index, "\"content\" is not a text");
+        const auto tasks = note.find("tasks");
+        if (tasks == note.end())
+            return;
+        check_kind(tasks->is_array(), index, "\"tasks\" is not an array");
+        for (const Json& task : *tasks) {
+            check_kind(task.is_object(), index, "a task is not an object");
+            if (const auto it = task.find("task"); it != task.end())
+                check_kind(it->is_string(), index, "a task's \"task\" is not a text");
+            if (const auto it = task.find("done"); it != task.end())
+                check_kind(it->is_boolean(), index, "a task's \"done\" is not a truth value");
+        }
+    }
 
 } // namespace
 
@@ -74,7 +76,8 @@ Json read_notes_file(const QString& path)
 {
     Json notes = read_json_file(path);
     if (!notes.is_array())
-        throw FormatError(QStringLiteral("%1 does not hold a list of notes").arg(file_name_of(path)));
+        throw FormatError(
+            QStringLiteral("%1 does not hold a list of notes").arg(file_name_of(path)));
     for (size_t i = 0; i < notes.size(); ++i)
         check_note(notes[i], qsizetype(i));
     return notes;

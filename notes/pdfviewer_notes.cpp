@@ -69,7 +69,9 @@ void PDFViewer::save_project_notes()
                 stored.push_back(std::move(note));
             notes_db = std::move(stored);
             update_notes_list_ui();
-            status_line(QStringLiteral("Notes already stored in %1 were read in and kept before saving").arg(path));
+            status_line(
+                QStringLiteral("Notes already stored in %1 were read in and kept before saving")
+                    .arg(path));
         } catch (const FormatError&) {
             try {
                 const QString aside = keep_aside(path);
@@ -125,7 +127,8 @@ void PDFViewer::open_existing_note(QListWidgetItem* item)
     {
         // The editor holds the list's own record; nothing changes notes_db while it runs
         // (it is modal), and it is gone before the list is changed below.
-        YellowNoteDialog dialog(this, QStringLiteral("Item %1").arg(row + 1), &notes_db[size_t(row)]);
+        YellowNoteDialog dialog(
+            this, QStringLiteral("Item %1").arg(row + 1), &notes_db[size_t(row)]);
         accepted = dialogs().exec(dialog) == QDialog::Accepted;
         remove = dialog.should_delete || !note_has_substance(notes_db[size_t(row)]);
     }

@@ -17,17 +17,20 @@ namespace quillery {
 
 namespace {
 
-const QString kActiveTextStyle = QStringLiteral("background-color: #F57F17; color: white; font-weight: bold;");
-const QString kActiveTodoStyle = QStringLiteral("background-color: #1E88E5; color: white; font-weight: bold;");
-const QString kGreyedStyle = QStringLiteral("background-color: #E0E0E0; color: #9E9E9E; border: 1px solid #BDBDBD;");
-const QString kTaskDeleteStyle
-    = QStringLiteral("background-color: #FFCDD2; color: #B71C1C; font-size: 9px; padding:0;");
+    const QString kActiveTextStyle
+        = QStringLiteral("background-color: #F57F17; color: white; font-weight: bold;");
+    const QString kActiveTodoStyle
+        = QStringLiteral("background-color: #1E88E5; color: white; font-weight: bold;");
+    const QString kGreyedStyle
+        = QStringLiteral("background-color: #E0E0E0; color: #9E9E9E; border: 1px solid #BDBDBD;");
+    const QString kTaskDeleteStyle
+        = QStringLiteral("background-color: #FFCDD2; color: #B71C1C; font-size: 9px; padding:0;");
 
-QString text_of(const Json& record, const char* key)
-{
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? qstr(it->get<std::string>()) : QString();
-}
+    QString text_of(const Json& record, const char* key)
+    {
+        const auto it = record.find(key);
+        return it != record.end() && it->is_string() ? qstr(it->get<std::string>()) : QString();
+    }
 
 } // namespace
 
@@ -58,8 +61,10 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     btn_type_text->setObjectName(QStringLiteral("btn_type_text"));
     btn_type_todo = new QPushButton(QStringLiteral("To-Do Lijst"));
     btn_type_todo->setObjectName(QStringLiteral("btn_type_todo"));
-    connect(btn_type_text, &QPushButton::clicked, this, [this] { switch_type(QStringLiteral("text")); });
-    connect(btn_type_todo, &QPushButton::clicked, this, [this] { switch_type(QStringLiteral("todo")); });
+    connect(btn_type_text, &QPushButton::clicked, this,
+        [this] { switch_type(QStringLiteral("text")); });
+    connect(btn_type_todo, &QPushButton::clicked, this,
+        [this] { switch_type(QStringLiteral("todo")); });
     type_row->addWidget(btn_type_text);
     type_row->addWidget(btn_type_todo);
     main_layout->addLayout(type_row);
@@ -123,7 +128,8 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     should_delete = false;
     // A type that is not a text (never written by the program) is shown as free text.
     const auto type = note_data->find("type");
-    switch_type(type != note_data->end() && type->is_string() ? qstr(type->get<std::string>()) : QStringLiteral("text"));
+    switch_type(type != note_data->end() && type->is_string() ? qstr(type->get<std::string>())
+                                                              : QStringLiteral("text"));
     populate_todo_list();
 }
 
@@ -163,15 +169,19 @@ void YellowNoteDialog::update_styles()
     QString sheet = QStringLiteral(
         "QDialog { background-color: @dialog; border: 2px solid @border; }\n"
         "QLabel { color: @text; font-weight: bold; }\n"
-        "QTextEdit, QListWidget { background-color: @widget; color: #212121; border: 1px solid @border; "
+        "QTextEdit, QListWidget { background-color: @widget; color: #212121; border: 1px solid "
+        "@border; "
         "font-family: 'Courier New', monospace; font-size: 13px; padding: 5px; }\n"
-        "QLineEdit { background-color: #FFFFFF; color: #212121; font-family: 'Courier New', monospace; "
+        "QLineEdit { background-color: #FFFFFF; color: #212121; font-family: 'Courier New', "
+        "monospace; "
         "border: 1px solid @border; padding: 4px; }\n"
-        "QPushButton { background-color: @accent; color: #212121; font-weight: bold; border: 1px solid @border; "
+        "QPushButton { background-color: @accent; color: #212121; font-weight: bold; border: 1px "
+        "solid @border; "
         "padding: 6px 12px; border-radius: 3px; }\n"
         "QPushButton:hover { background-color: @hover; }\n"
         "QCheckBox { color: #212121; font-family: 'Courier New', monospace; }\n"
-        "QCheckBox::indicator { width: 14px; height: 14px; background-color: #FFFFFF; border: 1px solid @border; "
+        "QCheckBox::indicator { width: 14px; height: 14px; background-color: #FFFFFF; border: 1px "
+        "solid @border; "
         "border-radius: 2px; }\n"
         "QCheckBox::indicator:checked { background-color: @accent; border: 1px solid @border; "
         "image: url(no_image_needed); }");
@@ -212,8 +222,10 @@ void YellowNoteDialog::populate_todo_list()
         layout->setContentsMargins(5, 2, 5, 2);
         auto* box = new QCheckBox(task.is_object() ? text_of(task, "task") : QString());
         const auto done = task.is_object() ? task.find("done") : task.end();
-        box->setChecked(task.is_object() && done != task.end() && done->is_boolean() && done->get<bool>());
-        connect(box, &QCheckBox::stateChanged, this, [this, index](int state) { toggle_task(index, state); });
+        box->setChecked(
+            task.is_object() && done != task.end() && done->is_boolean() && done->get<bool>());
+        connect(box, &QCheckBox::stateChanged, this,
+            [this, index](int state) { toggle_task(index, state); });
         layout->addWidget(box);
         layout->addStretch();
         auto* remove = new QPushButton(QStringLiteral("X"));

@@ -24,7 +24,8 @@ public:
     // `note_data` is the record to edit, borrowed, or nullptr for a new note. A borrowed
     // object is edited in place and must outlive the dialog unmoved; a borrowed value that
     // is not an object is only read: the dialog edits its own free-text note holding its text.
-    YellowNoteDialog(QWidget* parent, const QString& title = QStringLiteral("Notitie"), Json* note_data = nullptr);
+    YellowNoteDialog(QWidget* parent, const QString& title = QStringLiteral("Notitie"),
+        Json* note_data = nullptr);
 
     // The record under edit: the caller's own object, or the dialog's new record.
     Json& get_data() { return *note_data; }

@@ -14,29 +14,29 @@ namespace quillery {
 
 namespace {
 
-// The record read whole at the first folder choice. A file that cannot be read, or is not
-// an object of texts, is reported and gives the empty record: the dialog, the reports and
-// the comment-file naming all read the record member by member as texts.
-ProjectInfo first_project_record(const QString& folder)
-{
-    const QString path = join_path(folder, kProjectConfigName);
-    if (!entry_exists(path))
-        return ProjectInfo();
-    try {
-        return read_project_record(path);
-    } catch (const Error& e) {
-        status_line(QStringLiteral("Fault during loading config: ") + e.message());
-        return ProjectInfo();
+    // The record read whole at the first folder choice. A file that cannot be read, or is not
+    // an object of texts, is reported and gives the empty record: the dialog, the reports and
+    // the comment-file naming all read the record member by member as texts.
+    ProjectInfo first_project_record(const QString& folder)
+    {
+        const QString path = join_path(folder, kProjectConfigName);
+        if (!entry_exists(path))
+            return ProjectInfo();
+        try {
+            return read_project_record(path);
+        } catch (const Error& e) {
+            status_line(QStringLiteral("Fault during loading config: ") + e.message());
+            return ProjectInfo();
+        }
     }
-}
 
 } // namespace
 
 void PDFViewer::open_project_setup()
 {
     if (project_path.isEmpty()) {
-        const QString folder
-            = dialogs().existing_directory(this, QStringLiteral("Select a Project directory to start"), QString());
+        const QString folder = dialogs().existing_directory(
+            this, QStringLiteral("Select a Project directory to start"), QString());
         if (folder.isEmpty())
             return;
         project_path = folder;

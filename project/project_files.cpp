@@ -8,19 +8,24 @@
 namespace quillery {
 
 namespace {
-QString describe_kind(const Json& value) { return qstr(std::string(value.type_name())); }
+    QString describe_kind(const Json& value)
+    {
+        return qstr(std::string(value.type_name()));
+    }
 } // namespace
 
 ProjectInfo read_project_record(const QString& path)
 {
     const Json value = read_json_file(path);
     if (!value.is_object())
-        throw FormatError(QStringLiteral("%1 holds %2, not an object").arg(file_name_of(path), describe_kind(value)));
+        throw FormatError(QStringLiteral("%1 holds %2, not an object")
+                              .arg(file_name_of(path), describe_kind(value)));
     QList<ProjectInfo::Member> members;
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!it.value().is_string())
-            throw FormatError(QStringLiteral("member \"%1\" of %2 is %3, not a text")
-                                  .arg(qstr(it.key()), file_name_of(path), describe_kind(it.value())));
+            throw FormatError(
+                QStringLiteral("member \"%1\" of %2 is %3, not a text")
+                    .arg(qstr(it.key()), file_name_of(path), describe_kind(it.value())));
         members.append({ qstr(it.key()), qstr(it.value().get<std::string>()) });
     }
     return ProjectInfo::from_members(std::move(members));
@@ -36,7 +41,8 @@ Json project_record_json(const ProjectInfo& info)
 
 void write_project_record(const QString& folder, const ProjectInfo& info)
 {
-    write_json_file(join_path(folder, kProjectConfigName), project_record_json(info), JsonForm::Ascii);
+    write_json_file(
+        join_path(folder, kProjectConfigName), project_record_json(info), JsonForm::Ascii);
 }
 
 std::optional<QString> load_config_fields(const QString& folder, ConfigFields& fields)
@@ -49,7 +55,8 @@ std::optional<QString> load_config_fields(const QString& folder, ConfigFields& f
     try {
         const Json value = read_json_file(path);
         if (!value.is_object())
-            throw FormatError(QStringLiteral("%1 holds %2, not an object").arg(kProjectConfigName, describe_kind(value)));
+            throw FormatError(QStringLiteral("%1 holds %2, not an object")
+                                  .arg(kProjectConfigName, describe_kind(value)));
         const QStringList& keys = ProjectInfo::standard_keys();
         for (int i = 0; i < int(fields.size()); ++i) {
             const auto it = value.find(ustr(keys[i]));
@@ -58,7 +65,8 @@ std::optional<QString> load_config_fields(const QString& folder, ConfigFields& f
                 continue;
             }
             if (!it->is_string())
-                throw FormatError(QStringLiteral("member \"%1\" is %2, not a text").arg(keys[i], describe_kind(*it)));
+                throw FormatError(QStringLiteral("member \"%1\" is %2, not a text")
+                                      .arg(keys[i], describe_kind(*it)));
             fields[size_t(i)] = qstr(it->get<std::string>());
         }
         return std::nullopt;

@@ -16,7 +16,8 @@
 
 namespace quillery {
 
-ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info)
+ProjectSetupDialog::ProjectSetupDialog(
+    PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info)
     : QDialog(parent)
     , project_path(current_path)
     , viewer_(parent)
@@ -73,8 +74,8 @@ ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, const QString& current
 
 void ProjectSetupDialog::select_folder()
 {
-    const QString folder
-        = viewer_->dialogs().existing_directory(this, QStringLiteral("Select Project Directory"), QString());
+    const QString folder = viewer_->dialogs().existing_directory(
+        this, QStringLiteral("Select Project Directory"), QString());
     if (folder.isEmpty())
         return;
     project_path = folder;

@@ -26,7 +26,8 @@ class ProjectSetupDialog : public QDialog {
 public:
     // `parent` is the main window: the dialog asks its questions through the window's
     // dialog seam and opens listed files in it. Lists `current_path` when it is not empty.
-    ProjectSetupDialog(PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info);
+    ProjectSetupDialog(
+        PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info);
 
     QString project_path; // the folder whose files are listed
 

@@ -46,31 +46,38 @@ private slots:
         QCOMPARE(d.size(), QSize(450, 450));
         QVERIFY(d.is_new_note);
         QVERIFY(!d.should_delete);
-        QCOMPARE(d.get_data().dump(), std::string("{\"type\":\"text\",\"content\":\"\",\"tasks\":[]}"));
+        QCOMPARE(
+            d.get_data().dump(), std::string("{\"type\":\"text\",\"content\":\"\",\"tasks\":[]}"));
         QVERIFY(d.btn_type_text->isEnabled() && d.btn_type_todo->isEnabled());
         QCOMPARE(d.btn_type_text->text(), QStringLiteral("Vrije Tekst"));
         QCOMPARE(d.btn_type_todo->text(), QStringLiteral("To-Do Lijst"));
-        QCOMPARE(d.task_input->placeholderText(), QStringLiteral("Typ een taak en klik op Toevoegen..."));
+        QCOMPARE(d.task_input->placeholderText(),
+            QStringLiteral("Typ een taak en klik op Toevoegen..."));
         QCOMPARE(d.btn_delete->text(), QStringLiteral("Verwijderen"));
         QCOMPARE(d.btn_save->text(), QStringLiteral("Opslaan"));
         QVERIFY(d.btn_delete->styleSheet().contains("background-color: #FFCDD2"));
         QCOMPARE(d.text_widget->layout()->contentsMargins(), QMargins(0, 5, 0, 5));
         QVERIFY(!d.text_widget->isHidden());
         QVERIFY(d.todo_widget->isHidden());
-        QCOMPARE(d.btn_type_text->styleSheet(), QStringLiteral("background-color: #F57F17; color: white; font-weight: bold;"));
+        QCOMPARE(d.btn_type_text->styleSheet(),
+            QStringLiteral("background-color: #F57F17; color: white; font-weight: bold;"));
         QCOMPARE(d.btn_type_todo->styleSheet(), QString());
-        QVERIFY(d.styleSheet().contains("QDialog { background-color: #FFFDE7; border: 2px solid #FBC02D; }"));
+        QVERIFY(d.styleSheet().contains(
+            "QDialog { background-color: #FFFDE7; border: 2px solid #FBC02D; }"));
 
         d.text_edit->setPlainText("kept text");
         d.btn_type_todo->click();
         QCOMPARE(d.get_data()["type"], Json("todo"));
         QVERIFY(d.text_widget->isHidden());
         QVERIFY(!d.todo_widget->isHidden());
-        QCOMPARE(d.btn_type_todo->styleSheet(), QStringLiteral("background-color: #1E88E5; color: white; font-weight: bold;"));
+        QCOMPARE(d.btn_type_todo->styleSheet(),
+            QStringLiteral("background-color: #1E88E5; color: white; font-weight: bold;"));
         QCOMPARE(d.btn_type_text->styleSheet(), QString());
-        QVERIFY(d.styleSheet().contains("QDialog { background-color: #E3F2FD; border: 2px solid #90CAF9; }"));
-        QVERIFY(d.styleSheet().contains("QCheckBox::indicator:checked { background-color: #1E88E5; border: 1px solid #90CAF9; "
-                                        "image: url(no_image_needed); }"));
+        QVERIFY(d.styleSheet().contains(
+            "QDialog { background-color: #E3F2FD; border: 2px solid #90CAF9; }"));
+        QVERIFY(d.styleSheet().contains(
+            "QCheckBox::indicator:checked { background-color: #1E88E5; border: 1px solid #90CAF9; "
+            "image: url(no_image_needed); }"));
         QVERIFY(d.styleSheet().contains("QLabel { color: #0D47A1; font-weight: bold; }"));
         d.btn_save->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -97,7 +104,9 @@ private slots:
         QCOMPARE(d.todo_list_widget->count(), 3);
         QCOMPARE(row_box(d, 1)->text(), QStringLiteral("two"));
         QCOMPARE(row_x(d, 1)->size(), QSize(20, 20));
-        QCOMPARE(row_x(d, 1)->styleSheet(), QStringLiteral("background-color: #FFCDD2; color: #B71C1C; font-size: 9px; padding:0;"));
+        QCOMPARE(row_x(d, 1)->styleSheet(),
+            QStringLiteral(
+                "background-color: #FFCDD2; color: #B71C1C; font-size: 9px; padding:0;"));
 
         d.task_input->setText("   ");
         d.btn_add_task->click();
@@ -142,13 +151,15 @@ private slots:
         {
             YellowNoteDialog d(nullptr, "Item 1", &note);
         }
-        QCOMPARE(note.dump(), std::string("{\"content\":\"c\",\"pin\":1,\"type\":\"text\",\"tasks\":[]}"));
+        QCOMPARE(note.dump(),
+            std::string("{\"content\":\"c\",\"pin\":1,\"type\":\"text\",\"tasks\":[]}"));
 
         Json no_content = Json { { "type", "text" } };
         YellowNoteDialog d(nullptr, "Item 1", &no_content);
         d.text_edit->setPlainText("x");
         d.btn_save->click();
-        QCOMPARE(no_content.dump(), std::string("{\"type\":\"text\",\"tasks\":[],\"content\":\"x\"}"));
+        QCOMPARE(
+            no_content.dump(), std::string("{\"type\":\"text\",\"tasks\":[],\"content\":\"x\"}"));
     }
 
     void value_that_is_not_a_record_shows_as_text()

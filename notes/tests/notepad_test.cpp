@@ -31,7 +31,10 @@ QByteArray get(const QString& path)
         return {};
     return f.readAll();
 }
-YellowNoteDialog& editor(QDialog& d) { return static_cast<YellowNoteDialog&>(d); }
+YellowNoteDialog& editor(QDialog& d)
+{
+    return static_cast<YellowNoteDialog&>(d);
+}
 // A script that types `text` and presses "Opslaan".
 std::function<int(QDialog&)> save_text(const QString& text)
 {
@@ -113,7 +116,8 @@ private slots:
         });
         v->create_new_note();
         QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] first task (0/1)" });
-        QVERIFY(v->notes_list->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
+        QVERIFY(
+            v->notes_list->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
     }
 
     void existing_note_outcomes()
@@ -155,7 +159,8 @@ private slots:
     {
         const QString folder = new_folder();
         put(folder + "/project_notes.json",
-            "[{\"type\": \"todo\", \"content\": \"\", \"tasks\": [{\"task\": \"t\", \"done\": false}]}]");
+            "[{\"type\": \"todo\", \"content\": \"\", \"tasks\": [{\"task\": \"t\", \"done\": "
+            "false}]}]");
         const QByteArray before = get(folder + "/project_notes.json");
         Viewer v = project_viewer(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -167,7 +172,7 @@ private slots:
         v->open_existing_note(v->notes_list->item(0));
         QCOMPARE(v->notes_db[0]["tasks"].size(), size_t(2));
         QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
-        QCOMPARE(get(folder + "/project_notes.json"), before);              // not written
+        QCOMPARE(get(folder + "/project_notes.json"), before); // not written
     }
 
     void load_and_save_faults_are_status_lines()
@@ -203,7 +208,9 @@ private slots:
         v.dialogs->dialog_scripts.push_back(save_text("early note"));
         v->create_new_note();
         QCOMPARE(titles(v->notes_list), QStringList { "early note" });
-        QCOMPARE(QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(), 0);
+        QCOMPARE(
+            QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(),
+            0);
 
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
@@ -216,7 +223,8 @@ private slots:
     void unread_stored_notes_are_kept_by_a_write()
     {
         const QString folder = new_folder();
-        put(folder + "/project_notes.json", "[\"stored one\", {\"type\": \"text\", \"content\": \"stored two\"}]");
+        put(folder + "/project_notes.json",
+            "[\"stored one\", {\"type\": \"text\", \"content\": \"stored two\"}]");
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
@@ -242,7 +250,8 @@ private slots:
     void unreadable_notes_file_is_kept_aside_before_a_write_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("load_first"); // loaded (and failed) after an accepted setup, or never read
+        QTest::addColumn<bool>(
+            "load_first"); // loaded (and failed) after an accepted setup, or never read
         QTest::newRow("syntax, loaded") << QByteArray("[{\"type\": ") << true;
         QTest::newRow("object at top, loaded") << QByteArray("{\"a\": 1}") << true;
         QTest::newRow("wrong kinds, never read") << QByteArray("[{\"content\": 3}]") << false;

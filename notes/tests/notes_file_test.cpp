@@ -38,10 +38,12 @@ Json text_note(const QString& content)
     note["content"] = ustr(content);
     return note;
 }
-const QString kYellowDiv = "<div style='background-color: #FFF9C4; border: 1px solid #FBC02D; color: #212121; "
-                           "padding: 5px; font-family: sans-serif; font-size: 12px;'>";
-const QString kBlueDiv = "<div style='background-color: #E3F2FD; border: 1px solid #90CAF9; color: #0D47A1; "
-                         "padding: 5px; font-family: sans-serif; font-size: 12px;'><b>To-Do Lijst Taken:</b><br/>";
+const QString kYellowDiv
+    = "<div style='background-color: #FFF9C4; border: 1px solid #FBC02D; color: #212121; "
+      "padding: 5px; font-family: sans-serif; font-size: 12px;'>";
+const QString kBlueDiv
+    = "<div style='background-color: #E3F2FD; border: 1px solid #90CAF9; color: #0D47A1; "
+      "padding: 5px; font-family: sans-serif; font-size: 12px;'><b>To-Do Lijst Taken:</b><br/>";
 } // namespace
 
 class NotesFileTest : public QObject {
@@ -56,21 +58,32 @@ private slots:
         const auto row = [](const char* tag, const Json& note, int n, const QString& title) {
             QTest::newRow(tag) << QByteArray::fromStdString(note.dump()) << n << title;
         };
-        row("todo 15 whole", todo({ { "123456789012345", false } }), 1, "[To-Do] 123456789012345 (0/1)");
-        row("todo 16 cut", todo({ { "1234567890123456", false } }), 1, "[To-Do] 123456789012345... (0/1)");
+        row("todo 15 whole", todo({ { "123456789012345", false } }), 1,
+            "[To-Do] 123456789012345 (0/1)");
+        row("todo 16 cut", todo({ { "1234567890123456", false } }), 1,
+            "[To-Do] 123456789012345... (0/1)");
         row("todo empty", todo({}), 1, "[To-Do] Lege lijst (0/0)");
-        row("todo second done", todo({ { "a", false }, { "b", true }, { "c", false } }), 1, "[To-Do] a (1/3)");
-        row("todo astral counted as one", todo({ { "\xF0\x9F\x98\x80" "23456789012345", false } }), 1,
-            QStringLiteral("[To-Do] \U0001F600" "23456789012345 (0/1)"));
+        row("todo second done", todo({ { "a", false }, { "b", true }, { "c", false } }), 1,
+            "[To-Do] a (1/3)");
+        row("todo astral counted as one",
+            todo({ { "\xF0\x9F\x98\x80"
+                     "23456789012345",
+                false } }),
+            1,
+            QStringLiteral("[To-Do] \U0001F600"
+                           "23456789012345 (0/1)"));
         row("todo percent kept", todo({ { "%2 and %3", true } }), 1, "[To-Do] %2 and %3 (1/1)");
-        row("todo task without text", Json::parse("{\"type\":\"todo\",\"tasks\":[{\"done\":true}]}"), 1, "[To-Do]  (1/1)");
-        row("todo without tasks member", Json::parse("{\"type\":\"todo\"}"), 1, "[To-Do] Lege lijst (0/0)");
+        row("todo task without text",
+            Json::parse("{\"type\":\"todo\",\"tasks\":[{\"done\":true}]}"), 1, "[To-Do]  (1/1)");
+        row("todo without tasks member", Json::parse("{\"type\":\"todo\"}"), 1,
+            "[To-Do] Lege lijst (0/0)");
         row("text 18 whole", text_note("123456789012345678\nmore"), 1, "123456789012345678");
         row("text 19 cut", text_note("1234567890123456789"), 1, "123456789012345678...");
         row("text trimmed first line", text_note("  hello  \nworld"), 1, "hello");
         row("text leading line feed", text_note("\nbody"), 3, "Notitie 3");
         row("text empty", text_note(""), 2, "Notitie 2");
-        row("other type as text", Json::parse("{\"type\":\"memo\",\"content\":\"memo text\"}"), 1, "memo text");
+        row("other type as text", Json::parse("{\"type\":\"memo\",\"content\":\"memo text\"}"), 1,
+            "memo text");
         row("no type", Json::parse("{\"content\":\"plain\"}"), 1, "plain");
     }
     void titles()
@@ -96,7 +109,8 @@ private slots:
         QCOMPARE(note_from_entry(Json(12)), text_note("12"));
         QCOMPARE(note_from_entry(Json(nullptr)), text_note("null"));
         QCOMPARE(note_from_entry(Json(true)), text_note("true"));
-        QCOMPARE(note_from_entry(Json("x")).dump(), std::string("{\"type\":\"text\",\"content\":\"x\",\"tasks\":[]}"));
+        QCOMPARE(note_from_entry(Json("x")).dump(),
+            std::string("{\"type\":\"text\",\"content\":\"x\",\"tasks\":[]}"));
     }
 
     void substance()
@@ -115,11 +129,14 @@ private slots:
         const QString path = dir.filePath("project_notes.json");
         write_notes_file(path, Json::array());
         QCOMPARE(get(path), QByteArray("[]"));
-        Json notes = Json::array({ text_note(QStringLiteral("Caf\u00e9 \U0001F600")), todo({ { "t", true } }) });
+        Json notes = Json::array(
+            { text_note(QStringLiteral("Caf\u00e9 \U0001F600")), todo({ { "t", true } }) });
         write_notes_file(path, notes);
         QCOMPARE(get(path),
-            QByteArray("[\n    {\n        \"type\": \"text\",\n        \"content\": \"Caf\xc3\xa9 \xf0\x9f\x98\x80\",\n"
-                       "        \"tasks\": []\n    },\n    {\n        \"type\": \"todo\",\n        \"content\": \"\",\n"
+            QByteArray("[\n    {\n        \"type\": \"text\",\n        \"content\": \"Caf\xc3\xa9 "
+                       "\xf0\x9f\x98\x80\",\n"
+                       "        \"tasks\": []\n    },\n    {\n        \"type\": \"todo\",\n        "
+                       "\"content\": \"\",\n"
                        "        \"tasks\": [\n            {\n                \"task\": \"t\",\n"
                        "                \"done\": true\n            }\n        ]\n    }\n]"));
         QCOMPARE(read_notes_file(path), notes);
@@ -131,7 +148,8 @@ private slots:
         QTest::newRow("older strings") << QByteArray("[\"a\", \"b\"]");
         QTest::newRow("other values") << QByteArray("[1, null, true, [1]]");
         QTest::newRow("partial note") << QByteArray("[{\"content\": \"x\"}, {}]");
-        QTest::newRow("extra members") << QByteArray("[{\"type\": \"todo\", \"tasks\": [{\"task\": \"t\", \"x\": 1}], \"pin\": 3}]");
+        QTest::newRow("extra members") << QByteArray(
+            "[{\"type\": \"todo\", \"tasks\": [{\"task\": \"t\", \"x\": 1}], \"pin\": 3}]");
     }
     void readable_files()
     {
@@ -152,7 +170,8 @@ private slots:
         QTest::newRow("tasks not array") << QByteArray("[{\"tasks\": \"a\"}]");
         QTest::newRow("task not object") << QByteArray("[{\"tasks\": [\"a\"]}]");
         QTest::newRow("task text not text") << QByteArray("[{\"tasks\": [{\"task\": 1}]}]");
-        QTest::newRow("done not truth value") << QByteArray("[{\"tasks\": [{\"task\": \"a\", \"done\": \"yes\"}]}]");
+        QTest::newRow("done not truth value")
+            << QByteArray("[{\"tasks\": [{\"task\": \"a\", \"done\": \"yes\"}]}]");
     }
     void unreadable_files()
     {

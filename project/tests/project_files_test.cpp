@@ -60,7 +60,8 @@ private slots:
         const QString path = dir.filePath("project_config.json");
         put(path, "{\"Internal ref\": \"X\", \"Projectname\": \"P\", \"Extra\": \"e\"}");
         const ProjectInfo info = read_project_record(path);
-        const QList<ProjectInfo::Member> expected { { "Internal ref", "X" }, { "Projectname", "P" }, { "Extra", "e" } };
+        const QList<ProjectInfo::Member> expected { { "Internal ref", "X" }, { "Projectname", "P" },
+            { "Extra", "e" } };
         QCOMPARE(info.members(), expected);
         QVERIFY(!info.contains("Date"));
     }
@@ -90,15 +91,19 @@ private slots:
         const QStringList before { "old name", "old ref", "old rev", "old date", "old specs" };
         QTest::newRow("no file") << QByteArray() << QStringList { "", "", "", "", "" } << false;
         QTest::newRow("lacks Date, extra member")
-            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"\", \"Reviewed by\": \"R\", \"Specs\": \"a\\nb\", "
+            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"\", \"Reviewed by\": "
+                          "\"R\", \"Specs\": \"a\\nb\", "
                           "\"More\": \"m\"}")
             << QStringList { "P", "", "R", "", "a\nb" } << false;
-        QTest::newRow("syntax error") << QByteArray("{\"Projectname\": \"P\",")
-                                      << QStringList { "", "old ref", "old rev", "old date", "old specs" } << true;
-        QTest::newRow("not an object") << QByteArray("[]")
-                                       << QStringList { "", "old ref", "old rev", "old date", "old specs" } << true;
+        QTest::newRow("syntax error")
+            << QByteArray("{\"Projectname\": \"P\",")
+            << QStringList { "", "old ref", "old rev", "old date", "old specs" } << true;
+        QTest::newRow("not an object")
+            << QByteArray("[]") << QStringList { "", "old ref", "old rev", "old date", "old specs" }
+            << true;
         QTest::newRow("fourth member not a text")
-            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"I\", \"Reviewed by\": \"R\", \"Date\": 3}")
+            << QByteArray("{\"Projectname\": \"P\", \"Internal ref\": \"I\", \"Reviewed by\": "
+                          "\"R\", \"Date\": 3}")
             << QStringList { "", "I", "R", "old date", "old specs" } << true;
     }
     void member_read()
@@ -167,7 +172,8 @@ private slots:
         write_ticks(dir.path(), {});
         QCOMPARE(get(dir.filePath(".spec_status.json")), QByteArray("{}"));
         // The earlier member of a removed file goes; the list decides every member.
-        write_ticks(dir.path(), { { QStringLiteral("\u00e9t\u00e9.pdf"), true }, { "new.txt", false } });
+        write_ticks(
+            dir.path(), { { QStringLiteral("\u00e9t\u00e9.pdf"), true }, { "new.txt", false } });
         QCOMPARE(get(dir.filePath(".spec_status.json")),
             QByteArray("{\n    \"\\u00e9t\\u00e9.pdf\": true,\n    \"new.txt\": false\n}"));
         QCOMPARE(read_ticks(dir.path()).value(QStringLiteral("\u00e9t\u00e9.pdf")), true);
@@ -176,8 +182,8 @@ private slots:
     void spec_files_by_case_sensitive_ending()
     {
         QTemporaryDir dir;
-        for (const char* name : { "a.pdf", "b.docx", "c.txt", "D.PDF", "e.Pdf", "f.doc", "g.pdf.bak", ".h.pdf",
-                 "project_config.json" })
+        for (const char* name : { "a.pdf", "b.docx", "c.txt", "D.PDF", "e.Pdf", "f.doc",
+                 "g.pdf.bak", ".h.pdf", "project_config.json" })
             put(dir.filePath(name), "x");
         QVERIFY(QDir(dir.path()).mkdir("folder.pdf"));
         QStringList got = list_spec_files(dir.path());

@@ -37,14 +37,18 @@ QByteArray get(const QString& path)
         return {};
     return f.readAll();
 }
-ProjectSetupDialog& setup(QDialog& d) { return static_cast<ProjectSetupDialog&>(d); }
+ProjectSetupDialog& setup(QDialog& d)
+{
+    return static_cast<ProjectSetupDialog&>(d);
+}
 QListWidgetItem* row_named(QListWidget* list, const QString& name)
 {
     const auto found = list->findItems(name, Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.first();
 }
-const QByteArray kConfigWithExtra = "{\"Projectname\": \"Proj\", \"Internal ref\": \"R7\", \"Reviewed by\": \"Ann\", "
-                                    "\"Specs\": \"s1\\ns2\", \"Client\": \"ACME\"}";
+const QByteArray kConfigWithExtra
+    = "{\"Projectname\": \"Proj\", \"Internal ref\": \"R7\", \"Reviewed by\": \"Ann\", "
+      "\"Specs\": \"s1\\ns2\", \"Client\": \"ACME\"}";
 } // namespace
 
 class ProjectSetupTest : public QObject {
@@ -54,7 +58,8 @@ class ProjectSetupTest : public QObject {
     QString pdf_a; // a PDF outside any project
 
     // A project folder holding two PDFs, a text file, a capitalised PDF and the files given.
-    QString make_project(const QString& name, const QByteArray& config = {}, const QByteArray& ticks = {})
+    QString make_project(
+        const QString& name, const QByteArray& config = {}, const QByteArray& ticks = {})
     {
         const QString folder = tmp.filePath(name);
         QDir().mkpath(folder);
@@ -78,9 +83,11 @@ private slots:
 
     void dialog_shows_record_folder_and_ticks()
     {
-        const QString folder = make_project("show", {}, "{\"one.pdf\": true, \"two.pdf\": 0, \"gone.pdf\": true}");
+        const QString folder
+            = make_project("show", {}, "{\"one.pdf\": true, \"two.pdf\": 0, \"gone.pdf\": true}");
         Viewer v = make_viewer();
-        ProjectInfo info = ProjectInfo::from_members({ { "Projectname", "P" }, { "Specs", "a\nb" } });
+        ProjectInfo info
+            = ProjectInfo::from_members({ { "Projectname", "P" }, { "Specs", "a\nb" } });
         ProjectSetupDialog dialog(v.window.get(), folder, info);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Project Setup & Specifications"));
         QCOMPARE(dialog.size(), QSize(600, 700));
@@ -92,13 +99,15 @@ private slots:
             auto* edit = dialog.findChild<QLineEdit*>(names[i]);
             QVERIFY(edit);
             QCOMPARE(edit->text(), values[i]);
-            auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout()->itemAt(0)->layout());
+            auto* form
+                = qobject_cast<QFormLayout*>(edit->parentWidget()->layout()->itemAt(0)->layout());
             QVERIFY(form);
             QCOMPARE(qobject_cast<QLabel*>(form->labelForField(edit))->text(), labels[i]);
         }
         QCOMPARE(dialog.specifications->toPlainText(), QStringLiteral("a\nb"));
         QCOMPARE(dialog.specifications->height(), 100);
-        QCOMPARE(dialog.findChild<QPushButton*>("btn_folder")->text(), QStringLiteral("Select Project-directory"));
+        QCOMPARE(dialog.findChild<QPushButton*>("btn_folder")->text(),
+            QStringLiteral("Select Project-directory"));
         QCOMPARE(dialog.findChild<QLabel*>("lbl_path")->text(), "Current Directory: " + folder);
         QCOMPARE(dialog.btn_start->text(), QStringLiteral("Save and Start"));
 
@@ -121,15 +130,16 @@ private slots:
     void select_folder_reloads_list_and_fields()
     {
         const QString first = make_project("sel1", kConfigWithExtra);
-        const QString second = make_project("sel2", "{\"Projectname\": \"Second\", \"Date\": \"2024\"}",
-            "{\"two.pdf\": true}");
+        const QString second = make_project(
+            "sel2", "{\"Projectname\": \"Second\", \"Date\": \"2024\"}", "{\"two.pdf\": true}");
         Viewer v = make_viewer();
         ProjectSetupDialog dialog(v.window.get(), first, ProjectInfo());
 
         v.dialogs->file_answers.push_back(QString()); // cancelled: nothing changes
         dialog.project_name->setText("typed");
         dialog.select_folder();
-        QCOMPARE(v.dialogs->file_questions.last().caption, QStringLiteral("Select Project Directory"));
+        QCOMPARE(
+            v.dialogs->file_questions.last().caption, QStringLiteral("Select Project Directory"));
         QCOMPARE(dialog.project_path, first);
         QCOMPARE(dialog.project_name->text(), QStringLiteral("typed"));
 
@@ -138,8 +148,8 @@ private slots:
         QCOMPARE(dialog.project_path, second);
         QCOMPARE(dialog.lbl_path->text(), "Current Directory: " + second);
         QCOMPARE(dialog.get_data().members(),
-            (QList<ProjectInfo::Member> { { "Projectname", "Second" }, { "Internal ref", "" }, { "Reviewed by", "" },
-                { "Date", "2024" }, { "Specs", "" } }));
+            (QList<ProjectInfo::Member> { { "Projectname", "Second" }, { "Internal ref", "" },
+                { "Reviewed by", "" }, { "Date", "2024" }, { "Specs", "" } }));
         QCOMPARE(row_named(dialog.spec_list, "two.pdf")->checkState(), Qt::Checked);
 
         // The same folder again: unsaved edits and ticks give way to its files.
@@ -177,7 +187,8 @@ private slots:
         v.dialogs->file_answers.push_back(QString());
         v->open_project_setup(); // folder dialog cancelled
         QCOMPARE(v->project_path, QString());
-        QCOMPARE(v.dialogs->file_questions.last().caption, QStringLiteral("Select a Project directory to start"));
+        QCOMPARE(v.dialogs->file_questions.last().caption,
+            QStringLiteral("Select a Project directory to start"));
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
 
         v.dialogs->file_answers.push_back(folder);
@@ -193,8 +204,9 @@ private slots:
         QCOMPARE(path_while_open, folder); // set before the dialog shows
         QCOMPARE(date_shown, QString()); // the file lacks "Date"
         QCOMPARE(v->project_path, folder);
-        const QList<ProjectInfo::Member> from_file { { "Projectname", "Proj" }, { "Internal ref", "R7" },
-            { "Reviewed by", "Ann" }, { "Specs", "s1\ns2" }, { "Client", "ACME" } };
+        const QList<ProjectInfo::Member> from_file { { "Projectname", "Proj" },
+            { "Internal ref", "R7" }, { "Reviewed by", "Ann" }, { "Specs", "s1\ns2" },
+            { "Client", "ACME" } };
         QCOMPARE(v->project_info.members(), from_file);
         QCOMPARE(get(folder + "/project_config.json"), kConfigWithExtra);
         QVERIFY(!QFile::exists(folder + "/.spec_status.json"));
@@ -213,7 +225,8 @@ private slots:
 
     void accepted_writes_both_files_and_loads_notes()
     {
-        const QString folder = make_project("accept", kConfigWithExtra, "{\"gone.pdf\": true, \"one.pdf\": true}");
+        const QString folder
+            = make_project("accept", kConfigWithExtra, "{\"gone.pdf\": true, \"one.pdf\": true}");
         put(folder + "/project_notes.json", "[\"stored note\"]");
         Viewer v = make_viewer();
         v->notes_db = Json::array({ "made before any project" });
@@ -226,7 +239,8 @@ private slots:
         v->open_project_setup();
         QCOMPARE(get(folder + "/project_config.json"),
             QByteArray("{\n    \"Projectname\": \"Caf\\u00e9\",\n    \"Internal ref\": \"R7\",\n"
-                       "    \"Reviewed by\": \"Ann\",\n    \"Date\": \"\",\n    \"Specs\": \"s1\\ns2\"\n}"));
+                       "    \"Reviewed by\": \"Ann\",\n    \"Date\": \"\",\n    \"Specs\": "
+                       "\"s1\\ns2\"\n}"));
         const Json ticks = parse_json(get(folder + "/.spec_status.json"));
         QCOMPARE(ticks.size(), size_t(3));
         QVERIFY(!ticks.contains("gone.pdf"));
@@ -285,7 +299,8 @@ private slots:
     void unreadable_config_at_first_choice_gives_the_empty_record()
     {
         QFETCH(QByteArray, content);
-        const QString folder = make_project(QString("bad_%1").arg(QTest::currentDataTag()), content);
+        const QString folder
+            = make_project(QString("bad_%1").arg(QTest::currentDataTag()), content);
         Viewer v = make_viewer();
         StatusCapture status;
         v.dialogs->file_answers.push_back(folder);
@@ -363,7 +378,8 @@ private slots:
         v->comments_db["0"]["1.1"] = Json { { "internal", "i" }, { "response", "r" } };
         const Json points = v->comments_db;
         ProjectSetupDialog dialog(v.window.get(), folder, ProjectInfo());
-        QVERIFY_THROWS_EXCEPTION(RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
+        QVERIFY_THROWS_EXCEPTION(
+            RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
         QCOMPARE(v->doc, before);
         QCOMPARE(v->comments_db, points);
         QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: outside.pdf"));
