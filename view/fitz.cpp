@@ -15,10 +15,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "app/files.h"
 #include "view/fitz_context.h"
 #include "view/fitz_raster.h"
@@ -273,50 +269,9 @@ ImageMemory& image_memory()
 void release_region_image(void* info) { image_memory().release(static_cast<Region*>(info)); }
 void free_image(void* info) { std::free(info); }
 
-// Widens pixels [0, x) of a row that MuPDF drew as RGB (three bytes a pixel from the row's
-// start) to 0xffRRGGBB in place, last pixel first: pixel p is read from 3p before 4p is
-// written, and 4p lies at or beyond every byte of the pixels still to come.
-inline int widen_tail(unsigned char* row, int x, int stop)
-{
-    auto* out = reinterpret_cast<quint32*>(row);
-    while (x > stop) {
-        --x;
-        const unsigned char* in = row + 3 * size_t(x);
-        out[x] = 0xff000000u | quint32(in[0]) << 16 | quint32(in[1]) << 8 | quint32(in[2]);
-    }
-    return x;
-}
-
-#if defined(__x86_64__)
-// Four pixels at a time: a 16-byte load at 3x, of which the first 12 bytes are pixels
-// x..x+3, shuffled into B, G, R, 0xff each. The load stays inside the row's 4w bytes.
-__attribute__((target("ssse3"))) void widen_row_ssse3(unsigned char* row, int w)
-{
-    int x = widen_tail(row, w, w & ~3);
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
-    while (x >= 4) {
-        x -= 4;
-        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * size_t(x)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 4 * size_t(x)), _mm_or_si128(_mm_shuffle_epi8(in, order), alpha));
-    }
-}
-#endif
-
-// Widens every row of an image that MuPDF drew as RGB into rows of `stride` = 4w bytes.
-void widen_rows(unsigned char* pixels, int w, int h, size_t stride)
-{
-#if defined(__x86_64__)
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    if (ssse3 && w >= 4) {
-        for (int y = 0; y < h; ++y)
-            widen_row_ssse3(pixels + size_t(y) * stride, w);
-        return;
-    }
-#endif
-    for (int y = 0; y < h; ++y)
-        widen_tail(pixels + size_t(y) * stride, w, 0);
-}
+// Bytes per row of a page image: three per pixel, rounded up to whole 32-bit words as
+// QImage requires of rows over foreign memory.
+size_t row_bytes(int w) { return round_up(size_t(w) * 3, 4); }
 
 } // namespace
 
@@ -401,7 +356,7 @@ struct PageRaster::Impl {
             cv.notify_all();
             return;
         }
-        const size_t bytes = size_t(w) * size_t(h) * 4;
+        const size_t bytes = row_bytes(w) * size_t(h);
         job.pixels = nullptr;
         if (!regions.empty())
             job.pixels = reinterpret_cast<unsigned char*>(ImageMemory::carve(regions.back(), bytes));
@@ -447,7 +402,7 @@ struct PageRaster::Impl {
         }
         const int w = box.x1 - box.x0;
         const int h = box.y1 - box.y0;
-        const size_t stride = size_t(w) * 4;
+        const size_t stride = row_bytes(w);
         QString error;
         bool failed = false;
         try {
@@ -459,8 +414,8 @@ struct PageRaster::Impl {
                 fz_var(dev);
                 fz_try(ctx)
                 {
-                    // An RGB pixmap without alpha over the image's own rows, drawn exactly as
-                    // a page is drawn for display.
+                    // An RGB pixmap without alpha over the image's own rows, drawn as a page
+                    // is drawn for display.
                     pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), w, h, nullptr, 0, int(stride), pixels);
                     pix->x = box.x0;
                     pix->y = box.y0;
@@ -477,7 +432,6 @@ struct PageRaster::Impl {
                 }
                 fz_catch(ctx) { fz_rethrow(ctx); }
             });
-            widen_rows(pixels, w, h, stride);
         } catch (const std::exception& e) {
             failed = true;
             error = QString::fromUtf8(e.what());
@@ -572,10 +526,10 @@ QImage PageRaster::take(int index, QPoint* origin)
                 const int h = job.box.y1 - job.box.y0;
                 if (job.region) {
                     job.region->refs.fetch_add(1, std::memory_order_relaxed);
-                    return QImage(job.pixels, w, h, qsizetype(w) * 4, QImage::Format_RGB32, release_region_image,
-                        job.region);
+                    return QImage(job.pixels, w, h, qsizetype(row_bytes(w)), QImage::Format_RGB888,
+                        release_region_image, job.region);
                 }
-                return QImage(job.pixels, w, h, qsizetype(w) * 4, QImage::Format_RGB32, free_image, job.pixels);
+                return QImage(job.pixels, w, h, qsizetype(row_bytes(w)), QImage::Format_RGB888, free_image, job.pixels);
             }
         }
         // Keep the recorded pages ahead of the one asked for.

@@ -7,12 +7,12 @@
 // worker threads that each hold a clone of the base context. The calling thread rasterises
 // too while it would otherwise wait.
 //
-// Each image is drawn by MuPDF as an RGB pixmap without alpha, in place inside the buffer
-// of the QImage::Format_RGB32 image it is handed out as, whose rows are then widened to
-// four bytes per pixel. QPixmap::fromImage(std::move(image)) keeps that buffer on Qt's
-// raster platforms, so a page has one copy of its pixels. The buffers come from large
-// mappings that use 2 MiB pages and are reused by the next rendering once every image of
-// the previous one is gone.
+// Each image is drawn by MuPDF as an RGB pixmap without alpha straight into the buffer of
+// the QImage::Format_RGB888 image it is handed out as (rows padded to whole 32-bit words).
+// QPixmap::fromImage(std::move(image), Qt::NoFormatConversion) keeps that buffer on Qt's
+// raster platforms, so a page has one copy of its pixels, at three bytes a pixel. The
+// buffers come from large mappings that use 2 MiB pages and are reused by the next
+// rendering once every image of the previous one is gone.
 
 #include <memory>
 
@@ -38,7 +38,7 @@ public:
     // True when this object renders page `index` of `doc` under `matrix`.
     bool covers(const Document& doc, const QTransform& matrix, int index) const;
 
-    // The image of page `index` (ascending order is the fast one): Format_RGB32, the same
+    // The image of page `index` (ascending order is the fast one): Format_RGB888, the same
     // pixels as Document::render gives, a null image for an empty page. `origin` receives
     // the device-space point of its top-left pixel. Each page can be taken once. Throws
     // RenderError when the page cannot be loaded, recorded or rasterised.

@@ -103,14 +103,14 @@ void PDFViewer::render_page_pixmap(ClickableLabel* label, int page_index)
 {
     const QTransform matrix = view_matrix(zoom_level, rotation);
     QPoint origin;
-    // The image is RGB32 with MuPDF's RGB pixels: the pixmap keeps its buffer, no copy.
+    // MuPDF's RGB pixels in an RGB888 image; the pixmap keeps that buffer (no 32-bit copy).
     QImage image;
     if (g_active_raster && g_active_raster->viewer == this && g_active_raster->raster->covers(*doc, matrix, page_index))
         image = g_active_raster->raster->take(page_index, &origin);
     else
         image = fitz::PageRaster(*doc, matrix, page_index, 1).take(page_index, &origin);
     const QSize size = image.size();
-    label->setPixmap(QPixmap::fromImage(std::move(image)));
+    label->setPixmap(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
     label->setFixedSize(size);
     label->image_origin = origin;
 }
