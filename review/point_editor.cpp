@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "review/points.h"
@@ -54,14 +55,26 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     column->addWidget(btn_save);
 }
 
+namespace {
+    // The box's text as typed: paragraph and line breaks become line feeds, and unlike
+    // toPlainText() a no-break space stays a no-break space.
+    QString typed_text(const QPlainTextEdit* box)
+    {
+        QString text = box->document()->toRawText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        return text;
+    }
+} // namespace
+
 QString PointEditor::internal_text() const
 {
-    return txt_internal->toPlainText();
+    return typed_text(txt_internal);
 }
 
 QString PointEditor::response_text() const
 {
-    return txt_response->toPlainText();
+    return typed_text(txt_response);
 }
 
 } // namespace quillery

@@ -301,13 +301,14 @@ private slots:
     {
         Viewer v = make_viewer();
         Seen seen;
-        v.dialogs->dialog_scripts.push_back(answer("\n  a  \n\n", QString(), &seen));
+        v.dialogs->dialog_scripts.push_back(
+            answer(QStringLiteral("\n  a\u00a0 \n\n"), QString(), &seen));
         const PDFViewer::CommentAnswer got
             = v->ask_for_large_comment("old", "  kept\n", "Bewerken: 1.1", "1.1", "a.pdf", 1);
         QCOMPARE(seen.internal, QStringLiteral("old"));
         QCOMPARE(seen.response, QStringLiteral("  kept\n"));
         QCOMPARE(seen.cursor, int(seen.response.size()));
-        QCOMPARE(got.internal, QStringLiteral("\n  a  \n\n"));
+        QCOMPARE(got.internal, QStringLiteral("\n  a\u00a0 \n\n"));
         QCOMPARE(got.response, QStringLiteral("  kept\n"));
         QVERIFY(got.saved);
     }
