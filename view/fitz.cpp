@@ -358,9 +358,12 @@ struct PageRaster::Impl {
         }
         const size_t bytes = row_bytes(w) * size_t(h);
         job.pixels = nullptr;
-        if (!regions.empty())
+        // A single page gets its own allocation: a region's 2 MiB pages would waste most of
+        // one on a small image that may be kept alone.
+        const bool pooled = jobs.size() > 1;
+        if (pooled && !regions.empty())
             job.pixels = reinterpret_cast<unsigned char*>(ImageMemory::carve(regions.back(), bytes));
-        if (!job.pixels) {
+        if (pooled && !job.pixels) {
             if (Region* r = image_memory().acquire()) {
                 regions.push_back(r);
                 job.pixels = reinterpret_cast<unsigned char*>(ImageMemory::carve(r, bytes));

@@ -84,6 +84,12 @@ private slots:
             QCOMPARE(label->image_origin, origin);
             QVERIFY2(shown == expected, qPrintable(QStringLiteral("page %1").arg(i)));
         }
+        // One page rendered on its own, outside render_all_pages.
+        ClickableLabel alone(v.window.get(), kPages - 1);
+        v->render_page_pixmap(&alone, kPages - 1);
+        QCOMPARE(alone.pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+            v->doc->render(kPages - 1, matrix).convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(alone.size(), v->page_widget(kPages - 1)->size());
     }
 
     void a_failing_page_stops_the_column_before_it()
