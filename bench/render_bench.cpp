@@ -6,6 +6,9 @@
 //   render_bench run DATA_DIR [RUNS]       the whole benchmark; prints FIGURE lines
 //   render_bench steps FILE [load]         one viewer run (a child of `run`)
 //   render_bench floor BYTES               allocate and first-touch BYTES (a child of `run`)
+//
+// page_images_mb counts width × height × 4 bytes a page; held_images_mb is what the page
+// widgets' images really hold.
 
 #include <sys/mman.h>
 
@@ -58,14 +61,17 @@ void reset_peak()
         f.write("5");
 }
 
-// Bytes of every page image shown: width × height × 4.
-double page_image_bytes(const PDFViewer& viewer)
+// Bytes of every page image shown, counted as width × height × 4 (`held` receives what the
+// pixmaps' images really hold).
+double page_image_bytes(const PDFViewer& viewer, double* held)
 {
     double bytes = 0;
+    *held = 0;
     for (int i = 0; i < viewer.page_layout->count(); ++i)
         if (auto* label = qobject_cast<QLabel*>(viewer.page_layout->itemAt(i)->widget())) {
             const QPixmap pixmap = label->pixmap();
             bytes += double(pixmap.width()) * pixmap.height() * 4;
+            *held += double(pixmap.toImage().sizeInBytes());
         }
     return bytes;
 }
@@ -97,8 +103,10 @@ int steps(int argc, char** argv)
         op();
         settle();
         const double t1 = now();
-        std::printf("STEP %s %.6f %.0f %ld %ld %.9g %d\n", name, t1 - t0, page_image_bytes(viewer),
-            status_kb("VmRSS"), status_kb("VmHWM"), viewer.zoom_level, viewer.rotation);
+        double held = 0;
+        const double bytes = page_image_bytes(viewer, &held);
+        std::printf("STEP %s %.6f %.0f %ld %ld %.9g %d %.0f\n", name, t1 - t0, bytes, status_kb("VmRSS"),
+            status_kb("VmHWM"), viewer.zoom_level, viewer.rotation, held);
         std::fflush(stdout);
     };
     step("load_pdf", [&] { viewer.load_pdf(file); });
@@ -130,7 +138,7 @@ int floor_run(const char* arg)
 
 struct Step {
     QString name;
-    double seconds = 0, bytes = 0, rss_kb = 0, hwm_kb = 0, zoom = 1;
+    double seconds = 0, bytes = 0, rss_kb = 0, hwm_kb = 0, zoom = 1, held = 0;
     int rotation = 0;
 };
 
@@ -192,7 +200,7 @@ int run(int argc, char** argv)
             continue;
         }
         // per step: samples of ours, mutool, floor, and the viewer's figures
-        std::map<QString, std::vector<double>> ours, mutool, floor, bytes, rss, hwm;
+        std::map<QString, std::vector<double>> ours, mutool, floor, bytes, held, rss, hwm;
         std::vector<QString> order;
         std::vector<double> peak;
         for (int r = 0; r < runs; ++r) {
@@ -206,7 +214,7 @@ int run(int argc, char** argv)
             std::vector<Step> steps;
             for (const QByteArray& line : out.split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
-                if (f.value(0) != "STEP" || f.size() < 8)
+                if (f.value(0) != "STEP" || f.size() < 9)
                     continue;
                 Step s;
                 s.name = QString::fromLatin1(f[1]);
@@ -216,6 +224,7 @@ int run(int argc, char** argv)
                 s.hwm_kb = f[5].toDouble();
                 s.zoom = f[6].toDouble();
                 s.rotation = f[7].toInt();
+                s.held = f[8].toDouble();
                 steps.push_back(s);
             }
             double run_peak = 0;
@@ -224,6 +233,7 @@ int run(int argc, char** argv)
                     order.push_back(s.name);
                 ours[s.name].push_back(s.seconds);
                 bytes[s.name].push_back(s.bytes);
+                held[s.name].push_back(s.held / (1024 * 1024));
                 rss[s.name].push_back(s.rss_kb / 1024);
                 hwm[s.name].push_back(s.hwm_kb / 1024);
                 if (s.name == QLatin1String("load_pdf") || s.name == QLatin1String("zoom_in"))
@@ -262,6 +272,7 @@ int run(int argc, char** argv)
             figure(name + QStringLiteral("_mutool_seconds"), d.name, b);
             figure(name + QStringLiteral("_floor_seconds"), d.name, m);
             figure(name + QStringLiteral("_page_images_mb"), d.name, mb);
+            figure(name + QStringLiteral("_held_images_mb"), d.name, median(held[name]));
             figure(name + QStringLiteral("_rss_mb"), d.name, median(rss[name]));
             figure(name + QStringLiteral("_peak_rss_mb"), d.name, median(hwm[name]));
         }
