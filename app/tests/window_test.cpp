@@ -129,17 +129,21 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        // 1200 x 800, unless the platform's fonts make the toolbar's natural widths wider.
+        const QSize normal(qMax(1200, v->minimumSizeHint().width()), 800);
+        QCOMPARE(v->size(), normal);
         QTest::keyClick(v.window.get(), Qt::Key_Escape);
         QVERIFY(!v->isFullScreen());
         v->findChild<QPushButton*>("btn_fs")->click();
         QVERIFY(v->isFullScreen());
         QTest::keyClick(v.window.get(), Qt::Key_Escape);
         QVERIFY(!v->isFullScreen());
-        QCOMPARE(v->size(), QSize(1200, 800));
+        QCOMPARE(v->size(), normal);
+        v->resize(900, 700);
         v->toggle_fullscreen();
         v->toggle_fullscreen();
         QVERIFY(!v->isFullScreen());
-        QCOMPARE(v->size(), QSize(1200, 800));
+        QCOMPARE(v->size(), normal);
     }
 
     void close_without_document_asks_nothing()

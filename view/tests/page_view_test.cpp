@@ -1,0 +1,291 @@
+// The page view driven through the main window: opening, rendering, zoom, wheel, fit,
+// rotation, markers staying on their spot, and the painting of markers.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/errors.h"
+#include "app/tests/support/testsupport.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+class PageViewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString a4; // 3 pages: A4 portrait, A4 landscape, a small page with its own /Rotate 90
+    QString tall;
+
+    static QList<QSize> widget_sizes(PDFViewer* v)
+    {
+        QList<QSize> sizes;
+        for (int i = 0; i < v->page_layout->count(); ++i)
+            sizes << v->page_widget(i)->size();
+        return sizes;
+    }
+
+    static void put_point(PDFViewer* v, int page, const char* id, double x, double y)
+    {
+        v->comments_db[std::to_string(page)][id] = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
+    }
+
+    static void wheel(PDFViewer* v, int delta_y, Qt::KeyboardModifiers mods)
+    {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta_y), Qt::NoButton, mods,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v, &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        a4 = tmp.filePath("doc.pdf");
+        make_pdf(a4, { PageSpec { 595, 842, 0 }, PageSpec { 842, 595, 0 }, PageSpec { 300, 400, 90 } });
+        tall = tmp.filePath("tall.pdf");
+        make_pdf(tall, QList<PageSpec>(6, PageSpec { 595, 842, 0 }));
+    }
+
+    void open_shows_every_page()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        QCOMPARE(v->page_layout->count(), 3);
+        QCOMPARE(widget_sizes(v.window.get()), (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
+        QCOMPARE(v->page_list->count(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(v->page_list->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
+            QCOMPARE(v->page_widget(i)->page_index, i);
+            QVERIFY(v->page_widget(i)->comments_on_page.isEmpty());
+            QCOMPARE(v->page_widget(i)->pixmap().size(), v->page_widget(i)->size());
+        }
+        QCOMPARE(v->page_list->currentRow(), -1);
+        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(QByteArray::fromStdString(v->comments_db.dump()), QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
+        // The page with its own rotation shows its bounds upright: 400 x 300.
+        QCOMPARE(v->doc->page_bounds(2).size(), QSizeF(400, 300));
+    }
+
+    void open_dialog_and_cancel()
+    {
+        Viewer v = make_viewer();
+        v->project_path = tmp.path();
+        v.dialogs->file_answers = { QString(), a4 };
+        v->load_pdf();
+        QVERIFY(!v->doc);
+        QCOMPARE(v->lbl_filename->text(), QStringLiteral("No open file"));
+        v->load_pdf(QString());
+        QVERIFY(v->doc);
+        QCOMPARE(v.dialogs->file_questions.size(), 2);
+        QCOMPARE(v.dialogs->file_questions[0].caption, QStringLiteral("Open PDF"));
+        QCOMPARE(v.dialogs->file_questions[0].dir, tmp.path());
+        QCOMPARE(v.dialogs->file_questions[0].filter, QStringLiteral("PDF Files (*.pdf)"));
+    }
+
+    void unreadable_file_changes_nothing()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
+        const auto before_doc = v->doc;
+        const Json before_store = v->comments_db;
+        const QString garbage = tmp.filePath("broken.pdf");
+        QFile f(garbage);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 this is not a document");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(garbage));
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(tmp.filePath("missing.pdf")));
+        QCOMPARE(v->doc, before_doc);
+        QCOMPARE(v->comments_db, before_store);
+        QCOMPARE(v->page_layout->count(), 3);
+        QCOMPARE(v->page_list->count(), 3);
+        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+    }
+
+    void second_document_keeps_zoom_and_rotation()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        v->rotate_all();
+        v->zoom_in();
+        v->load_pdf(tall);
+        QCOMPARE(v->rotation, 90);
+        QCOMPARE(v->zoom_level, 1.2);
+        QCOMPARE(v->page_widget(0)->size(), QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
+        QVERIFY(v->page_widget(0)->comments_on_page.isEmpty());
+    }
+
+    void markers_keep_their_spot_data()
+    {
+        QTest::addColumn<int>("rotations");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("0") << 0 << QPoint(148, 84);
+        QTest::newRow("90") << 1 << QPoint(757, 148);
+        QTest::newRow("180") << 2 << QPoint(446, 757);
+        QTest::newRow("270") << 3 << QPoint(84, 446);
+        QTest::newRow("360") << 4 << QPoint(148, 84);
+    }
+    void markers_keep_their_spot()
+    {
+        QFETCH(int, rotations);
+        QFETCH(QPoint, expected);
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        put_point(v.window.get(), 0, "1.1", 0.25, 0.1);
+        v->refresh_view();
+        for (int i = 0; i < rotations; ++i)
+            v->rotate_all();
+        QCOMPARE(v->rotation, (rotations * 90) % 360);
+        const auto& markers = v->page_widget(0)->comments_on_page;
+        QCOMPARE(markers.size(), 1);
+        QCOMPARE(markers[0].pos, expected);
+        QCOMPARE(markers[0].id, QStringLiteral("1.1"));
+        QCOMPARE(markers[0].number, QStringLiteral("1.1"));
+        // A click on the marker's pixel names the same spot of the page at every rotation.
+        const QPointF n = v->view_to_norm(0, expected);
+        QVERIFY(std::abs(n.x() - 0.25) < 2.0 / 595 && std::abs(n.y() - 0.1) < 2.0 / 842);
+    }
+
+    void zoom_in_then_out_returns_to_the_same_pixel()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        put_point(v.window.get(), 1, "2.1", 0.3, 0.7);
+        put_point(v.window.get(), 7, "8.1", 0.3, 0.7); // no such page: stays, gives no marker
+        v->refresh_view();
+        const QPoint before = v->page_widget(1)->comments_on_page[0].pos;
+        v->zoom_in();
+        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
+        v->zoom_out();
+        QCOMPARE(v->zoom_level, 1.0);
+        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, before);
+        QVERIFY(v->comments_db.contains("7"));
+    }
+
+    void without_document_view_commands_do_nothing()
+    {
+        Viewer v = make_viewer();
+        v->zoom_in();
+        v->zoom_out();
+        v->fit_to_width();
+        v->rotate_all();
+        QCOMPARE(v->zoom_level, 1.0);
+        QCOMPARE(v->rotation, 0);
+        QCOMPARE(v->page_layout->count(), 0);
+    }
+
+    void wheel_zoom_data()
+    {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ctrl up") << 1.0 << 120 << int(Qt::ControlModifier) << 1.1;
+        QTest::newRow("ctrl down") << 1.0 << -120 << int(Qt::ControlModifier) << 0.9;
+        QTest::newRow("sideways counts as down") << 1.0 << 0 << int(Qt::ControlModifier) << 0.9;
+        QTest::newRow("floor") << 0.55 << -120 << int(Qt::ControlModifier) << 0.5;
+        QTest::newRow("below floor goes up to it") << 1.0 / (1.2 * 1.2 * 1.2 * 1.2) << -120 << int(Qt::ControlModifier) << 0.5;
+        QTest::newRow("below floor, up") << 0.3 << 120 << int(Qt::ControlModifier) << 0.5;
+        QTest::newRow("ctrl shift does not zoom") << 1.0 << 120 << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0;
+        QTest::newRow("plain wheel does not zoom") << 1.0 << 120 << int(Qt::NoModifier) << 1.0;
+    }
+    void wheel_zoom()
+    {
+        QFETCH(double, start);
+        QFETCH(int, delta);
+        QFETCH(int, mods);
+        QFETCH(double, expected);
+        Viewer v = make_viewer();
+        v->zoom_level = start;
+        wheel(v.window.get(), delta, Qt::KeyboardModifiers(mods));
+        QVERIFY(std::abs(v->zoom_level - expected) < 1e-12);
+    }
+
+    void wheel_zoom_with_document_rerenders()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
+        v->refresh_view();
+        wheel(v.window.get(), 120, Qt::ControlModifier);
+        QCOMPARE(v->page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
+        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
+    }
+
+    void fit_uses_the_first_page_width_at_every_rotation()
+    {
+        Viewer v = make_viewer();
+        v->resize(1200, 800);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(a4);
+        v->rotate_all();
+        const int area = v->scroll_area->width();
+        v->fit_to_width();
+        QCOMPARE(v->zoom_level, (area - 20) / 595.0);
+        // At 90 degrees the page's height spans (width - 20) x H / W pixels across.
+        QVERIFY(std::abs(v->page_widget(0)->width() - (area - 20) * 842.0 / 595.0) <= 1.0);
+    }
+
+    void jump_to_page_scrolls_it_into_view()
+    {
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(tall);
+        QTest::qWait(100); // the column is laid out before the user picks a row
+        QCOMPARE(v->scroll_area->verticalScrollBar()->value(), 0);
+        v->page_list->setCurrentRow(5);
+        QVERIFY(v->scroll_area->verticalScrollBar()->value() > 0);
+        v->jump_to_page(-1); // nothing happens
+    }
+
+    void markers_are_painted_over_the_page()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        ClickableLabel* page = v->page_widget(0);
+        page->comments_on_page = { Marker { QPoint(300, 300), "1.1", "1.1" }, Marker { QPoint(310, 300), "1.2", "1.2" },
+            Marker { QPoint(2, 2), "1.3", "1.3" } };
+        const QImage img = page->grab().toImage();
+        auto is_red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+        auto is_teal = [](QColor c) { return c.red() < 60 && c.green() > 70 && c.green() < 130 && c.blue() > 70 && c.blue() < 130; };
+        // The later dot's outline lies over the earlier dot's red fill.
+        QVERIFY(is_teal(img.pixelColor(310 - 15, 300)));
+        QVERIFY(is_red(img.pixelColor(300 - 10, 300 - 8)));
+        // Its right edge is the later dot's outline; the page shows beyond it.
+        QVERIFY(is_teal(img.pixelColor(310 + 14, 300)));
+        QVERIFY(!is_red(img.pixelColor(310 + 18, 300)) && !is_teal(img.pixelColor(310 + 18, 300)));
+        // The number is drawn in black inside the dot.
+        bool black = false;
+        for (int x = 300; x < 320 && !black; ++x)
+            for (int y = 293; y < 307 && !black; ++y)
+                black = img.pixelColor(x, y).lightness() < 40;
+        QVERIFY(black);
+        // A dot at the corner is cut by the widget's edge.
+        QVERIFY(is_red(img.pixelColor(0, 0)) || is_teal(img.pixelColor(0, 0)));
+    }
+
+    void right_click_changes_nothing()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(a4);
+        const Json before = v->comments_db;
+        QTest::mouseClick(v->page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
+        QTest::mouseClick(v->page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
+        QCOMPARE(v->comments_db, before);
+        QVERIFY(v.dialogs->dialog_titles.isEmpty());
+    }
+};
+
+QTEST_MAIN(PageViewTest)
+#include "page_view_test.moc"
