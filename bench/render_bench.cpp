@@ -1,9 +1,10 @@
 // Rendering benchmark: opens real documents in the real PDFViewer (offscreen platform),
 // times load_pdf, one zoom_in, one rotate_all and fit_to_width at a 1200 px wide scroll
 // area, and sets each step against MuPDF's own rasteriser (mutool draw) and against the
-// time this machine takes to fault in as much fresh memory as the step's page images hold.
+// time this machine takes to fault in as much fresh memory as the step's page images hold
+// (the floor M: what they really hold, three bytes a pixel).
 //
-//   render_bench run DATA_DIR [RUNS]       the whole benchmark; prints FIGURE lines
+//   render_bench run DATA_DIR [RUNS [DOC...]]  the benchmark; prints "FIGURE DOCUMENT VALUE"
 //   render_bench steps FILE [load]         one viewer run (a child of `run`)
 //   render_bench floor BYTES               allocate and first-touch BYTES (a child of `run`)
 //
@@ -190,10 +191,15 @@ int run(int argc, char** argv)
         "floor_s", "ratio", "images_mb", "rss_mb", "hwm_mb");
     std::vector<QString> figures;
     auto figure = [&](const QString& name, const char* doc, double value) {
-        figures.push_back(QStringLiteral("FIGURE %1 %2 %3").arg(name, QString::fromLatin1(doc)).arg(value, 0, 'f', 3));
+        figures.push_back(QStringLiteral("%1 %2 %3").arg(name, QString::fromLatin1(doc)).arg(value, 0, 'f', 3));
     };
 
+    QStringList only; // documents named on the command line, or all
+    for (int i = 4; i < argc; ++i)
+        only << QString::fromLocal8Bit(argv[i]);
     for (const Document& d : documents) {
+        if (!only.isEmpty() && !only.contains(QString::fromLatin1(d.name)))
+            continue;
         const QString path = data.filePath(QString::fromLatin1(d.file));
         if (!QFileInfo::exists(path)) {
             std::fprintf(stderr, "missing %s\n", qPrintable(path));
@@ -251,7 +257,8 @@ int run(int argc, char** argv)
                     return 1;
                 mutool[s.name].push_back(seconds);
 
-                const QByteArray f = run_child(self, { QStringLiteral("floor"), QString::number(s.bytes, 'f', 0) }, nullptr, &ok);
+                // The floor for what the images really hold (three bytes a pixel, rows padded).
+                const QByteArray f = run_child(self, { QStringLiteral("floor"), QString::number(s.held, 'f', 0) }, nullptr, &ok);
                 if (!ok)
                     return 1;
                 floor[s.name].push_back(f.trimmed().split(' ').value(1).toDouble());
@@ -296,6 +303,6 @@ int main(int argc, char** argv)
         return floor_run(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return run(argc, argv);
-    std::fprintf(stderr, "usage: render_bench run DATA_DIR [RUNS] | steps FILE [load] | floor BYTES\n");
+    std::fprintf(stderr, "usage: render_bench run DATA_DIR [RUNS [DOC...]] | steps FILE [load] | floor BYTES\n");
     return 2;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The rendering benchmark. Installs what is missing, builds a Release tree, fetches four
 # documents that ship in Debian packages into bench/data/ (no PDFs in the repository) and
-# prints one "FIGURE NAME DOCUMENT VALUE" line per figure, medians of 3 runs.
+# prints one "FIGURE DOCUMENT VALUE" line per figure and document (load_pdf_ratio
+# debian-reference 0.706), medians of 3 runs, after a table for people.
 #
-#   bash bench/run.sh [--no-build] [RUNS]
+#   bash bench/run.sh [--no-build] [RUNS [DOCUMENT...]]
+#
+# DOCUMENT: debian-reference, cea-manual, circuit-macros, refman (default: all four).
 #
 # Build directory: $QUILLERY_BUILD_DIR, default build-bench.
 set -euo pipefail
@@ -15,6 +18,7 @@ if [ "${1:-}" = "--no-build" ]; then
   shift
 fi
 RUNS="${1:-3}"
+shift || true
 BUILD_DIR="${QUILLERY_BUILD_DIR:-build-bench}"
 DATA=bench/data
 SUDO=""
@@ -52,4 +56,4 @@ fetch rocketcea "usr/lib/python3/dist-packages/rocketcea/sphinx_html/_static/CEA
 fetch circuit-macros usr/share/doc/circuit-macros/examples/examples.pdf examples.pdf
 fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
 
-"$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS"
+"$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS" "$@"
