@@ -94,7 +94,8 @@ void PDFViewer::render_all_pages()
     for (int i = 0; i < doc->page_count(); ++i) {
         auto label = std::make_unique<ClickableLabel>(this, i);
         render_page_pixmap(label.get(), i);
-        page_layout->addWidget(label.release());
+        // A page narrower than the column sits in the middle of it.
+        page_layout->addWidget(label.release(), 0, Qt::AlignHCenter);
         page_list->addItem(QStringLiteral("Pagina %1").arg(i + 1));
     }
 }

@@ -244,6 +244,10 @@ private slots:
         v->load_pdf(tall);
         QTest::qWait(100); // the column is laid out before the user picks a row
         QCOMPARE(v->scroll_area->verticalScrollBar()->value(), 0);
+        // A page narrower than the column sits in its middle.
+        const QRect page = v->page_widget(0)->geometry();
+        QVERIFY(v->page_container->width() > page.width() + 100);
+        QVERIFY(std::abs(page.center().x() - v->page_container->rect().center().x()) <= 1);
         v->page_list->setCurrentRow(5);
         QVERIFY(v->scroll_area->verticalScrollBar()->value() > 0);
         v->jump_to_page(-1); // nothing happens
