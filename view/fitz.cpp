@@ -734,9 +734,8 @@ void PdfWriter::end_page()
     d_->contents = nullptr;
 }
 
-QByteArray PdfWriter::to_bytes()
+QByteArray pdf_document_bytes(pdf_document* doc)
 {
-    end_page();
     fz_context* ctx = base_context();
     fz_buffer* buf = nullptr;
     guarded(ctx, [&] {
@@ -744,11 +743,11 @@ QByteArray PdfWriter::to_bytes()
         fz_var(out);
         fz_try(ctx)
         {
-            buf = fz_new_buffer(ctx, 8192);
+            buf = fz_new_buffer(ctx, 65536);
             out = fz_new_output_with_buffer(ctx, buf);
             pdf_write_options opts = pdf_default_write_options;
             opts.do_compress = 1;
-            pdf_write_document(ctx, d_->doc, out, &opts);
+            pdf_write_document(ctx, doc, out, &opts);
             fz_close_output(ctx, out);
         }
         fz_always(ctx) { fz_drop_output(ctx, out); }
@@ -764,6 +763,12 @@ QByteArray PdfWriter::to_bytes()
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(len));
     fz_drop_buffer(ctx, buf);
     return bytes;
+}
+
+QByteArray PdfWriter::to_bytes()
+{
+    end_page();
+    return pdf_document_bytes(d_->doc);
 }
 
 void PdfWriter::save(const QString& path) { save_file_whole(path, to_bytes()); }

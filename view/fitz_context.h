@@ -9,6 +9,7 @@ extern "C" {
 
 #include <cstdio>
 
+#include <QByteArray>
 #include <QString>
 
 #include "app/errors.h"
@@ -36,6 +37,9 @@ void guarded(fz_context* ctx, Body&& body)
     if (failed)
         throw RenderError(QString::fromUtf8(message));
 }
+
+// The whole document as a complete new PDF file (streams compressed). Throws RenderError.
+QByteArray pdf_document_bytes(pdf_document* doc);
 
 inline fz_matrix to_fz(const QTransform& m)
 {

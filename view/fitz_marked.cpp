@@ -295,36 +295,6 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
     });
 }
 
-void MarkedPdf::save(const QString& path)
-{
-    fz_context* ctx = base_context();
-    fz_buffer* buf = nullptr;
-    guarded(ctx, [&] {
-        fz_output* out = nullptr;
-        fz_var(out);
-        fz_try(ctx)
-        {
-            buf = fz_new_buffer(ctx, 65536);
-            out = fz_new_output_with_buffer(ctx, buf);
-            pdf_write_options opts = pdf_default_write_options;
-            opts.do_compress = 1;
-            pdf_write_document(ctx, d_->doc, out, &opts);
-            fz_close_output(ctx, out);
-        }
-        fz_always(ctx) { fz_drop_output(ctx, out); }
-        fz_catch(ctx)
-        {
-            fz_drop_buffer(ctx, buf);
-            buf = nullptr;
-            fz_rethrow(ctx);
-        }
-    });
-    std::unique_ptr<fz_buffer, void (*)(fz_buffer*)> owner(buf, [](fz_buffer* b) {
-        fz_drop_buffer(base_context(), b);
-    });
-    unsigned char* data = nullptr;
-    const size_t len = fz_buffer_storage(ctx, buf, &data);
-    save_file_whole(path, QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(len)));
-}
+void MarkedPdf::save(const QString& path) { save_file_whole(path, pdf_document_bytes(d_->doc)); }
 
 } // namespace quillery::fitz
