@@ -235,6 +235,38 @@ qsizetype first_invalid_utf8(const QByteArray& bytes)
 
 bool is_valid_utf8(const QByteArray& bytes) { return first_invalid_utf8(bytes) < 0; }
 
+namespace {
+// Writing, comparing and copying a value recurse once per level of nesting. No file of the
+// program nests deeper than a few levels; a hand-made one nested far deeper would load and
+// then overflow the stack when written back, so such text is refused when it is read.
+constexpr int kMaxNesting = 1000;
+
+bool nested_too_deep(const QByteArray& bytes)
+{
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+} // namespace
+
 Json parse_json(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -244,6 +276,12 @@ Json parse_json(const QByteArray& bytes)
         throw FormatError(QStringLiteral("'utf-8' codec can't decode byte 0x%1 in position %2")
                               .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
                               .arg(bad));
+    // The JSON reader takes a NUL byte for the end of the text and ignores whatever
+    // follows it; valid JSON text never holds one.
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        throw FormatError(QStringLiteral("JSON text holds a NUL byte at position %1").arg(nul));
+    if (nested_too_deep(bytes))
+        throw FormatError(QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxNesting));
     try {
         return Json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const Json::exception& e) {

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         again = parse_comment_file(QByteArray::fromStdString(text));
     } catch (const FormatError& e) {
-        fuzz::fail("written comment file does not load", QByteArray::fromStdString(text) + "\n" + e.what());
+        fuzz::fail("written comment file does not load",
+            QByteArray::fromStdString(text) + "\n" + e.what());
     }
     if (again != store)
         fuzz::fail("written comment file loads as another store", QByteArray::fromStdString(text));

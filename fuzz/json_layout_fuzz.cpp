@@ -201,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             again = parse_json(QByteArray::fromStdString(text));
         } catch (const FormatError& e) {
-            fuzz::fail("written JSON does not parse", QByteArray::fromStdString(text) + "\n" + e.what());
+            fuzz::fail(
+                "written JSON does not parse", QByteArray::fromStdString(text) + "\n" + e.what());
         }
         if (again != value)
             fuzz::fail("written JSON parses to another value", QByteArray::fromStdString(text));
@@ -217,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ascii)
             for (unsigned char c : text)
                 if (c > 126 || (c < 32 && c != '\n'))
-                    fuzz::fail("ASCII form holds a byte outside space..tilde", QByteArray::fromStdString(text));
+                    fuzz::fail("ASCII form holds a byte outside space..tilde",
+                        QByteArray::fromStdString(text));
     }
     return 0;
 }

@@ -19,7 +19,7 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
-kills=0 lost=0 corrupt=0
+kills=0 lost=0 corrupt=0 crashed=0
 for ((i = 1; i <= KILLS; i++)); do
   : >"$WORK/journal.txt"
   "$DRIVER" run "$WORK" "$i" >"$WORK/journal.txt" 2>"$WORK/stderr.txt" &
@@ -30,7 +30,7 @@ for ((i = 1; i <= KILLS; i++)); do
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "round $i: the driver ended by itself:" >&2
     tail -5 "$WORK/stderr.txt" >&2
-    corrupt=$((corrupt + 1))
+    crashed=$((crashed + 1))
     continue
   fi
   kill -KILL "$pid"
@@ -45,5 +45,5 @@ for ((i = 1; i <= KILLS; i++)); do
 done
 saved=$(grep -c '^P \|^N ' "$WORK/baseline.txt" 2>/dev/null || echo 0)
 echo "kills $kills lost $lost corrupt $corrupt"
-echo "(the files held $saved point and note texts at the end)"
-[ "$lost" -eq 0 ] && [ "$corrupt" -eq 0 ]
+echo "(the files held $saved point and note texts at the end; the driver ended by itself $crashed times)"
+[ "$lost" -eq 0 ] && [ "$corrupt" -eq 0 ] && [ "$crashed" -eq 0 ]

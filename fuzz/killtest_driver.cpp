@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTextEdit>
 
 #include "app/errors.h"
 #include "app/files.h"
@@ -47,8 +47,14 @@ void journal(const QString& line)
     std::fflush(stdout);
 }
 
-QString project_of(const QString& dir) { return dir + QStringLiteral("/project"); }
-QString doc_of(const QString& dir) { return project_of(dir) + QStringLiteral("/doc.pdf"); }
+QString project_of(const QString& dir)
+{
+    return dir + QStringLiteral("/project");
+}
+QString doc_of(const QString& dir)
+{
+    return project_of(dir) + QStringLiteral("/doc.pdf");
+}
 
 QString comment_file_of(const QString& dir)
 {
@@ -59,7 +65,8 @@ std::function<int(QDialog&)> point_answer(const QString& internal)
 {
     return [internal](QDialog& d) {
         d.findChild<QPlainTextEdit*>(QStringLiteral("txt_internal"))->setPlainText(internal);
-        d.findChild<QPlainTextEdit*>(QStringLiteral("txt_response"))->setPlainText(QStringLiteral("r"));
+        d.findChild<QPlainTextEdit*>(QStringLiteral("txt_response"))
+            ->setPlainText(QStringLiteral("r"));
         d.findChild<QPushButton*>(QStringLiteral("btn_save"))->click();
         return d.result();
     };
@@ -102,8 +109,8 @@ int run(const QString& dir, unsigned seed)
                 near = near || (c - click).manhattanLength() < 3 * kHitDistance;
             if (hit >= 0) {
                 const Marker marker = label->comments_on_page[hit];
-                const QString old = record_text(
-                    v->comments_db[page_key(page)][ustr(marker.id)], "internal");
+                const QString old
+                    = record_text(v->comments_db[page_key(page)][ustr(marker.id)], "internal");
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->handle_pdf_click(marker.pos, page);

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (read_notes_file(path) != notes)
             fuzz::fail("the notes read back changed", QByteArray::fromStdString(text));
     } catch (const Error& e) {
-        fuzz::fail("the written notes do not read", QByteArray::fromStdString(text) + "\n" + e.what());
+        fuzz::fail(
+            "the written notes do not read", QByteArray::fromStdString(text) + "\n" + e.what());
     }
     return 0;
 }

@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     if (fault)
-        fuzz::fail("the whole read accepts what the member-by-member read refuses",
-            fault->toUtf8());
+        fuzz::fail(
+            "the whole read accepts what the member-by-member read refuses", fault->toUtf8());
     const Json json = project_record_json(info);
     const std::string text = write_json(json, JsonForm::Ascii);
     for (unsigned char c : text)
@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!(read_project_record(path).members() == info.members()))
             fuzz::fail("the record reads back changed", QByteArray::fromStdString(text));
     } catch (const Error& e) {
-        fuzz::fail("the written record does not read", QByteArray::fromStdString(text) + "\n" + e.what());
+        fuzz::fail(
+            "the written record does not read", QByteArray::fromStdString(text) + "\n" + e.what());
     }
     return 0;
 }

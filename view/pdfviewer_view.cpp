@@ -1,6 +1,7 @@
 // PDFViewer's page view: opening a document, rendering every page into the page column,
 // zoom, fit, wheel zoom, rotation and the view geometry.
 
+#include <QFileInfo>
 #include <QLayoutItem>
 #include <QListWidget>
 #include <QScrollArea>
@@ -11,6 +12,7 @@
 #include "app/dialogs.h"
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "review/naming.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 #include "view/fitz_raster.h"
@@ -67,7 +69,19 @@ void PDFViewer::load_pdf(const QString& file_path)
     comments_db = Json::object();
     for (int i = 0; i < doc->page_count(); ++i)
         comments_db[std::to_string(i)] = Json::object();
-    render_all_pages();
+    try {
+        render_all_pages();
+    } catch (...) {
+        // The open stops at the page that failed, before after_document_opened has read
+        // the document's stored comment file into the now empty store: the next auto-save
+        // must not write over that file.
+        const QString stored = save_directory_and_name(doc->path(), project_path,
+            project_info.value(QStringLiteral("Internal ref")), QStringLiteral(".json"), false)
+                                   .path;
+        if (QFileInfo(stored).isFile())
+            comment_file_guard = stored;
+        throw;
+    }
     lbl_filename->setText(QStringLiteral("Active document: ") + file_name_of(path));
     after_document_opened();
 }

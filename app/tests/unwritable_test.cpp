@@ -1,0 +1,196 @@
+// Writes that cannot happen: a folder standing where the comment file or the notes file
+// should be, and a full disk. Every write reports as its command does (a status line, the
+// "Loading error" box, or an exception for the crash hook), the window keeps working, and
+// nothing stored before is lost or cut short. Runs as root, where permission bits stop
+// nothing: the places are made unwritable by what stands in the way, and the full disk is
+// a small tmpfs the test mounts itself (skipped where mounting is not allowed).
+
+#include <sys/mount.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "app/tests/support/testsupport.h"
+#include "notes/notes_file.h"
+#include "notes/yellow_note_dialog.h"
+#include "project/project_files.h"
+#include "review/comment_store.h"
+#include "view/clickable_label.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+std::function<int(QDialog&)> point_answer(const QString& internal)
+{
+    return [internal](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
+        d.findChild<QPushButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> note_answer(const QString& content)
+{
+    return [content](QDialog& d) {
+        auto& editor = static_cast<YellowNoteDialog&>(d);
+        editor.text_edit->setPlainText(content);
+        editor.btn_save->click();
+        return d.result();
+    };
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class UnwritableTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString pdf;
+
+private slots:
+    void initTestCase()
+    {
+        pdf = tmp.filePath("source.pdf");
+        make_pdf(pdf, { {}, {} });
+    }
+
+    void comment_file_that_is_a_folder()
+    {
+        const QString folder = tmp.filePath("folder-in-the-way");
+        const QString review = folder + "/Review and Response";
+        const QString comments = review + "/doc_NoRef.json";
+        QVERIFY(QDir().mkpath(comments));
+        save_file_whole(comments + "/inside.txt", "kept");
+        QVERIFY(QFile::copy(pdf, folder + "/doc.pdf"));
+
+        Viewer v = make_viewer();
+        v->load_pdf(folder + "/doc.pdf");
+        StatusCapture status;
+        v.dialogs->dialog_scripts.push_back(point_answer("first"));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
+        QCOMPARE(record_text(v->comments_db["0"]["1.1"], "internal"), QString("first"));
+        QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
+
+        // A load finds the entry (a folder counts), cannot read it, and changes nothing.
+        const Json store = v->comments_db;
+        v->load_comments(true);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
+        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
+
+        // Saving to a chosen folder: the failure goes to the crash hook, no success line.
+        status.lines.clear();
+        v.dialogs->file_answers.push_back(comments);
+        QVERIFY_THROWS_EXCEPTION(IoError, v->save_comments());
+        QVERIFY(status.lines.isEmpty());
+        QCOMPARE(v->comments_db, store);
+        QCOMPARE(read_file(comments + "/inside.txt"), QByteArray("kept"));
+        QCOMPARE(entries(review), QStringList { "doc_NoRef.json" });
+
+        // Once the way is clear the window carries on as before, nothing lost.
+        QVERIFY(QDir(comments).removeRecursively());
+        v.dialogs->dialog_scripts.push_back(point_answer("second"));
+        v->handle_pdf_click(QPoint(300, 300), 0);
+        QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
+        QCOMPARE(read_comment_file(comments), v->comments_db);
+        QCOMPARE(v->comments_db["0"].size(), size_t(2));
+    }
+
+    void full_disk()
+    {
+        const QString disk = tmp.filePath("disk");
+        QVERIFY(QDir().mkpath(disk));
+        if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=200k") != 0)
+            QSKIP("mounting a small tmpfs is not allowed here, so a full disk cannot be made");
+        struct Unmount {
+            QByteArray path;
+            ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+        } unmount { QFile::encodeName(disk) };
+
+        const QString project = disk + "/project";
+        QVERIFY(QDir().mkpath(project));
+        Viewer v = make_viewer();
+        v->project_path = project;
+        v->load_project_notes();
+        v->load_pdf(pdf); // the document lies outside; its comment file goes onto the small disk
+        write_project_record(project, v->project_info);
+        write_ticks(project, { { "source.pdf", true } });
+
+        StatusCapture status;
+        v.dialogs->dialog_scripts.push_back(point_answer("small point"));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        v.dialogs->dialog_scripts.push_back(note_answer("small note"));
+        v->create_new_note();
+        QCOMPARE(status.lines.filter("failed").size() + status.lines.filter("Fout").size(), 0);
+        const QString comments = project + "/Review and Response/source_NoRef.json";
+        const QString notes = project + "/project_notes.json";
+        const QByteArray comments_before = read_file(comments);
+        const QByteArray notes_before = read_file(notes);
+        const QByteArray record_before = read_file(project + "/project_config.json");
+        const QByteArray ticks_before = read_file(project + "/.spec_status.json");
+        const QStringList project_entries = entries(project);
+
+        // Each of these needs more room than the disk has.
+        const QString huge(300 * 1024, QLatin1Char('x'));
+        status.lines.clear();
+        v.dialogs->dialog_scripts.push_back(point_answer(huge));
+        v->handle_pdf_click(QPoint(300, 300), 1);
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
+        QCOMPARE(v->comments_db["1"].size(), size_t(1)); // kept in memory
+
+        status.lines.clear();
+        v.dialogs->dialog_scripts.push_back(note_answer(huge));
+        v->create_new_note();
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY(status.lines[0].startsWith("Fout bij opslaan notities: "));
+        QCOMPARE(v->notes_list->count(), 2);
+
+        ProjectInfo big = v->project_info;
+        big.set("Specs", huge);
+        QVERIFY_THROWS_EXCEPTION(IoError, write_project_record(project, big));
+        QList<TickRow> rows;
+        for (int i = 0; i < 8000; ++i)
+            rows.append({ QStringLiteral("specification-file-%1.pdf").arg(i), true });
+        QVERIFY_THROWS_EXCEPTION(IoError, write_ticks(project, rows));
+
+        // Nothing stored before is lost or cut short, and no partial file is left behind.
+        QCOMPARE(read_file(comments), comments_before);
+        QCOMPARE(read_file(notes), notes_before);
+        QCOMPARE(read_file(project + "/project_config.json"), record_before);
+        QCOMPARE(read_file(project + "/.spec_status.json"), ticks_before);
+        QCOMPARE(entries(project), project_entries);
+        QCOMPARE(entries(project + "/Review and Response"), QStringList { "source_NoRef.json" });
+
+        // With the big texts made small again, the next saves go through whole.
+        status.lines.clear();
+        v.dialogs->dialog_scripts.push_back(point_answer("now small"));
+        v->handle_pdf_click(QPoint(300, 300), 1);
+        QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
+        QCOMPARE(read_comment_file(comments), v->comments_db);
+        v.dialogs->dialog_scripts.push_back(note_answer("short again"));
+        v->open_existing_note(v->notes_list->item(1));
+        QCOMPARE(read_notes_file(notes), v->notes_db);
+        QCOMPARE(v->notes_db.size(), size_t(2));
+    }
+};
+
+QTEST_MAIN(UnwritableTest)
+#include "unwritable_test.moc"

@@ -1,0 +1,85 @@
+// The marked-PDF export when the open document's file has been damaged on disk since it
+// was opened: never a crash; either the copy is made or the "Exporting error" box says
+// why, and the open document, its points and the widgets stay as they were.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include "app/files.h"
+#include "app/tests/support/testsupport.h"
+#include "view/clickable_label.h"
+#include "view/tests/broken_pdfs.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+class BrokenExportTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QByteArray good;
+
+private slots:
+    void initTestCase()
+    {
+        make_pdf(tmp.filePath("good.pdf"), { {}, {} });
+        good = read_file(tmp.filePath("good.pdf"));
+    }
+
+    void damaged_source_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const auto& [name, bytes] : broken_variants(good))
+            QTest::newRow(qPrintable(name)) << bytes;
+    }
+    void damaged_source()
+    {
+        QFETCH(QByteArray, bytes);
+        static int round = 0;
+        const QString folder = tmp.filePath(QString::number(++round));
+        QDir().mkpath(folder);
+        QFile::copy(tmp.filePath("good.pdf"), folder + "/doc.pdf");
+
+        Viewer v = make_viewer();
+        v->load_pdf(folder + "/doc.pdf");
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("dot");
+            d.findChild<QPushButton*>("btn_save")->click();
+            return d.result();
+        });
+        v->handle_pdf_click(QPoint(80, 80), 1);
+        const Json store = v->comments_db;
+        const QList<Marker> markers = v->page_widget(1)->comments_on_page;
+        const QString bar = v->lbl_filename->text();
+        const auto* doc = v->doc.get();
+
+        save_file_whole(folder + "/doc.pdf", bytes);
+        const QString out = folder + "/marked.pdf";
+        v.dialogs->file_answers.push_back(out);
+        v->export_marked_pdf();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageSpec& box = v.dialogs->messages[0];
+        if (box.title == "Exporting error") {
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QVERIFY(box.text.startsWith("Could not create the marked PDF:\n"));
+        } else {
+            QCOMPARE(box.title, QString("Succes"));
+            QVERIFY(QFile::exists(out));
+        }
+        QCOMPARE(v->doc.get(), doc);
+        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->page_widget(1)->comments_on_page, markers);
+        QCOMPARE(v->lbl_filename->text(), bar);
+        QCOMPARE(v->page_layout->count(), 2);
+    }
+};
+
+QTEST_MAIN(BrokenExportTest)
+#include "broken_export_test.moc"
