@@ -19,7 +19,7 @@ WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 
-kills=0 lost=0 corrupt=0 crashed=0
+kills=0 lost=0 corrupt=0 crashed=0 saves=0 early=0
 for ((i = 1; i <= KILLS; i++)); do
   : >"$WORK/journal.txt"
   "$DRIVER" run "$WORK" "$i" >"$WORK/journal.txt" 2>"$WORK/stderr.txt" &
@@ -36,6 +36,9 @@ for ((i = 1; i <= KILLS; i++)); do
   kill -KILL "$pid"
   wait "$pid" 2>/dev/null
   kills=$((kills + 1))
+  done_here=$(grep -c '^KT SAVED' "$WORK/journal.txt" || true)
+  saves=$((saves + done_here))
+  [ "$done_here" -eq 0 ] && early=$((early + 1))
   result="$("$DRIVER" check "$WORK" 2>&1)"
   case $? in
     0) ;;
@@ -45,5 +48,6 @@ for ((i = 1; i <= KILLS; i++)); do
 done
 saved=$(grep -c '^P \|^N ' "$WORK/baseline.txt" 2>/dev/null || echo 0)
 echo "kills $kills lost $lost corrupt $corrupt"
-echo "(the files held $saved point and note texts at the end; the driver ended by itself $crashed times)"
+echo "($saves saves completed in all; $early kills fell before the first save; the files held" \
+  "$saved point and note texts at the end; the driver ended by itself $crashed times)"
 [ "$lost" -eq 0 ] && [ "$corrupt" -eq 0 ] && [ "$crashed" -eq 0 ]
