@@ -26,7 +26,8 @@ std::string write_json(const Json& value, JsonForm form);
 std::string format_double(double value);
 
 // Parses UTF-8 JSON text. Throws FormatError for a leading byte-order mark, bytes that
-// are not UTF-8, and JSON syntax errors; the message says which.
+// are not UTF-8, a NUL byte, nesting deeper than 1000 levels (a value that deep could not
+// be written back) and JSON syntax errors; the message says which.
 Json parse_json(const QByteArray& bytes);
 
 // True when the bytes are well-formed UTF-8.
