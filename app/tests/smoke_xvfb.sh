@@ -13,7 +13,7 @@ before=$(count_records)
 inner=$(mktemp)
 cat >"$inner" <<INNER
 set -euo pipefail
-"$exe" >/dev/null 2>&1 &
+env -u QT_QPA_PLATFORM "$exe" >/dev/null 2>&1 &
 pid=\$!
 for i in \$(seq 1 100); do
   wid=\$(xdotool search --name "Quillery --- version" 2>/dev/null | head -1 || true)
