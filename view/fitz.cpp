@@ -588,8 +588,7 @@ struct PdfWriter::Impl {
     }
 };
 
-namespace {
-std::string num(double v)
+std::string pdf_number(double v)
 {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", v);
@@ -600,6 +599,8 @@ std::string num(double v)
         s.pop_back();
     return s == "-0" ? "0" : s;
 }
+
+namespace {
 
 // A PDF literal string in WinAnsi encoding; characters it cannot carry become "?".
 std::string winansi_literal(const QString& text)
@@ -702,16 +703,16 @@ void PdfWriter::draw_text(double x, double y, const QString& text)
         throw RenderError(QStringLiteral("draw_text without a page"));
     if (d_->font_index == 0)
         set_font(QStringLiteral("Helvetica"), 12);
-    d_->append("BT /F" + std::to_string(d_->font_index) + " " + num(d_->font_size) + " Tf 1 0 0 1 " + num(x) + " "
-        + num(y) + " Tm " + winansi_literal(text) + " Tj ET\n");
+    d_->append("BT /F" + std::to_string(d_->font_index) + " " + pdf_number(d_->font_size) + " Tf 1 0 0 1 " + pdf_number(x) + " "
+        + pdf_number(y) + " Tm " + winansi_literal(text) + " Tj ET\n");
 }
 
 void PdfWriter::fill_rect(const QRectF& r, const QColor& color)
 {
     if (!d_->contents)
         throw RenderError(QStringLiteral("fill_rect without a page"));
-    d_->append("q " + num(color.redF()) + " " + num(color.greenF()) + " " + num(color.blueF()) + " rg " + num(r.x())
-        + " " + num(r.y()) + " " + num(r.width()) + " " + num(r.height()) + " re f Q\n");
+    d_->append("q " + pdf_number(color.redF()) + " " + pdf_number(color.greenF()) + " " + pdf_number(color.blueF()) + " rg " + pdf_number(r.x())
+        + " " + pdf_number(r.y()) + " " + pdf_number(r.width()) + " " + pdf_number(r.height()) + " re f Q\n");
 }
 
 void PdfWriter::end_page()

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +41,9 @@ void guarded(fz_context* ctx, Body&& body)
 
 // The whole document as a complete new PDF file (streams compressed). Throws RenderError.
 QByteArray pdf_document_bytes(pdf_document* doc);
+
+// A number for a PDF content stream: four decimals at most, no trailing zeros.
+std::string pdf_number(double v);
 
 inline fz_matrix to_fz(const QTransform& m)
 {

@@ -11,18 +11,6 @@ namespace quillery::fitz {
 
 namespace {
 
-std::string num(double v)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
-    std::string s(buf);
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s == "-0" ? "0" : s;
-}
-
 // WinAnsi code of a character, or '?' when the encoding lacks it.
 int winansi_code(char32_t cp)
 {
@@ -51,15 +39,15 @@ std::string winansi_literal(const QString& text)
 std::string circle_path(double cx, double cy, double r)
 {
     const double k = 0.5522847498307936 * r;
-    return num(cx + r) + " " + num(cy) + " m " //
-        + num(cx + r) + " " + num(cy + k) + " " + num(cx + k) + " " + num(cy + r) + " " + num(cx) + " "
-        + num(cy + r) + " c " //
-        + num(cx - k) + " " + num(cy + r) + " " + num(cx - r) + " " + num(cy + k) + " " + num(cx - r) + " "
-        + num(cy) + " c " //
-        + num(cx - r) + " " + num(cy - k) + " " + num(cx - k) + " " + num(cy - r) + " " + num(cx) + " "
-        + num(cy - r) + " c " //
-        + num(cx + k) + " " + num(cy - r) + " " + num(cx + r) + " " + num(cy - k) + " " + num(cx + r) + " "
-        + num(cy) + " c h";
+    return pdf_number(cx + r) + " " + pdf_number(cy) + " m " //
+        + pdf_number(cx + r) + " " + pdf_number(cy + k) + " " + pdf_number(cx + k) + " " + pdf_number(cy + r) + " " + pdf_number(cx) + " "
+        + pdf_number(cy + r) + " c " //
+        + pdf_number(cx - k) + " " + pdf_number(cy + r) + " " + pdf_number(cx - r) + " " + pdf_number(cy + k) + " " + pdf_number(cx - r) + " "
+        + pdf_number(cy) + " c " //
+        + pdf_number(cx - r) + " " + pdf_number(cy - k) + " " + pdf_number(cx - k) + " " + pdf_number(cy - r) + " " + pdf_number(cx) + " "
+        + pdf_number(cy - r) + " c " //
+        + pdf_number(cx + k) + " " + pdf_number(cy - r) + " " + pdf_number(cx + r) + " " + pdf_number(cy - k) + " " + pdf_number(cx + r) + " "
+        + pdf_number(cy) + " c h";
 }
 
 // The page's own rotation snapped the way MuPDF snaps it when it shows the page.
@@ -219,13 +207,13 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
 
     // After the page's own content, whose q/Q wrapping restores the initial graphics
     // state: unrotated page space (y down, origin at the visible area's top-left corner).
-    std::string drawing = "\nQ\nq " + num(1.0 / box.user_unit) + " 0 0 " + num(-1.0 / box.user_unit) + " "
-        + num(box.visible.x0) + " " + num(box.visible.y1) + " cm\n";
+    std::string drawing = "\nQ\nq " + pdf_number(1.0 / box.user_unit) + " 0 0 " + pdf_number(-1.0 / box.user_unit) + " "
+        + pdf_number(box.visible.x0) + " " + pdf_number(box.visible.y1) + " cm\n";
     for (const PageMark& mark : marks) {
         drawing += "1 0 0 rg 1 0 0 RG 1 w " + circle_path(mark.centre.x(), mark.centre.y(), mark.radius) + " b\n";
         const QTransform& m = mark.label_matrix;
-        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + num(mark.label_size) + " Tf " + num(m.m11())
-            + " " + num(m.m12()) + " " + num(m.m21()) + " " + num(m.m22()) + " " + num(m.dx()) + " " + num(m.dy())
+        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + pdf_number(mark.label_size) + " Tf " + pdf_number(m.m11())
+            + " " + pdf_number(m.m12()) + " " + pdf_number(m.m21()) + " " + pdf_number(m.m22()) + " " + pdf_number(m.dx()) + " " + pdf_number(m.dy())
             + " Tm " + winansi_literal(mark.label) + " Tj ET\n";
     }
     drawing += "Q\n";

@@ -14,23 +14,12 @@
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 
+#include "app/tests/support/test_files.h"
+
 using namespace quillery;
 using namespace quillery::test;
 
 namespace {
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray get(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 YellowNoteDialog& editor(QDialog& d)
 {
     return static_cast<YellowNoteDialog&>(d);

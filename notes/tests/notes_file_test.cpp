@@ -8,22 +8,13 @@
 #include "notes/note_titles.h"
 #include "notes/notes_file.h"
 
+#include "app/tests/support/test_files.h"
+
 using namespace quillery;
+using quillery::test::get;
+using quillery::test::put;
 
 namespace {
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray get(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 Json todo(std::initializer_list<std::pair<const char*, bool>> tasks)
 {
     Json note = new_note();

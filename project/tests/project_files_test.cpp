@@ -10,23 +10,12 @@
 #include "app/files.h"
 #include "project/project_files.h"
 
-using namespace quillery;
+#include "app/tests/support/test_files.h"
 
-namespace {
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray get(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
-} // namespace
+using namespace quillery;
+using quillery::test::get;
+using quillery::test::put;
+
 
 class ProjectFilesTest : public QObject {
     Q_OBJECT

@@ -20,23 +20,12 @@
 #include "project/project_setup_dialog.h"
 #include "view/fitz.h"
 
+#include "app/tests/support/test_files.h"
+
 using namespace quillery;
 using namespace quillery::test;
 
 namespace {
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-QByteArray get(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 ProjectSetupDialog& setup(QDialog& d)
 {
     return static_cast<ProjectSetupDialog&>(d);
