@@ -2,6 +2,7 @@
 # Installs what is missing, builds, and runs the whole test suite through CTest.
 set -euo pipefail
 cd "$(dirname "$0")"
-bash scripts/build.sh
+bash scripts/build.sh test
+bash scripts/check_format.sh
 BUILD_DIR="${QUILLERY_BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

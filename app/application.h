@@ -21,6 +21,7 @@ inline constexpr const char* kVersion = "E 2.04";
 
 // Start-up and entry: base folder, debug log, manual record, crash hook, application
 // object, main window (made by `make_window`), event loop. Returns the exit status.
-int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window);
+int run_program(
+    int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window);
 
 } // namespace quillery

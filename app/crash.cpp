@@ -22,109 +22,113 @@ namespace quillery {
 
 namespace {
 
-std::FILE* g_log = nullptr;
-int g_log_fd = -1;
+    std::FILE* g_log = nullptr;
+    int g_log_fd = -1;
 
-constexpr int kMaxFrames = 64;
-// The chain of calls at the most recent throw on this thread, captured by the
-// __cxa_throw hook below so the crash hook can show where a failure started.
-thread_local void* t_throw_frames[kMaxFrames];
-thread_local int t_throw_depth = 0;
+    constexpr int kMaxFrames = 64;
+    // The chain of calls at the most recent throw on this thread, captured by the
+    // __cxa_throw hook below so the crash hook can show where a failure started.
+    thread_local void* t_throw_frames[kMaxFrames];
+    thread_local int t_throw_depth = 0;
 
-QString demangle(const char* name)
-{
-    int status = 0;
-    char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-    QString result = status == 0 && out ? QString::fromUtf8(out) : QString::fromUtf8(name);
-    std::free(out);
-    return result;
-}
+    QString demangle(const char* name)
+    {
+        int status = 0;
+        char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+        QString result = status == 0 && out ? QString::fromUtf8(out) : QString::fromUtf8(name);
+        std::free(out);
+        return result;
+    }
 
-// "module(symbol+0x1f) [0x...]" -> "symbol (module)"
-QString describe_frame(const char* raw)
-{
-    const QString line = QString::fromUtf8(raw);
-    const qsizetype open = line.indexOf(QLatin1Char('('));
-    const qsizetype close = line.indexOf(QLatin1Char(')'), open);
-    if (open < 0 || close < 0)
-        return line;
-    const QString module = QFileInfo(line.left(open)).fileName();
-    QString symbol = line.mid(open + 1, close - open - 1);
-    const qsizetype plus = symbol.indexOf(QLatin1Char('+'));
-    if (plus >= 0)
-        symbol = symbol.left(plus);
-    if (symbol.isEmpty())
-        return QStringLiteral("?? (%1) %2").arg(module, line.mid(close + 1).trimmed());
-    return QStringLiteral("%1 (%2)").arg(demangle(symbol.toUtf8().constData()), module);
-}
+    // "module(symbol+0x1f) [0x...]" -> "symbol (module)"
+    QString describe_frame(const char* raw)
+    {
+        const QString line = QString::fromUtf8(raw);
+        const qsizetype open = line.indexOf(QLatin1Char('('));
+        const qsizetype close = line.indexOf(QLatin1Char(')'), open);
+        if (open < 0 || close < 0)
+            return line;
+        const QString module = QFileInfo(line.left(open)).fileName();
+        QString symbol = line.mid(open + 1, close - open - 1);
+        const qsizetype plus = symbol.indexOf(QLatin1Char('+'));
+        if (plus >= 0)
+            symbol = symbol.left(plus);
+        if (symbol.isEmpty())
+            return QStringLiteral("?? (%1) %2").arg(module, line.mid(close + 1).trimmed());
+        return QStringLiteral("%1 (%2)").arg(demangle(symbol.toUtf8().constData()), module);
+    }
 
-QStringList symbolize(void* const* frames, int depth, int skip)
-{
-    QStringList lines;
-    if (depth <= skip)
+    QStringList symbolize(void* const* frames, int depth, int skip)
+    {
+        QStringList lines;
+        if (depth <= skip)
+            return lines;
+        char** symbols = backtrace_symbols(frames, depth);
+        // Outermost first, innermost last.
+        for (int i = depth - 1; i >= skip; --i)
+            lines << QStringLiteral("  at ")
+                    + (symbols ? describe_frame(symbols[i]) : QStringLiteral("??"));
+        std::free(symbols);
         return lines;
-    char** symbols = backtrace_symbols(frames, depth);
-    // Outermost first, innermost last.
-    for (int i = depth - 1; i >= skip; --i)
-        lines << QStringLiteral("  at ") + (symbols ? describe_frame(symbols[i]) : QStringLiteral("??"));
-    std::free(symbols);
-    return lines;
-}
-
-void write_both(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (g_log) {
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), g_log);
-        std::fflush(g_log);
     }
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
 
-void terminate_handler()
-{
-    if (std::current_exception()) {
-        report_current_exception();
-    } else {
-        void* frames[kMaxFrames];
-        const int depth = backtrace(frames, kMaxFrames);
-        QStringList trace = symbolize(frames, depth, 1);
-        trace << QStringLiteral("std::terminate: called without an active exception");
-        handle_exception(QStringLiteral("std::terminate"), QString(), trace);
-    }
-    std::signal(SIGABRT, SIG_DFL);
-    std::abort();
-}
-
-// For a crash that C++ cannot catch. Only write() is used on the log's descriptor; the
-// frames are written with backtrace_symbols_fd, which does not allocate.
-void fatal_signal_handler(int sig)
-{
-    static volatile std::sig_atomic_t entered = 0;
-    if (!entered) {
-        entered = 1;
-        const char* name = sig == SIGSEGV ? "SIGSEGV" : sig == SIGABRT ? "SIGABRT" : sig == SIGBUS ? "SIGBUS"
-            : sig == SIGFPE                          ? "SIGFPE"
-            : sig == SIGILL                          ? "SIGILL"
-                                                     : "signal";
-        void* frames[kMaxFrames];
-        const int depth = backtrace(frames, kMaxFrames);
-        char head[] = "CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n";
-        char tail[128];
-        const int tail_len = std::snprintf(tail, sizeof tail, "FatalSignal: %s (signal %d)\n", name, sig);
-        for (int fd : { g_log_fd, int(STDERR_FILENO) }) {
-            if (fd < 0)
-                continue;
-            if (write(fd, head, sizeof head - 1) < 0) { }
-            for (int i = depth - 1; i >= 0; --i)
-                backtrace_symbols_fd(&frames[i], 1, fd);
-            if (write(fd, tail, size_t(tail_len)) < 0) { }
+    void write_both(const QString& text)
+    {
+        const QByteArray bytes = text.toUtf8();
+        if (g_log) {
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), g_log);
+            std::fflush(g_log);
         }
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        std::fflush(stderr);
     }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
+
+    void terminate_handler()
+    {
+        if (std::current_exception()) {
+            report_current_exception();
+        } else {
+            void* frames[kMaxFrames];
+            const int depth = backtrace(frames, kMaxFrames);
+            QStringList trace = symbolize(frames, depth, 1);
+            trace << QStringLiteral("std::terminate: called without an active exception");
+            handle_exception(QStringLiteral("std::terminate"), QString(), trace);
+        }
+        std::signal(SIGABRT, SIG_DFL);
+        std::abort();
+    }
+
+    // For a crash that C++ cannot catch. Only write() is used on the log's descriptor; the
+    // frames are written with backtrace_symbols_fd, which does not allocate.
+    void fatal_signal_handler(int sig)
+    {
+        static volatile std::sig_atomic_t entered = 0;
+        if (!entered) {
+            entered = 1;
+            const char* name = sig == SIGSEGV ? "SIGSEGV"
+                : sig == SIGABRT              ? "SIGABRT"
+                : sig == SIGBUS               ? "SIGBUS"
+                : sig == SIGFPE               ? "SIGFPE"
+                : sig == SIGILL               ? "SIGILL"
+                                              : "signal";
+            void* frames[kMaxFrames];
+            const int depth = backtrace(frames, kMaxFrames);
+            char head[] = "CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n";
+            char tail[128];
+            const int tail_len
+                = std::snprintf(tail, sizeof tail, "FatalSignal: %s (signal %d)\n", name, sig);
+            for (int fd : { g_log_fd, int(STDERR_FILENO) }) {
+                if (fd < 0)
+                    continue;
+                if (write(fd, head, sizeof head - 1) < 0) { }
+                for (int i = depth - 1; i >= 0; --i)
+                    backtrace_symbols_fd(&frames[i], 1, fd);
+                if (write(fd, tail, size_t(tail_len)) < 0) { }
+            }
+        }
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+    }
 
 } // namespace
 
@@ -141,7 +145,10 @@ void DebugLog::open(const QString& path)
     g_log_fd = fileno(f);
 }
 
-bool DebugLog::is_open() { return g_log != nullptr; }
+bool DebugLog::is_open()
+{
+    return g_log != nullptr;
+}
 
 void DebugLog::close()
 {
@@ -177,11 +184,11 @@ QString get_base_path()
 }
 
 namespace {
-QString& base_folder_ref()
-{
-    static QString folder;
-    return folder;
-}
+    QString& base_folder_ref()
+    {
+        static QString folder;
+        return folder;
+    }
 } // namespace
 
 QString base_folder()
@@ -191,11 +198,20 @@ QString base_folder()
     return base_folder_ref();
 }
 
-void set_base_folder(const QString& folder) { base_folder_ref() = folder; }
+void set_base_folder(const QString& folder)
+{
+    base_folder_ref() = folder;
+}
 
-QString get_resource_path(const QString& relative_path) { return join_path(base_folder(), relative_path); }
+QString get_resource_path(const QString& relative_path)
+{
+    return join_path(base_folder(), relative_path);
+}
 
-QString manual_path() { return get_resource_path(QStringLiteral("manual_E_V2.04.md")); }
+QString manual_path()
+{
+    return get_resource_path(QStringLiteral("manual_E_V2.04.md"));
+}
 
 void handle_exception(const QString& kind, const QString& value, const QStringList& trace)
 {
@@ -230,7 +246,8 @@ void report_current_exception()
     QStringList trace = current_exception_trace();
     const QString last = trace.isEmpty() ? QString() : trace.last();
     const qsizetype colon = last.indexOf(QStringLiteral(": "));
-    handle_exception(colon < 0 ? last : last.left(colon), colon < 0 ? QString() : last.mid(colon + 2), trace);
+    handle_exception(
+        colon < 0 ? last : last.left(colon), colon < 0 ? QString() : last.mid(colon + 2), trace);
 }
 
 void install_crash_hook()

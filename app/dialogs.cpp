@@ -7,7 +7,8 @@
 
 namespace quillery {
 
-QMessageBox* build_message_box(QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made)
+QMessageBox* build_message_box(
+    QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made)
 {
     auto* box = new QMessageBox(parent);
     box->setIcon(spec.icon);
@@ -31,12 +32,14 @@ QMessageBox* build_message_box(QWidget* parent, const MessageSpec& spec, QList<Q
 
 Dialogs::~Dialogs() = default;
 
-QString Dialogs::open_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString Dialogs::open_file_name(
+    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString Dialogs::save_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+QString Dialogs::save_file_name(
+    QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
@@ -54,18 +57,22 @@ int Dialogs::message(QWidget* parent, const MessageSpec& spec)
     return int(buttons.indexOf(box->clickedButton()));
 }
 
-int Dialogs::exec(QDialog& dialog) { return dialog.exec(); }
+int Dialogs::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
 
 namespace {
-void standard_box(Dialogs& d, QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text)
-{
-    MessageSpec spec;
-    spec.icon = icon;
-    spec.title = title;
-    spec.text = text;
-    spec.buttons = { MessageButton { QMessageBox::Ok } };
-    d.message(parent, spec);
-}
+    void standard_box(Dialogs& d, QWidget* parent, QMessageBox::Icon icon, const QString& title,
+        const QString& text)
+    {
+        MessageSpec spec;
+        spec.icon = icon;
+        spec.title = title;
+        spec.text = text;
+        spec.buttons = { MessageButton { QMessageBox::Ok } };
+        d.message(parent, spec);
+    }
 } // namespace
 
 void show_warning(Dialogs& d, QWidget* parent, const QString& title, const QString& text)

@@ -14,7 +14,7 @@ namespace quillery {
 
 struct MessageButton {
     QMessageBox::StandardButton standard = QMessageBox::NoButton; // a standard button, or
-    QString text;                                                  // a custom one with a role
+    QString text; // a custom one with a role
     QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
 };
 
@@ -29,14 +29,17 @@ struct MessageSpec {
 
 // Builds the message box a spec describes, buttons in the spec's order; `made` receives
 // them in that order. The caller owns the box.
-QMessageBox* build_message_box(QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made = nullptr);
+QMessageBox* build_message_box(
+    QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made = nullptr);
 
 class Dialogs {
 public:
     virtual ~Dialogs();
     // Empty text when cancelled.
-    virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
-    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    virtual QString open_file_name(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+    virtual QString save_file_name(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir);
     // Shows the box modally. Returns the index in spec.buttons of the button that closed
     // it, or -1 when it was closed otherwise.

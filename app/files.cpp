@@ -67,14 +67,20 @@ QString decode_utf8(const QByteArray& bytes)
     return QString::fromUtf8(bytes);
 }
 
-void write_text_file(const QString& path, const QString& text) { save_file_whole(path, platform_text(text)); }
+void write_text_file(const QString& path, const QString& text)
+{
+    save_file_whole(path, platform_text(text));
+}
 
 void write_json_file(const QString& path, const Json& value, JsonForm form)
 {
     save_file_whole(path, platform_text(qstr(write_json(value, form))));
 }
 
-Json read_json_file(const QString& path) { return parse_json(read_file(path)); }
+Json read_json_file(const QString& path)
+{
+    return parse_json(read_file(path));
+}
 
 QString file_name_of(const QString& path)
 {
@@ -96,7 +102,10 @@ QString join_path(const QString& folder, const QString& name)
     return folder + sep + name;
 }
 
-bool entry_exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+bool entry_exists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
 
 QString keep_aside(const QString& path)
 {

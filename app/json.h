@@ -33,7 +33,13 @@ Json parse_json(const QByteArray& bytes);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(const QByteArray& bytes);
 
-inline QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-inline std::string ustr(const QString& s) { return s.toUtf8().toStdString(); }
+inline QString qstr(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+inline std::string ustr(const QString& s)
+{
+    return s.toUtf8().toStdString();
+}
 
 } // namespace quillery

@@ -3,5 +3,6 @@
 
 int main(int argc, char** argv)
 {
-    return quillery::run_program(argc, argv, [] { return std::make_unique<quillery::PDFViewer>(); });
+    return quillery::run_program(
+        argc, argv, [] { return std::make_unique<quillery::PDFViewer>(); });
 }

@@ -25,7 +25,8 @@ namespace quillery {
 PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
     : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
 {
-    setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion) + QStringLiteral("     by Yxler"));
+    setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
+        + QStringLiteral("     by Yxler"));
     setup_menus();
     init_ui();
     update_notes_list_ui();
@@ -41,14 +42,16 @@ void PDFViewer::setup_menus()
         [this] { open_project_setup(); });
     connect(actions->addAction(QStringLiteral("Generate Client Report")), &QAction::triggered, this,
         [this] { generate_customer_report(); });
-    connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered, this,
-        [this] { export_marked_pdf(); });
+    connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered,
+        this, [this] { export_marked_pdf(); });
     actions->addSeparator();
-    connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this, [this] { close(); });
+    connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
+        [this] { close(); });
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
-    connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this, [this] { show_help(); });
+    connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this,
+        [this] { show_help(); });
 }
 
 void PDFViewer::init_ui()
@@ -62,9 +65,10 @@ void PDFViewer::init_ui()
     lbl_app_title = new QLabel(QStringLiteral("Quillery"));
     lbl_app_title->setObjectName(QStringLiteral("lbl_app_title"));
     lbl_app_title->setAlignment(Qt::AlignCenter);
-    lbl_app_title->setStyleSheet(QStringLiteral(
-        "background-color: #006064; color: #ffffff; font-size: 22px; font-weight: bold; padding: 10px; "
-        "border-bottom: 2px solid #004d40;"));
+    lbl_app_title->setStyleSheet(
+        QStringLiteral("background-color: #006064; color: #ffffff; font-size: 22px; font-weight: "
+                       "bold; padding: 10px; "
+                       "border-bottom: 2px solid #004d40;"));
     main_column->addWidget(lbl_app_title, 0);
 
     auto* toolbar = new QWidget;
@@ -83,23 +87,27 @@ void PDFViewer::init_ui()
     const ButtonDef defs[] = {
         { "btn_load_project", "Start Project", "Open project folder and set project details.",
             [this] { open_project_setup(); }, true, 0 },
-        { "btn_open", "Open PDF", "Open an individual PDF file to review.", [this] { load_pdf(); }, false, 0 },
+        { "btn_open", "Open PDF", "Open an individual PDF file to review.", [this] { load_pdf(); },
+            false, 0 },
         { "btn_load", "Load Comments", "Load a previously saved JSON comment file.",
             [this] { load_comments(false); }, false, 0 },
-        { "btn_save", "Save Comments", "Manually save the current comments and dots.", [this] { save_comments(); },
-            false, 0 },
-        { "btn_rotate", "Rotate 90°", "Rotate all pages 90 degrees.", [this] { rotate_all(); }, true, 0 },
-        { "btn_report", "Generate Customer Report", "Create a merged PDF and TXT report for the customer.",
+        { "btn_save", "Save Comments", "Manually save the current comments and dots.",
+            [this] { save_comments(); }, false, 0 },
+        { "btn_rotate", "Rotate 90°", "Rotate all pages 90 degrees.", [this] { rotate_all(); },
+            true, 0 },
+        { "btn_report", "Generate Customer Report",
+            "Create a merged PDF and TXT report for the customer.",
             [this] { generate_customer_report(); }, false, 0 },
         { "btn_marked_pdf", "Printable PDF (with dots)",
-            "Export the current document including permanently drawn red dots.", [this] { export_marked_pdf(); },
-            false, 0 },
+            "Export the current document including permanently drawn red dots.",
+            [this] { export_marked_pdf(); }, false, 0 },
         { "btn_pdf", "Export PDF", "Generate a report of this document (saves both PDF & TXT).",
             [this] { export_pdf_dialog(); }, true, 0 },
         { "btn_out", "-", "Zoom out page.", [this] { zoom_out(); }, false, 30 },
         { "btn_in", "+", "Zoom in page.", [this] { zoom_in(); }, false, 30 },
         { "btn_fit", "Fit", "Fit page to window width.", [this] { fit_to_width(); }, true, 0 },
-        { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false, 0 },
+        { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false,
+            0 },
     };
     for (const ButtonDef& d : defs) {
         auto* button = new QPushButton(QString::fromUtf8(d.text));
@@ -118,9 +126,10 @@ void PDFViewer::init_ui()
     lbl_filename = new QLabel(QStringLiteral("No open file"));
     lbl_filename->setObjectName(QStringLiteral("lbl_filename"));
     lbl_filename->setAlignment(Qt::AlignCenter);
-    lbl_filename->setStyleSheet(QStringLiteral(
-        "background-color: #f0f0f0; color: #000000; padding: 6px; font-size: 18px; font-weight: bold; "
-        "border-top: 1px solid #ccc; border-bottom: 1px solid #ccc;"));
+    lbl_filename->setStyleSheet(
+        QStringLiteral("background-color: #f0f0f0; color: #000000; padding: 6px; font-size: 18px; "
+                       "font-weight: bold; "
+                       "border-top: 1px solid #ccc; border-bottom: 1px solid #ccc;"));
     main_column->addWidget(lbl_filename, 0);
 
     auto* content = new QHBoxLayout;
@@ -158,9 +167,11 @@ void PDFViewer::init_ui()
     content->addWidget(scroll_area);
     main_column->addLayout(content, 1);
 
-    connect(page_list, &QListWidget::currentRowChanged, this, [this](int row) { jump_to_page(row); });
+    connect(
+        page_list, &QListWidget::currentRowChanged, this, [this](int row) { jump_to_page(row); });
     connect(btn_new_note, &QPushButton::clicked, this, [this] { create_new_note(); });
-    connect(notes_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { open_existing_note(item); });
+    connect(notes_list, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { open_existing_note(item); });
 
     resize(1200, 800);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The main window. It holds all working state of the program and carries one operation
 // per user command. The operations are defined beside their subsystem's code:
-//   app/pdfviewer.cpp              construction, menus, toolbar, full screen, close (and the manual)
-//   view/pdfviewer_view.cpp        opening, rendering, zoom, rotation, view geometry
+//   app/pdfviewer.cpp              construction, menus, toolbar, full screen, close (and the
+//   manual) view/pdfviewer_view.cpp        opening, rendering, zoom, rotation, view geometry
 //   review/pdfviewer_review.cpp    comment files, clicks on pages, the point editor
 //   project/pdfviewer_project.cpp  "Start Project" and the project files
 //   notes/pdfviewer_notes.cpp      the notepad
@@ -15,8 +15,8 @@
 #include <QPointF>
 #include <QString>
 
-#include "app/json.h"
 #include "app/dialogs.h"
+#include "app/json.h"
 #include "app/project_info.h"
 
 class QLabel;
@@ -30,7 +30,7 @@ namespace quillery {
 class ClickableLabel;
 class Dialogs;
 namespace fitz {
-class Document;
+    class Document;
 }
 
 class PDFViewer : public QMainWindow {
@@ -45,8 +45,8 @@ public:
 
     // ---- working state -------------------------------------------------------------
     std::shared_ptr<fitz::Document> doc; // the open document, or nothing
-    Json comments_db = Json::object();   // page key -> (point id -> point record)
-    Json notes_db = Json::array();       // the notepad's notes
+    Json comments_db = Json::object(); // page key -> (point id -> point record)
+    Json notes_db = Json::array(); // the notepad's notes
     double zoom_level = 1.0;
     int rotation = 0;
     QString project_path;
@@ -120,7 +120,8 @@ public:
     void generate_customer_report();
     void generate_customer_txt_report(const QString& output_filename);
     void export_marked_pdf();
-    void show_report_success_dialog(const QString& report_path, const QString& txt_path = QString());
+    void show_report_success_dialog(
+        const QString& report_path, const QString& txt_path = QString());
 
     // ---- subsystem state beyond the specified fields ---------------------------------
     // review: the document's comment file that failed to load and still holds points the

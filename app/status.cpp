@@ -6,11 +6,11 @@
 namespace quillery {
 
 namespace {
-StatusSink& sink()
-{
-    static StatusSink s;
-    return s;
-}
+    StatusSink& sink()
+    {
+        static StatusSink s;
+        return s;
+    }
 } // namespace
 
 void status_line(const QString& message)
@@ -25,6 +25,9 @@ void status_line(const QString& message)
     std::fflush(stdout);
 }
 
-StatusSink set_status_sink(StatusSink s) { return std::exchange(sink(), std::move(s)); }
+StatusSink set_status_sink(StatusSink s)
+{
+    return std::exchange(sink(), std::move(s));
+}
 
 } // namespace quillery

@@ -39,7 +39,8 @@ namespace {
 
 double now()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 long status_kb(const char* key)
@@ -106,8 +107,8 @@ int steps(int argc, char** argv)
         const double t1 = now();
         double held = 0;
         const double bytes = page_image_bytes(viewer, &held);
-        std::printf("STEP %s %.6f %.0f %ld %ld %.9g %d %.0f\n", name, t1 - t0, bytes, status_kb("VmRSS"),
-            status_kb("VmHWM"), viewer.zoom_level, viewer.rotation, held);
+        std::printf("STEP %s %.6f %.0f %ld %ld %.9g %d %.0f\n", name, t1 - t0, bytes,
+            status_kb("VmRSS"), status_kb("VmHWM"), viewer.zoom_level, viewer.rotation, held);
         std::fflush(stdout);
     };
     step("load_pdf", [&] { viewer.load_pdf(file); });
@@ -125,7 +126,8 @@ int floor_run(const char* arg)
 {
     const size_t bytes = size_t(std::strtod(arg, nullptr));
     const double t0 = now();
-    void* p = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED)
         return 1;
     auto* c = static_cast<volatile char*>(p);
@@ -164,7 +166,8 @@ QByteArray run_child(const QString& program, const QStringList& args, double* se
         *seconds = t1 - t0;
     *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!*ok)
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::fprintf(
+            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
     return p.readAllStandardOutput();
 }
 
@@ -187,11 +190,12 @@ int run(int argc, char** argv)
         { "refman", "refman.pdf", true },
     };
 
-    std::printf("%-18s %-13s %9s %9s %9s %7s %10s %9s %9s\n", "document", "step", "ours_s", "mutool_s",
-        "floor_s", "ratio", "images_mb", "rss_mb", "hwm_mb");
+    std::printf("%-18s %-13s %9s %9s %9s %7s %10s %9s %9s\n", "document", "step", "ours_s",
+        "mutool_s", "floor_s", "ratio", "images_mb", "rss_mb", "hwm_mb");
     std::vector<QString> figures;
     auto figure = [&](const QString& name, const char* doc, double value) {
-        figures.push_back(QStringLiteral("%1 %2 %3").arg(name, QString::fromLatin1(doc)).arg(value, 0, 'f', 3));
+        figures.push_back(
+            QStringLiteral("%1 %2 %3").arg(name, QString::fromLatin1(doc)).arg(value, 0, 'f', 3));
     };
 
     QStringList only; // documents named on the command line, or all
@@ -246,8 +250,9 @@ int run(int argc, char** argv)
                     run_peak = std::max(run_peak, s.hwm_kb / 1024);
 
                 double seconds = 0;
-                QStringList draw { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("ppm"),
-                    QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-r"),
+                QStringList draw { QStringLiteral("draw"), QStringLiteral("-q"),
+                    QStringLiteral("-F"), QStringLiteral("ppm"), QStringLiteral("-o"),
+                    QStringLiteral("/dev/null"), QStringLiteral("-r"),
                     QString::number(72 * s.zoom, 'f', 6) };
                 if (s.rotation)
                     draw << QStringLiteral("-R") << QString::number(s.rotation);
@@ -258,7 +263,8 @@ int run(int argc, char** argv)
                 mutool[s.name].push_back(seconds);
 
                 // The floor for what the images really hold (three bytes a pixel, rows padded).
-                const QByteArray f = run_child(self, { QStringLiteral("floor"), QString::number(s.held, 'f', 0) }, nullptr, &ok);
+                const QByteArray f = run_child(self,
+                    { QStringLiteral("floor"), QString::number(s.held, 'f', 0) }, nullptr, &ok);
                 if (!ok)
                     return 1;
                 floor[s.name].push_back(f.trimmed().split(' ').value(1).toDouble());
@@ -272,8 +278,8 @@ int run(int argc, char** argv)
             const double mb = median(bytes[name]) / (1024 * 1024);
             if (name == QLatin1String("load_pdf") || name == QLatin1String("zoom_in"))
                 images_mb = std::max(images_mb, mb);
-            std::printf("%-18s %-13s %9.3f %9.3f %9.3f %7.3f %10.1f %9.1f %9.1f\n", d.name, qPrintable(name), o, b, m,
-                ratio, mb, median(rss[name]), median(hwm[name]));
+            std::printf("%-18s %-13s %9.3f %9.3f %9.3f %7.3f %10.1f %9.1f %9.1f\n", d.name,
+                qPrintable(name), o, b, m, ratio, mb, median(rss[name]), median(hwm[name]));
             figure(name + QStringLiteral("_ratio"), d.name, ratio);
             figure(name + QStringLiteral("_seconds"), d.name, o);
             figure(name + QStringLiteral("_mutool_seconds"), d.name, b);
@@ -303,6 +309,7 @@ int main(int argc, char** argv)
         return floor_run(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return run(argc, argv);
-    std::fprintf(stderr, "usage: render_bench run DATA_DIR [RUNS [DOC...]] | steps FILE [load] | floor BYTES\n");
+    std::fprintf(stderr,
+        "usage: render_bench run DATA_DIR [RUNS [DOC...]] | steps FILE [load] | floor BYTES\n");
     return 2;
 }

@@ -34,7 +34,9 @@ constexpr int kPointsPerDocument = 50;
 
 double now_ms()
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 double median(std::vector<double> v)
@@ -51,7 +53,8 @@ void make_document(const QString& path, int number)
         writer.set_font(QStringLiteral("Helvetica"), 11);
         for (int line = 0; line < 50; ++line)
             writer.draw_text(56, 800 - line * 15,
-                QStringLiteral("Specification %1, page %2, clause %3: the contractor shall provide ...")
+                QStringLiteral(
+                    "Specification %1, page %2, clause %3: the contractor shall provide ...")
                     .arg(number)
                     .arg(p + 1)
                     .arg(line + 1));
@@ -68,10 +71,14 @@ Json make_store(int number)
         const int page = i % kPages;
         const int n = i / kPages + 1;
         const std::string id = std::to_string(page + 1) + "." + std::to_string(n);
-        db[std::to_string(page)][id] = Json { { "internal", "Check clause " + std::to_string(i) + " of document "
-                                                      + std::to_string(number) + "\nwith the supplier." },
-            { "response", "Accepted with remark " + std::to_string(i) + ".\nSee the datasheet, rev. B.\n" },
-            { "norm_x", 0.1 + 0.8 * ((i * 37) % 100) / 100.0 }, { "norm_y", 0.1 + 0.8 * ((i * 53) % 100) / 100.0 } };
+        db[std::to_string(page)][id] = Json { { "internal",
+                                                  "Check clause " + std::to_string(i)
+                                                      + " of document " + std::to_string(number)
+                                                      + "\nwith the supplier." },
+            { "response",
+                "Accepted with remark " + std::to_string(i) + ".\nSee the datasheet, rev. B.\n" },
+            { "norm_x", 0.1 + 0.8 * ((i * 37) % 100) / 100.0 },
+            { "norm_y", 0.1 + 0.8 * ((i * 53) % 100) / 100.0 } };
     }
     return db;
 }
@@ -101,8 +108,8 @@ int main(int argc, char** argv)
         const QString path = join_path(project, name);
         make_document(path, d + 1);
         stores.push_back(make_store(d + 1));
-        write_json_file(join_path(review, document_base_name(name) + QStringLiteral("_B-1.json")), stores.back(),
-            JsonForm::Plain);
+        write_json_file(join_path(review, document_base_name(name) + QStringLiteral("_B-1.json")),
+            stores.back(), JsonForm::Plain);
         documents.push_back(path);
     }
 
@@ -112,10 +119,13 @@ int main(int argc, char** argv)
         const double run_start = now_ms();
         for (int d = 0; d < kDocuments; ++d) {
             const QString name = file_name_of(documents[size_t(d)]);
-            const QString pdf = join_path(out, document_base_name(name) + QStringLiteral("_B-1.pdf"));
+            const QString pdf
+                = join_path(out, document_base_name(name) + QStringLiteral("_B-1.pdf"));
             double t = now_ms();
-            reports::write_layout_pdf(reports::review_report_layout(name, stores[size_t(d)], info), pdf);
-            write_text_file(reports::text_report_path(pdf), reports::review_report_text(name, stores[size_t(d)], info));
+            reports::write_layout_pdf(
+                reports::review_report_layout(name, stores[size_t(d)], info), pdf);
+            write_text_file(reports::text_report_path(pdf),
+                reports::review_report_text(name, stores[size_t(d)], info));
             review_ms[size_t(d)].push_back(now_ms() - t);
 
             t = now_ms();
@@ -125,13 +135,16 @@ int main(int argc, char** argv)
         }
         const double t = now_ms();
         const QString project_name = reports::customer_project_name(info);
-        const auto files
-            = reports::gather_customer_responses(project, review, info.value(QStringLiteral("Internal ref")));
+        const auto files = reports::gather_customer_responses(
+            project, review, info.value(QStringLiteral("Internal ref")));
         reports::write_layout_pdf(reports::customer_report_layout(project_name, files),
-            join_path(review, reports::customer_report_file_name(project_name, QStringLiteral(".pdf"))));
-        const auto text_files
-            = reports::gather_customer_responses(project, review, info.value(QStringLiteral("Internal ref")));
-        write_text_file(join_path(review, reports::customer_report_file_name(project_name, QStringLiteral(".txt"))),
+            join_path(
+                review, reports::customer_report_file_name(project_name, QStringLiteral(".pdf"))));
+        const auto text_files = reports::gather_customer_responses(
+            project, review, info.value(QStringLiteral("Internal ref")));
+        write_text_file(
+            join_path(
+                review, reports::customer_report_file_name(project_name, QStringLiteral(".txt"))),
             reports::customer_report_text(project_name, text_files));
         customer_ms.push_back(now_ms() - t);
         total_ms.push_back(now_ms() - run_start);

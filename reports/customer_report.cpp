@@ -19,8 +19,8 @@ QStringList list_folder(const QString& folder)
         throw IoError(QStringLiteral("[Errno 20] Not a directory: '%1'").arg(folder));
     if (!info.isReadable())
         throw IoError(QStringLiteral("[Errno 13] Permission denied: '%1'").arg(folder));
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-        QDir::Unsorted);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 QString customer_project_name(const ProjectInfo& info)
@@ -61,7 +61,8 @@ QString naming_rule_comment_file(const QString& document_name, const QString& in
         + QStringLiteral(".json");
 }
 
-QString find_comment_file(const QString& spec_name, const QString& internal_ref, const QStringList& review_entries)
+QString find_comment_file(
+    const QString& spec_name, const QString& internal_ref, const QStringList& review_entries)
 {
     // A bare prefix test would hand Spec1.pdf the responses of Spec10_R.json, and a file
     // left under an old internal reference could win over the current one.
@@ -90,7 +91,8 @@ QList<CustomerResponse> response_list(const Json& comment_file)
             if (it == record.end())
                 continue;
             if (!it->is_string())
-                throw FormatError(QStringLiteral("the response of point %1 is not text").arg(qstr(id)));
+                throw FormatError(
+                    QStringLiteral("the response of point %1 is not text").arg(qstr(id)));
             const QString response = qstr(it->get<std::string>()).trimmed();
             if (response.isEmpty())
                 continue;
@@ -120,8 +122,8 @@ std::optional<Json> read_comment_file(const QString& path)
     }
 }
 
-QList<ReportedFile> gather_customer_responses(const QString& project_folder, const QString& review_folder,
-    const QString& internal_ref, const FolderListing& listing)
+QList<ReportedFile> gather_customer_responses(const QString& project_folder,
+    const QString& review_folder, const QString& internal_ref, const FolderListing& listing)
 {
     QList<ReportedFile> reported;
     for (const QString& spec : specification_files(listing(project_folder))) {
@@ -168,8 +170,8 @@ ReportLayout customer_report_layout(const QString& project_name, const QList<Rep
 QString customer_report_text(const QString& project_name, const QList<ReportedFile>& files)
 {
     QStringList out;
-    out << QStringLiteral("RESPONSE TO SPECIFICATIONS: ") + project_name << QString(40, QLatin1Char('='))
-        << QString();
+    out << QStringLiteral("RESPONSE TO SPECIFICATIONS: ") + project_name
+        << QString(40, QLatin1Char('=')) << QString();
     for (const ReportedFile& file : files) {
         out << QStringLiteral("Document: ") + file.name << QString(40, QLatin1Char('-'));
         for (const CustomerResponse& response : file.responses) {

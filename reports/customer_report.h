@@ -51,7 +51,8 @@ QString naming_rule_comment_file(const QString& document_name, const QString& in
 // under the naming rule with the current reference when it is listed; otherwise the
 // first entry that begins with the name less its extension followed by "_" and ends in
 // ".json" (both tests case-sensitive). Empty when there is none.
-QString find_comment_file(const QString& spec_name, const QString& internal_ref, const QStringList& review_entries);
+QString find_comment_file(
+    const QString& spec_name, const QString& internal_ref, const QStringList& review_entries);
 
 // The (point id, response) pairs of a parsed comment file, in file order, for the
 // points whose trimmed response is not empty. Throws FormatError when the value is not
@@ -67,8 +68,9 @@ std::optional<Json> read_comment_file(const QString& path);
 // is listed afresh for each specification file. Throws IoError (a folder that cannot be
 // listed, a comment file that cannot be opened) and FormatError (a comment file of the
 // wrong shape).
-QList<ReportedFile> gather_customer_responses(const QString& project_folder, const QString& review_folder,
-    const QString& internal_ref, const FolderListing& listing = list_folder);
+QList<ReportedFile> gather_customer_responses(const QString& project_folder,
+    const QString& review_folder, const QString& internal_ref,
+    const FolderListing& listing = list_folder);
 
 ReportLayout customer_report_layout(const QString& project_name, const QList<ReportedFile>& files);
 QString customer_report_text(const QString& project_name, const QList<ReportedFile>& files);

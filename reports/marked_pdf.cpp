@@ -11,17 +11,17 @@ namespace quillery::reports {
 
 namespace {
 
-double number_or_zero(const Json& record, const char* key)
-{
-    if (!record.is_object())
-        return 0.0;
-    const auto it = record.find(key);
-    return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
-}
+    double number_or_zero(const Json& record, const char* key)
+    {
+        if (!record.is_object())
+            return 0.0;
+        const auto it = record.find(key);
+        return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
+    }
 
-// Half the cap height of Helvetica-Bold (718/1000 of the size): the baseline lies this far
-// below the centre so that the figures stand in the middle of the dot.
-constexpr double kHalfCapHeight = 0.359;
+    // Half the cap height of Helvetica-Bold (718/1000 of the size): the baseline lies this far
+    // below the centre so that the figures stand in the middle of the dot.
+    constexpr double kHalfCapHeight = 0.359;
 
 } // namespace
 
@@ -82,12 +82,14 @@ bool same_file(const QString& a, const QString& b)
 #endif
 }
 
-void write_marked_pdf(const QString& source_path, const Json& comments_db, const QString& target_path)
+void write_marked_pdf(
+    const QString& source_path, const Json& comments_db, const QString& target_path)
 {
     // The source is also the open document; writing over it would replace the reviewed
     // file itself with its marked copy.
     if (same_file(source_path, target_path))
-        throw IoError(QStringLiteral("'%1' is the open document itself; choose another file name.").arg(target_path));
+        throw IoError(QStringLiteral("'%1' is the open document itself; choose another file name.")
+                          .arg(target_path));
 
     std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path);
     const int count = copy->page_count();
@@ -105,8 +107,8 @@ void write_marked_pdf(const QString& source_path, const Json& comments_db, const
             mark.radius = 10;
             mark.label = pdf_drawable_text(qstr(id));
             mark.label_size = 8;
-            mark.label_matrix
-                = label_matrix(frame.rotate, mark.centre, copy->label_width(mark.label, mark.label_size), mark.label_size);
+            mark.label_matrix = label_matrix(frame.rotate, mark.centre,
+                copy->label_width(mark.label, mark.label_size), mark.label_size);
             marks.append(mark);
         }
         copy->mark_page(i, marks);

@@ -24,7 +24,8 @@ QTransform label_matrix(int rotate, const QPointF& centre, double width, double 
 // Opens a copy of `source_path`, draws the points of `comments_db` into it and saves it
 // as a new file at `target_path`. A target that is the source's own file is refused.
 // The copy is released in every case. Throws RenderError or IoError.
-void write_marked_pdf(const QString& source_path, const Json& comments_db, const QString& target_path);
+void write_marked_pdf(
+    const QString& source_path, const Json& comments_db, const QString& target_path);
 
 // True when both paths name the same existing file.
 bool same_file(const QString& a, const QString& b);

@@ -19,7 +19,10 @@ namespace quillery {
 
 namespace {
 
-QString exception_text(const std::exception& e) { return QString::fromUtf8(e.what()); }
+    QString exception_text(const std::exception& e)
+    {
+        return QString::fromUtf8(e.what());
+    }
 
 } // namespace
 
@@ -30,8 +33,8 @@ void PDFViewer::export_pdf_dialog()
         return;
     }
     const QString suggested = get_save_directory_and_name(QStringLiteral(".pdf"));
-    const QString path
-        = dialogs().save_file_name(this, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
+    const QString path = dialogs().save_file_name(
+        this, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     // A failure here reaches the crash hook; nothing further runs.
@@ -44,7 +47,8 @@ void PDFViewer::export_pdf_dialog()
 void PDFViewer::generate_pdf_report(const QString& output_filename)
 {
     const QString name = doc ? file_name_of(doc->path()) : QString();
-    reports::write_layout_pdf(reports::review_report_layout(name, comments_db, project_info), output_filename);
+    reports::write_layout_pdf(
+        reports::review_report_layout(name, comments_db, project_info), output_filename);
     status_line(QStringLiteral("Repport saved as ") + output_filename);
 }
 
@@ -52,7 +56,8 @@ void PDFViewer::generate_txt_report(const QString& output_filename)
 {
     try {
         const QString name = doc ? file_name_of(doc->path()) : QString();
-        write_text_file(output_filename, reports::review_report_text(name, comments_db, project_info));
+        write_text_file(
+            output_filename, reports::review_report_text(name, comments_db, project_info));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
         status_line(QStringLiteral("TXT Generation Error: ") + exception_text(e));
@@ -71,10 +76,10 @@ void PDFViewer::generate_customer_report()
         if (!error.isEmpty())
             throw IoError(error);
     }
-    const QString pdf_path
-        = join_path(review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
-    const QString txt_path
-        = join_path(review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
+    const QString pdf_path = join_path(
+        review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
+    const QString txt_path = join_path(
+        review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     const QList<reports::ReportedFile> files = reports::gather_customer_responses(
         project_path, review_folder, project_info.value(QStringLiteral("Internal ref")));
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
@@ -89,9 +94,11 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
     try {
         const QString project_name = reports::customer_project_name(project_info);
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-            join_path(project_path, kReviewFolderName), project_info.value(QStringLiteral("Internal ref")));
+            join_path(project_path, kReviewFolderName),
+            project_info.value(QStringLiteral("Internal ref")));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
-        status_line(QStringLiteral("Customer text report automatically saved as ") + output_filename);
+        status_line(
+            QStringLiteral("Customer text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
         status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e));
     }
@@ -105,8 +112,8 @@ void PDFViewer::export_marked_pdf()
         return;
     }
     const QString proposed = get_save_directory_and_name(QStringLiteral("_marked.pdf"));
-    const QString path
-        = dialogs().save_file_name(this, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
+    const QString path = dialogs().save_file_name(
+        this, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     try {
@@ -128,7 +135,8 @@ void PDFViewer::show_report_success_dialog(const QString& report_path, const QSt
         return;
     const QString error = reports::open_with_desktop(box.targets[chosen]);
     if (!error.isEmpty())
-        show_critical(dialogs(), this, QStringLiteral("Opening error"), QStringLiteral("Could not open the file: ") + error);
+        show_critical(dialogs(), this, QStringLiteral("Opening error"),
+            QStringLiteral("Could not open the file: ") + error);
 }
 
 } // namespace quillery

@@ -35,16 +35,16 @@ void LayoutCursor::draw(const QString& font, double size, double x, const QStrin
 }
 
 namespace {
-bool in_winansi(char32_t cp)
-{
-    // Latin-1 less its control block, and the characters WinAnsi puts at 0x80..0x9F.
-    static const QString extra = QStringLiteral(
-        "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
-        "\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return true;
-    return cp <= 0xFFFF && extra.contains(QChar(char16_t(cp)));
-}
+    bool in_winansi(char32_t cp)
+    {
+        // Latin-1 less its control block, and the characters WinAnsi puts at 0x80..0x9F.
+        static const QString extra = QStringLiteral(
+            "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
+            "\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
+            return true;
+        return cp <= 0xFFFF && extra.contains(QChar(char16_t(cp)));
+    }
 } // namespace
 
 QString pdf_drawable_text(const QString& text)
@@ -57,7 +57,8 @@ QString pdf_drawable_text(const QString& text)
         }
         const QString compat = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KC);
         const QList<uint> parts = compat.toUcs4();
-        const bool drawable = std::all_of(parts.begin(), parts.end(), [](uint p) { return in_winansi(p); });
+        const bool drawable
+            = std::all_of(parts.begin(), parts.end(), [](uint p) { return in_winansi(p); });
         out += drawable ? compat : QStringLiteral("?");
     }
     return out;
@@ -77,24 +78,24 @@ void write_layout_pdf(const ReportLayout& layout, const QString& path)
 }
 
 namespace {
-// Index of the extension's dot in `name`, or -1: the last dot, unless only dots stand
-// before it.
-qsizetype extension_dot(const QString& name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0)
+    // Index of the extension's dot in `name`, or -1: the last dot, unless only dots stand
+    // before it.
+    qsizetype extension_dot(const QString& name)
+    {
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0)
+            return -1;
+        for (qsizetype i = 0; i < dot; ++i)
+            if (name[i] != QLatin1Char('.'))
+                return dot;
         return -1;
-    for (qsizetype i = 0; i < dot; ++i)
-        if (name[i] != QLatin1Char('.'))
-            return dot;
-    return -1;
-}
+    }
 
-constexpr Qt::CaseSensitivity kFileNameCase =
+    constexpr Qt::CaseSensitivity kFileNameCase =
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    Qt::CaseInsensitive;
+        Qt::CaseInsensitive;
 #else
-    Qt::CaseSensitive;
+        Qt::CaseSensitive;
 #endif
 } // namespace
 

@@ -10,7 +10,10 @@ namespace quillery::reports {
 
 // 1 cm in points.
 constexpr double kPointsPerCm = 72.0 / 2.54;
-constexpr double cm(double centimetres) { return centimetres * kPointsPerCm; }
+constexpr double cm(double centimetres)
+{
+    return centimetres * kPointsPerCm;
+}
 
 // One line of text on a report page: its font, size in points, and the start of its
 // baseline in points from the bottom-left corner of the page.

@@ -10,79 +10,88 @@ namespace quillery::reports {
 
 namespace {
 
-const QString kHelvetica = QStringLiteral("Helvetica");
-const QString kBold = QStringLiteral("Helvetica-Bold");
-const QString kOblique = QStringLiteral("Helvetica-Oblique");
+    const QString kHelvetica = QStringLiteral("Helvetica");
+    const QString kBold = QStringLiteral("Helvetica-Bold");
+    const QString kOblique = QStringLiteral("Helvetica-Oblique");
 
-struct Point {
-    QString id;
-    QString internal; // trimmed
-    QString response; // trimmed
-};
+    struct Point {
+        QString id;
+        QString internal; // trimmed
+        QString response; // trimmed
+    };
 
-struct Page {
-    qlonglong number = 0; // the page key's value
-    QList<Point> points;
-};
+    struct Page {
+        qlonglong number = 0; // the page key's value
+        QList<Point> points;
+    };
 
-qlonglong page_number(const std::string& key)
-{
-    bool ok = false;
-    const qlonglong n = qstr(key).trimmed().toLongLong(&ok, 10);
-    if (!ok)
-        throw FormatError(QStringLiteral("invalid literal for int() with base 10: '%1'").arg(qstr(key)));
-    return n;
-}
-
-// A text member of a point record: absent counts as empty; anything but a string throws.
-QString text_member(const Json& record, const char* key)
-{
-    const auto it = record.find(key);
-    if (it == record.end())
-        return QString();
-    if (!it->is_string())
-        throw FormatError(QStringLiteral("the member \"%1\" is not text").arg(QLatin1String(key)));
-    return qstr(it->get<std::string>());
-}
-
-// The store's pages in the numeric order of their keys (equal values keep their order),
-// each with its points in stored order and their texts trimmed.
-QList<Page> pages_in_order(const Json& comments_db)
-{
-    if (!comments_db.is_object())
-        throw FormatError(QStringLiteral("the comment store is not an object"));
-    QList<Page> pages;
-    for (const auto& [key, entry] : comments_db.items()) {
-        Page page;
-        page.number = page_number(key);
-        if (!entry.is_object())
-            throw FormatError(QStringLiteral("the page entry %1 is not an object").arg(qstr(key)));
-        for (const auto& [id, record] : entry.items()) {
-            if (!record.is_object())
-                throw FormatError(QStringLiteral("the point %1 is not an object").arg(qstr(id)));
-            page.points.append(Point { qstr(id), text_member(record, "internal").trimmed(),
-                text_member(record, "response").trimmed() });
-        }
-        pages.append(std::move(page));
+    qlonglong page_number(const std::string& key)
+    {
+        bool ok = false;
+        const qlonglong n = qstr(key).trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            throw FormatError(
+                QStringLiteral("invalid literal for int() with base 10: '%1'").arg(qstr(key)));
+        return n;
     }
-    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
-    return pages;
-}
 
-QList<ProjectInfo::Member> field_members(const ProjectInfo& info)
-{
-    QList<ProjectInfo::Member> fields;
-    for (const auto& member : info.members())
-        if (member.first != QLatin1String("Specs"))
-            fields.append(member);
-    return fields;
-}
+    // A text member of a point record: absent counts as empty; anything but a string throws.
+    QString text_member(const Json& record, const char* key)
+    {
+        const auto it = record.find(key);
+        if (it == record.end())
+            return QString();
+        if (!it->is_string())
+            throw FormatError(
+                QStringLiteral("the member \"%1\" is not text").arg(QLatin1String(key)));
+        return qstr(it->get<std::string>());
+    }
 
-QStringList lines_of(const QString& text) { return text.split(QLatin1Char('\n')); }
+    // The store's pages in the numeric order of their keys (equal values keep their order),
+    // each with its points in stored order and their texts trimmed.
+    QList<Page> pages_in_order(const Json& comments_db)
+    {
+        if (!comments_db.is_object())
+            throw FormatError(QStringLiteral("the comment store is not an object"));
+        QList<Page> pages;
+        for (const auto& [key, entry] : comments_db.items()) {
+            Page page;
+            page.number = page_number(key);
+            if (!entry.is_object())
+                throw FormatError(
+                    QStringLiteral("the page entry %1 is not an object").arg(qstr(key)));
+            for (const auto& [id, record] : entry.items()) {
+                if (!record.is_object())
+                    throw FormatError(
+                        QStringLiteral("the point %1 is not an object").arg(qstr(id)));
+                page.points.append(Point { qstr(id), text_member(record, "internal").trimmed(),
+                    text_member(record, "response").trimmed() });
+            }
+            pages.append(std::move(page));
+        }
+        std::stable_sort(pages.begin(), pages.end(),
+            [](const Page& a, const Page& b) { return a.number < b.number; });
+        return pages;
+    }
+
+    QList<ProjectInfo::Member> field_members(const ProjectInfo& info)
+    {
+        QList<ProjectInfo::Member> fields;
+        for (const auto& member : info.members())
+            if (member.first != QLatin1String("Specs"))
+                fields.append(member);
+        return fields;
+    }
+
+    QStringList lines_of(const QString& text)
+    {
+        return text.split(QLatin1Char('\n'));
+    }
 
 } // namespace
 
-ReportLayout review_report_layout(const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+ReportLayout review_report_layout(
+    const QString& document_name, const Json& comments_db, const ProjectInfo& info)
 {
     const QList<Page> pages = pages_in_order(comments_db);
     const double left = cm(2);
@@ -138,16 +147,18 @@ ReportLayout review_report_layout(const QString& document_name, const Json& comm
     return c.take();
 }
 
-QString review_report_text(const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+QString review_report_text(
+    const QString& document_name, const Json& comments_db, const ProjectInfo& info)
 {
     const QList<Page> pages = pages_in_order(comments_db);
     QStringList out;
     out << QStringLiteral("TECHNICAL SPECIFICATION REVIEW REPORT") << QString(38, QLatin1Char('='))
-        << QStringLiteral("Review File: ") + document_name << QString() << QStringLiteral("Project Information:")
-        << QString(20, QLatin1Char('-'));
+        << QStringLiteral("Review File: ") + document_name << QString()
+        << QStringLiteral("Project Information:") << QString(20, QLatin1Char('-'));
     for (const auto& [key, value] : field_members(info))
         out << key + QStringLiteral(": ") + value;
-    out << QString() << QStringLiteral("General Project Specifications:") << QString(31, QLatin1Char('-'));
+    out << QString() << QStringLiteral("General Project Specifications:")
+        << QString(31, QLatin1Char('-'));
     // Exactly as stored: its own line feeds become line ends through the join below.
     out << info.value(QStringLiteral("Specs")) << QString();
     out << QStringLiteral("Comments & Remarks per Page:") << QString(28, QLatin1Char('-'));

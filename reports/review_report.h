@@ -12,10 +12,12 @@ namespace quillery::reports {
 
 // The PDF pages of the report. Throws FormatError for a page key that is not a whole
 // number and for a stored text that is not text.
-ReportLayout review_report_layout(const QString& document_name, const Json& comments_db, const ProjectInfo& info);
+ReportLayout review_report_layout(
+    const QString& document_name, const Json& comments_db, const ProjectInfo& info);
 
 // The text report, lines ended by line feeds (the file helper turns them into the
 // platform's line end). Throws FormatError like review_report_layout.
-QString review_report_text(const QString& document_name, const Json& comments_db, const ProjectInfo& info);
+QString review_report_text(
+    const QString& document_name, const Json& comments_db, const ProjectInfo& info);
 
 } // namespace quillery::reports

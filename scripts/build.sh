@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
-# Sourced by run.sh and test.sh; extra CMake arguments may be passed in QUILLERY_CMAKE_ARGS.
+# Called by run.sh and test.sh; extra CMake arguments may be passed in QUILLERY_CMAKE_ARGS.
+# With the argument "test" it also installs what the test suite needs beyond the build.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -8,6 +9,9 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   zlib1g-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
+if [ "${1:-}" = "test" ]; then
+  PACKAGES+=(clang-format)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

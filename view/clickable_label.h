@@ -16,7 +16,10 @@ struct Marker {
     QPoint pos;
     QString number;
     QString id;
-    bool operator==(const Marker& o) const { return pos == o.pos && number == o.number && id == o.id; }
+    bool operator==(const Marker& o) const
+    {
+        return pos == o.pos && number == o.number && id == o.id;
+    }
 };
 
 class ClickableLabel : public QLabel {

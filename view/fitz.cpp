@@ -22,15 +22,21 @@
 namespace quillery::fitz {
 
 namespace {
-std::mutex g_locks[FZ_LOCK_MAX];
-void lock_fn(void*, int n) { g_locks[n].lock(); }
-void unlock_fn(void*, int n) { g_locks[n].unlock(); }
-void quiet(void*, const char*) { }
+    std::mutex g_locks[FZ_LOCK_MAX];
+    void lock_fn(void*, int n)
+    {
+        g_locks[n].lock();
+    }
+    void unlock_fn(void*, int n)
+    {
+        g_locks[n].unlock();
+    }
+    void quiet(void*, const char*) { }
 
-// MuPDF's cache of decoded images, fonts and the like. Every step renders every page once,
-// in order, so a large cache rarely serves a second use before it evicts the entry; what
-// it holds counts against the memory beside the page images.
-constexpr size_t kStoreBytes = size_t(64) << 20;
+    // MuPDF's cache of decoded images, fonts and the like. Every step renders every page once,
+    // in order, so a large cache rarely serves a second use before it evicts the entry; what
+    // it holds counts against the memory beside the page images.
+    constexpr size_t kStoreBytes = size_t(64) << 20;
 } // namespace
 
 fz_context* base_context()
@@ -74,8 +80,14 @@ struct Document::Impl {
                     page = fz_load_page(ctx, doc, index);
                     r = fz_bound_page(ctx, page);
                 }
-                fz_always(ctx) { fz_drop_page(ctx, page); }
-                fz_catch(ctx) { fz_rethrow(ctx); }
+                fz_always(ctx)
+                {
+                    fz_drop_page(ctx, page);
+                }
+                fz_catch(ctx)
+                {
+                    fz_rethrow(ctx);
+                }
             });
             bounds[size_t(index)] = r;
         }
@@ -144,12 +156,17 @@ QImage Document::render(int index, const QTransform& matrix, QPoint* origin) con
             page = fz_load_page(ctx, d_->doc, index);
             pix = fz_new_pixmap_from_page(ctx, page, ctm, fz_device_rgb(ctx), 0);
         }
-        fz_always(ctx) { fz_drop_page(ctx, page); }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_always(ctx)
+        {
+            fz_drop_page(ctx, page);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
-    std::unique_ptr<fz_pixmap, void (*)(fz_pixmap*)> owner(pix, [](fz_pixmap* p) {
-        fz_drop_pixmap(base_context(), p);
-    });
+    std::unique_ptr<fz_pixmap, void (*)(fz_pixmap*)> owner(
+        pix, [](fz_pixmap* p) { fz_drop_pixmap(base_context(), p); });
     if (origin)
         *origin = QPoint(pix->x, pix->y);
     const QImage view(pix->samples, pix->w, pix->h, qsizetype(pix->stride), QImage::Format_RGB888);
@@ -160,118 +177,134 @@ QImage Document::render(int index, const QTransform& matrix, QPoint* origin) con
 
 namespace {
 
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kRowAlign = 64;
+    constexpr size_t kHugePage = size_t(2) << 20;
+    constexpr size_t kRowAlign = 64;
 
-size_t round_up(size_t n, size_t to) { return (n + to - 1) / to * to; }
-
-// One large anonymous mapping from which the page images of one rendering are carved in
-// order. Only what is written becomes resident; 2 MiB pages make that far cheaper than
-// 4 KiB ones. A region is reused by the next rendering once all its images are released.
-struct Region {
-    char* map = nullptr;
-    size_t map_size = 0;
-    char* base = nullptr; // 2 MiB aligned
-    size_t capacity = 0;
-    size_t used = 0;      // handed out in the current rendering
-    size_t resident = 0;  // may be resident from base up to here
-    std::atomic<long> refs { 0 };
-};
-
-class ImageMemory {
-public:
-    // A region for one rendering, holding one reference for the caller; the spare region
-    // when there is one (its pages are already faulted in). Nullptr when none can be mapped.
-    Region* acquire()
+    size_t round_up(size_t n, size_t to)
     {
+        return (n + to - 1) / to * to;
+    }
+
+    // One large anonymous mapping from which the page images of one rendering are carved in
+    // order. Only what is written becomes resident; 2 MiB pages make that far cheaper than
+    // 4 KiB ones. A region is reused by the next rendering once all its images are released.
+    struct Region {
+        char* map = nullptr;
+        size_t map_size = 0;
+        char* base = nullptr; // 2 MiB aligned
+        size_t capacity = 0;
+        size_t used = 0; // handed out in the current rendering
+        size_t resident = 0; // may be resident from base up to here
+        std::atomic<long> refs { 0 };
+    };
+
+    class ImageMemory {
+    public:
+        // A region for one rendering, holding one reference for the caller; the spare region
+        // when there is one (its pages are already faulted in). Nullptr when none can be mapped.
+        Region* acquire()
         {
-            std::lock_guard<std::mutex> lock(m_);
-            if (Region* r = spare_) {
-                spare_ = nullptr;
-                r->used = 0;
-                r->refs.store(1);
-                return r;
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                if (Region* r = spare_) {
+                    spare_ = nullptr;
+                    r->used = 0;
+                    r->refs.store(1);
+                    return r;
+                }
+            }
+            // Address space only: nothing is committed until written.
+            const long pages = sysconf(_SC_PHYS_PAGES);
+            const long page_size = sysconf(_SC_PAGESIZE);
+            const size_t capacity = round_up(
+                std::max<size_t>(
+                    size_t(std::max(pages, 1L)) * size_t(std::max(page_size, 1L)), size_t(1) << 30),
+                kHugePage);
+            const size_t size = capacity + kHugePage;
+            void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (map == MAP_FAILED)
+                return nullptr;
+            auto* r = new Region;
+            r->map = static_cast<char*>(map);
+            r->map_size = size;
+            r->base
+                = reinterpret_cast<char*>(round_up(reinterpret_cast<uintptr_t>(map), kHugePage));
+            r->capacity = capacity;
+            madvise(r->base, r->capacity, MADV_HUGEPAGE);
+            r->refs.store(1);
+            return r;
+        }
+
+        // `bytes` for one image, 64-byte aligned, or nullptr when the region is full. Only the
+        // rendering that acquired the region calls this.
+        static char* carve(Region* r, size_t bytes)
+        {
+            const size_t offset = round_up(r->used, kRowAlign);
+            if (offset > r->capacity || bytes > r->capacity - offset)
+                return nullptr;
+            r->used = offset + bytes;
+            r->resident = std::max(r->resident, r->used);
+            return r->base + offset;
+        }
+
+        // The rendering is over: the pages that an earlier, larger rendering left beyond what
+        // this one used go back to the system.
+        static void trim(Region* r)
+        {
+            const size_t keep = round_up(r->used, size_t(sysconf(_SC_PAGESIZE)));
+            if (r->resident > keep) {
+                madvise(r->base + keep, r->resident - keep, MADV_DONTNEED);
+                r->resident = keep;
             }
         }
-        // Address space only: nothing is committed until written.
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long page_size = sysconf(_SC_PAGESIZE);
-        const size_t capacity = round_up(
-            std::max<size_t>(size_t(std::max(pages, 1L)) * size_t(std::max(page_size, 1L)), size_t(1) << 30), kHugePage);
-        const size_t size = capacity + kHugePage;
-        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (map == MAP_FAILED)
-            return nullptr;
-        auto* r = new Region;
-        r->map = static_cast<char*>(map);
-        r->map_size = size;
-        r->base = reinterpret_cast<char*>(round_up(reinterpret_cast<uintptr_t>(map), kHugePage));
-        r->capacity = capacity;
-        madvise(r->base, r->capacity, MADV_HUGEPAGE);
-        r->refs.store(1);
-        return r;
-    }
 
-    // `bytes` for one image, 64-byte aligned, or nullptr when the region is full. Only the
-    // rendering that acquired the region calls this.
-    static char* carve(Region* r, size_t bytes)
-    {
-        const size_t offset = round_up(r->used, kRowAlign);
-        if (offset > r->capacity || bytes > r->capacity - offset)
-            return nullptr;
-        r->used = offset + bytes;
-        r->resident = std::max(r->resident, r->used);
-        return r->base + offset;
-    }
-
-    // The rendering is over: the pages that an earlier, larger rendering left beyond what
-    // this one used go back to the system.
-    static void trim(Region* r)
-    {
-        const size_t keep = round_up(r->used, size_t(sysconf(_SC_PAGESIZE)));
-        if (r->resident > keep) {
-            madvise(r->base + keep, r->resident - keep, MADV_DONTNEED);
-            r->resident = keep;
-        }
-    }
-
-    // Drops one reference. The last one makes the region the spare (the larger of two
-    // spares is kept, the other unmapped).
-    void release(Region* r)
-    {
-        if (r->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
-            return;
-        Region* drop = r;
+        // Drops one reference. The last one makes the region the spare (the larger of two
+        // spares is kept, the other unmapped).
+        void release(Region* r)
         {
-            std::lock_guard<std::mutex> lock(m_);
-            r->used = 0;
-            if (!spare_ || spare_->resident < r->resident)
-                std::swap(spare_, drop);
+            if (r->refs.fetch_sub(1, std::memory_order_acq_rel) != 1)
+                return;
+            Region* drop = r;
+            {
+                std::lock_guard<std::mutex> lock(m_);
+                r->used = 0;
+                if (!spare_ || spare_->resident < r->resident)
+                    std::swap(spare_, drop);
+            }
+            if (drop) {
+                munmap(drop->map, drop->map_size);
+                delete drop;
+            }
         }
-        if (drop) {
-            munmap(drop->map, drop->map_size);
-            delete drop;
-        }
+
+    private:
+        std::mutex m_;
+        Region* spare_ = nullptr;
+    };
+
+    // Lives for the whole process: images may outlive every other object.
+    ImageMemory& image_memory()
+    {
+        static ImageMemory* memory = new ImageMemory;
+        return *memory;
     }
 
-private:
-    std::mutex m_;
-    Region* spare_ = nullptr;
-};
+    void release_region_image(void* info)
+    {
+        image_memory().release(static_cast<Region*>(info));
+    }
+    void free_image(void* info)
+    {
+        std::free(info);
+    }
 
-// Lives for the whole process: images may outlive every other object.
-ImageMemory& image_memory()
-{
-    static ImageMemory* memory = new ImageMemory;
-    return *memory;
-}
-
-void release_region_image(void* info) { image_memory().release(static_cast<Region*>(info)); }
-void free_image(void* info) { std::free(info); }
-
-// Bytes per row of a page image: three per pixel, rounded up to whole 32-bit words as
-// QImage requires of rows over foreign memory.
-size_t row_bytes(int w) { return round_up(size_t(w) * 3, 4); }
+    // Bytes per row of a page image: three per pixel, rounded up to whole 32-bit words as
+    // QImage requires of rows over foreign memory.
+    size_t row_bytes(int w)
+    {
+        return round_up(size_t(w) * 3, 4);
+    }
 
 } // namespace
 
@@ -330,7 +363,10 @@ struct PageRaster::Impl {
                     bounds = fz_bound_page(ctx, page);
                     list = fz_new_display_list_from_page(ctx, page);
                 }
-                fz_always(ctx) { fz_drop_page(ctx, page); }
+                fz_always(ctx)
+                {
+                    fz_drop_page(ctx, page);
+                }
                 fz_catch(ctx)
                 {
                     fz_drop_display_list(ctx, list);
@@ -362,7 +398,8 @@ struct PageRaster::Impl {
         // one on a small image that may be kept alone.
         const bool pooled = jobs.size() > 1;
         if (pooled && !regions.empty())
-            job.pixels = reinterpret_cast<unsigned char*>(ImageMemory::carve(regions.back(), bytes));
+            job.pixels
+                = reinterpret_cast<unsigned char*>(ImageMemory::carve(regions.back(), bytes));
         if (pooled && !job.pixels) {
             if (Region* r = image_memory().acquire()) {
                 regions.push_back(r);
@@ -377,7 +414,8 @@ struct PageRaster::Impl {
                 fz_drop_display_list(ctx, list);
                 std::lock_guard<std::mutex> lock(m);
                 job.state = State::Failed;
-                job.error = QStringLiteral("out of memory for the image of page %1").arg(first + j + 1);
+                job.error
+                    = QStringLiteral("out of memory for the image of page %1").arg(first + j + 1);
                 cv.notify_all();
                 return;
             }
@@ -419,7 +457,8 @@ struct PageRaster::Impl {
                 {
                     // An RGB pixmap without alpha over the image's own rows, drawn as a page
                     // is drawn for display.
-                    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), w, h, nullptr, 0, int(stride), pixels);
+                    pix = fz_new_pixmap_with_data(
+                        ctx, fz_device_rgb(ctx), w, h, nullptr, 0, int(stride), pixels);
                     pix->x = box.x0;
                     pix->y = box.y0;
                     fz_clear_pixmap_with_value(ctx, pix, 0xff);
@@ -433,7 +472,10 @@ struct PageRaster::Impl {
                     fz_drop_pixmap(ctx, pix);
                     fz_drop_display_list(ctx, list);
                 }
-                fz_catch(ctx) { fz_rethrow(ctx); }
+                fz_catch(ctx)
+                {
+                    fz_rethrow(ctx);
+                }
             });
         } catch (const std::exception& e) {
             failed = true;
@@ -532,11 +574,13 @@ QImage PageRaster::take(int index, QPoint* origin)
                     return QImage(job.pixels, w, h, qsizetype(row_bytes(w)), QImage::Format_RGB888,
                         release_region_image, job.region);
                 }
-                return QImage(job.pixels, w, h, qsizetype(row_bytes(w)), QImage::Format_RGB888, free_image, job.pixels);
+                return QImage(job.pixels, w, h, qsizetype(row_bytes(w)), QImage::Format_RGB888,
+                    free_image, job.pixels);
             }
         }
         // Keep the recorded pages ahead of the one asked for.
-        if (d.next_build < int(d.jobs.size()) && (d.next_build <= j || d.next_build < j + d.window)) {
+        if (d.next_build < int(d.jobs.size())
+            && (d.next_build <= j || d.next_build < j + d.window)) {
             d.build(d.next_build++);
             continue;
         }
@@ -565,7 +609,7 @@ QImage PageRaster::take(int index, QPoint* origin)
 struct PdfWriter::Impl {
     pdf_document* doc = nullptr;
     pdf_obj* resources = nullptr; // indirect reference shared by every page
-    pdf_obj* fonts = nullptr;     // the /Font dictionary inside the resources
+    pdf_obj* fonts = nullptr; // the /Font dictionary inside the resources
     fz_buffer* contents = nullptr;
     fz_rect mediabox {};
     int rotate = 0;
@@ -602,28 +646,28 @@ std::string pdf_number(double v)
 
 namespace {
 
-// A PDF literal string in WinAnsi encoding; characters it cannot carry become "?".
-std::string winansi_literal(const QString& text)
-{
-    std::string out = "(";
-    for (char32_t cp : text.toUcs4()) {
-        int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
-        if (c < 0)
-            c = '?';
-        if (c == '(' || c == ')' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 32) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%03o", c);
-            out += buf;
-        } else {
-            out += char(c);
+    // A PDF literal string in WinAnsi encoding; characters it cannot carry become "?".
+    std::string winansi_literal(const QString& text)
+    {
+        std::string out = "(";
+        for (char32_t cp : text.toUcs4()) {
+            int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
+            if (c < 0)
+                c = '?';
+            if (c == '(' || c == ')' || c == '\\') {
+                out += '\\';
+                out += char(c);
+            } else if (c < 32) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\%03o", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
         }
+        out += ")";
+        return out;
     }
-    out += ")";
-    return out;
-}
 } // namespace
 
 PdfWriter::PdfWriter()
@@ -642,8 +686,14 @@ PdfWriter::PdfWriter()
             fonts = pdf_dict_put_dict(ctx, dict, PDF_NAME(Font), 4);
             res = pdf_add_object(ctx, doc, dict);
         }
-        fz_always(ctx) { pdf_drop_obj(ctx, dict); }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, dict);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
     d_->resources = res;
     d_->fonts = fonts; // borrowed: it lives inside the resources object held by the document
@@ -651,7 +701,10 @@ PdfWriter::PdfWriter()
 
 PdfWriter::~PdfWriter() = default;
 
-bool PdfWriter::has_page() const { return d_->contents != nullptr; }
+bool PdfWriter::has_page() const
+{
+    return d_->contents != nullptr;
+}
 
 void PdfWriter::begin_page(double width, double height, int rotate)
 {
@@ -688,7 +741,10 @@ void PdfWriter::set_font(const QString& name, double size)
                 pdf_drop_obj(ctx, ref);
                 fz_drop_font(ctx, font);
             }
-            fz_catch(ctx) { fz_rethrow(ctx); }
+            fz_catch(ctx)
+            {
+                fz_rethrow(ctx);
+            }
         });
         d_->font_names.append(name);
         index = d_->font_names.size() - 1;
@@ -703,16 +759,18 @@ void PdfWriter::draw_text(double x, double y, const QString& text)
         throw RenderError(QStringLiteral("draw_text without a page"));
     if (d_->font_index == 0)
         set_font(QStringLiteral("Helvetica"), 12);
-    d_->append("BT /F" + std::to_string(d_->font_index) + " " + pdf_number(d_->font_size) + " Tf 1 0 0 1 " + pdf_number(x) + " "
-        + pdf_number(y) + " Tm " + winansi_literal(text) + " Tj ET\n");
+    d_->append("BT /F" + std::to_string(d_->font_index) + " " + pdf_number(d_->font_size)
+        + " Tf 1 0 0 1 " + pdf_number(x) + " " + pdf_number(y) + " Tm " + winansi_literal(text)
+        + " Tj ET\n");
 }
 
 void PdfWriter::fill_rect(const QRectF& r, const QColor& color)
 {
     if (!d_->contents)
         throw RenderError(QStringLiteral("fill_rect without a page"));
-    d_->append("q " + pdf_number(color.redF()) + " " + pdf_number(color.greenF()) + " " + pdf_number(color.blueF()) + " rg " + pdf_number(r.x())
-        + " " + pdf_number(r.y()) + " " + pdf_number(r.width()) + " " + pdf_number(r.height()) + " re f Q\n");
+    d_->append("q " + pdf_number(color.redF()) + " " + pdf_number(color.greenF()) + " "
+        + pdf_number(color.blueF()) + " rg " + pdf_number(r.x()) + " " + pdf_number(r.y()) + " "
+        + pdf_number(r.width()) + " " + pdf_number(r.height()) + " re f Q\n");
 }
 
 void PdfWriter::end_page()
@@ -725,11 +783,18 @@ void PdfWriter::end_page()
         fz_var(page);
         fz_try(ctx)
         {
-            page = pdf_add_page(ctx, d_->doc, d_->mediabox, d_->rotate, d_->resources, d_->contents);
+            page
+                = pdf_add_page(ctx, d_->doc, d_->mediabox, d_->rotate, d_->resources, d_->contents);
             pdf_insert_page(ctx, d_->doc, -1, page);
         }
-        fz_always(ctx) { pdf_drop_obj(ctx, page); }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, page);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
     fz_drop_buffer(ctx, d_->contents);
     d_->contents = nullptr;
@@ -751,7 +816,10 @@ QByteArray pdf_document_bytes(pdf_document* doc)
             pdf_write_document(ctx, doc, out, &opts);
             fz_close_output(ctx, out);
         }
-        fz_always(ctx) { fz_drop_output(ctx, out); }
+        fz_always(ctx)
+        {
+            fz_drop_output(ctx, out);
+        }
         fz_catch(ctx)
         {
             fz_drop_buffer(ctx, buf);
@@ -772,6 +840,9 @@ QByteArray PdfWriter::to_bytes()
     return pdf_document_bytes(d_->doc);
 }
 
-void PdfWriter::save(const QString& path) { save_file_whole(path, to_bytes()); }
+void PdfWriter::save(const QString& path)
+{
+    save_file_whole(path, to_bytes());
+}
 
 } // namespace quillery::fitz

@@ -89,9 +89,9 @@ constexpr double kA4Height = 841.8897637795277;
 
 // A page of a PDF as the marked copy needs it.
 struct PageFrame {
-    int rotate = 0;   // the page's own rotation, snapped to 0, 90, 180 or 270
+    int rotate = 0; // the page's own rotation, snapped to 0, 90, 180 or 270
     QSizeF unrotated; // w, h: the visible area (crop box) before the rotation, in points
-    QSizeF bounds;    // W, H: the page bounds, the rotation applied
+    QSizeF bounds; // W, H: the page bounds, the rotation applied
 };
 
 // A dot with its label, in unrotated page space (points, origin at the top-left corner
@@ -99,7 +99,7 @@ struct PageFrame {
 struct PageMark {
     QPointF centre;
     double radius = 10;
-    QString label;           // drawn in white Helvetica-Bold
+    QString label; // drawn in white Helvetica-Bold
     double label_size = 8;
     QTransform label_matrix; // text space (baseline origin, y up) to unrotated page space
 };
@@ -137,10 +137,10 @@ private:
 
 struct TextLine {
     QString text;
-    QString font;   // the font name of the line's first character
+    QString font; // the font name of the line's first character
     double size = 0;
     QPointF origin; // baseline start of the first character, page bounds space (y down)
-    QPointF dir;    // writing direction in page bounds space
+    QPointF dir; // writing direction in page bounds space
     QRgb color = 0; // the fill colour of the line's first character
 };
 

@@ -24,12 +24,14 @@ fz_context* base_context();
 // Runs `body` inside fz_try on `ctx`; a MuPDF error becomes RenderError after the block.
 // `body` must hold no C++ object with a destructor across MuPDF calls (MuPDF unwinds
 // with longjmp) and must not throw.
-template <typename Body>
-void guarded(fz_context* ctx, Body&& body)
+template <typename Body> void guarded(fz_context* ctx, Body&& body)
 {
     char message[512];
     int failed = 0;
-    fz_try(ctx) { body(); }
+    fz_try(ctx)
+    {
+        body();
+    }
     fz_catch(ctx)
     {
         failed = 1;
@@ -47,8 +49,8 @@ std::string pdf_number(double v);
 
 inline fz_matrix to_fz(const QTransform& m)
 {
-    return fz_make_matrix(float(m.m11()), float(m.m12()), float(m.m21()), float(m.m22()), float(m.dx()),
-        float(m.dy()));
+    return fz_make_matrix(float(m.m11()), float(m.m12()), float(m.m21()), float(m.m22()),
+        float(m.dx()), float(m.dy()));
 }
 
 } // namespace quillery::fitz

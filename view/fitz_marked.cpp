@@ -11,73 +11,74 @@ namespace quillery::fitz {
 
 namespace {
 
-// WinAnsi code of a character, or '?' when the encoding lacks it.
-int winansi_code(char32_t cp)
-{
-    const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
-    return c < 0 ? '?' : c;
-}
-
-std::string winansi_literal(const QString& text)
-{
-    std::string out = "(";
-    for (const char32_t cp : text.toUcs4()) {
-        const int c = winansi_code(cp);
-        if (c == '(' || c == ')' || c == '\\' || c < 32) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\%03o", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
+    // WinAnsi code of a character, or '?' when the encoding lacks it.
+    int winansi_code(char32_t cp)
+    {
+        const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
+        return c < 0 ? '?' : c;
     }
-    out += ")";
-    return out;
-}
 
-// A circle as four Bézier arcs, closed.
-std::string circle_path(double cx, double cy, double r)
-{
-    const double k = 0.5522847498307936 * r;
-    return pdf_number(cx + r) + " " + pdf_number(cy) + " m " //
-        + pdf_number(cx + r) + " " + pdf_number(cy + k) + " " + pdf_number(cx + k) + " " + pdf_number(cy + r) + " " + pdf_number(cx) + " "
-        + pdf_number(cy + r) + " c " //
-        + pdf_number(cx - k) + " " + pdf_number(cy + r) + " " + pdf_number(cx - r) + " " + pdf_number(cy + k) + " " + pdf_number(cx - r) + " "
-        + pdf_number(cy) + " c " //
-        + pdf_number(cx - r) + " " + pdf_number(cy - k) + " " + pdf_number(cx - k) + " " + pdf_number(cy - r) + " " + pdf_number(cx) + " "
-        + pdf_number(cy - r) + " c " //
-        + pdf_number(cx + k) + " " + pdf_number(cy - r) + " " + pdf_number(cx + r) + " " + pdf_number(cy - k) + " " + pdf_number(cx + r) + " "
-        + pdf_number(cy) + " c h";
-}
+    std::string winansi_literal(const QString& text)
+    {
+        std::string out = "(";
+        for (const char32_t cp : text.toUcs4()) {
+            const int c = winansi_code(cp);
+            if (c == '(' || c == ')' || c == '\\' || c < 32) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\%03o", c);
+                out += buf;
+            } else {
+                out += char(c);
+            }
+        }
+        out += ")";
+        return out;
+    }
 
-// The page's own rotation snapped the way MuPDF snaps it when it shows the page.
-int snapped_rotation(int rotate)
-{
-    if (rotate < 0)
-        rotate = 360 - ((-rotate) % 360);
-    if (rotate >= 360)
-        rotate = rotate % 360;
-    rotate = 90 * ((rotate + 45) / 90);
-    return rotate >= 360 ? 0 : rotate;
-}
+    // A circle as four Bézier arcs, closed.
+    std::string circle_path(double cx, double cy, double r)
+    {
+        const double k = 0.5522847498307936 * r;
+        return pdf_number(cx + r) + " " + pdf_number(cy) + " m " //
+            + pdf_number(cx + r) + " " + pdf_number(cy + k) + " " + pdf_number(cx + k) + " "
+            + pdf_number(cy + r) + " " + pdf_number(cx) + " " + pdf_number(cy + r) + " c " //
+            + pdf_number(cx - k) + " " + pdf_number(cy + r) + " " + pdf_number(cx - r) + " "
+            + pdf_number(cy + k) + " " + pdf_number(cx - r) + " " + pdf_number(cy) + " c " //
+            + pdf_number(cx - r) + " " + pdf_number(cy - k) + " " + pdf_number(cx - k) + " "
+            + pdf_number(cy - r) + " " + pdf_number(cx) + " " + pdf_number(cy - r) + " c " //
+            + pdf_number(cx + k) + " " + pdf_number(cy - r) + " " + pdf_number(cx + r) + " "
+            + pdf_number(cy - k) + " " + pdf_number(cx + r) + " " + pdf_number(cy) + " c h";
+    }
 
-struct Box {
-    fz_rect visible {}; // the visible area in PDF user space
-    float user_unit = 1;
-    int rotate = 0;
-};
+    // The page's own rotation snapped the way MuPDF snaps it when it shows the page.
+    int snapped_rotation(int rotate)
+    {
+        if (rotate < 0)
+            rotate = 360 - ((-rotate) % 360);
+        if (rotate >= 360)
+            rotate = rotate % 360;
+        rotate = 90 * ((rotate + 45) / 90);
+        return rotate >= 360 ? 0 : rotate;
+    }
 
-Box page_box(fz_context* ctx, pdf_obj* pageobj)
-{
-    Box box;
-    fz_matrix ctm;
-    pdf_page_obj_transform(ctx, pageobj, &box.visible, &ctm);
-    pdf_obj* unit = pdf_dict_get(ctx, pageobj, PDF_NAME(UserUnit));
-    if (pdf_is_real(ctx, unit))
-        box.user_unit = pdf_to_real(ctx, unit);
-    box.rotate = snapped_rotation(pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
-    return box;
-}
+    struct Box {
+        fz_rect visible {}; // the visible area in PDF user space
+        float user_unit = 1;
+        int rotate = 0;
+    };
+
+    Box page_box(fz_context* ctx, pdf_obj* pageobj)
+    {
+        Box box;
+        fz_matrix ctm;
+        pdf_page_obj_transform(ctx, pageobj, &box.visible, &ctm);
+        pdf_obj* unit = pdf_dict_get(ctx, pageobj, PDF_NAME(UserUnit));
+        if (pdf_is_real(ctx, unit))
+            box.user_unit = pdf_to_real(ctx, unit);
+        box.rotate = snapped_rotation(
+            pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
+        return box;
+    }
 
 } // namespace
 
@@ -122,8 +123,14 @@ std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path)
             d->doc = pdf_keep_document(ctx, pdf);
             d->label_font = fz_new_base14_font(ctx, "Helvetica-Bold");
         }
-        fz_always(ctx) { fz_drop_document(ctx, doc); }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_always(ctx)
+        {
+            fz_drop_document(ctx, doc);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
     return result;
 }
@@ -150,8 +157,14 @@ PageFrame MarkedPdf::frame(int index) const
             box = page_box(ctx, page->obj);
             bounds = pdf_bound_page(ctx, page);
         }
-        fz_always(ctx) { fz_drop_page(ctx, page ? &page->super : nullptr); }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_always(ctx)
+        {
+            fz_drop_page(ctx, page ? &page->super : nullptr);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
     PageFrame frame;
     frame.rotate = box.rotate;
@@ -184,7 +197,9 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
     pdf_document* doc = d_->doc;
     if (!d_->label_font_ref) {
         pdf_obj* ref = nullptr;
-        guarded(ctx, [&] { ref = pdf_add_simple_font(ctx, doc, d_->label_font, PDF_SIMPLE_ENCODING_LATIN); });
+        guarded(ctx, [&] {
+            ref = pdf_add_simple_font(ctx, doc, d_->label_font, PDF_SIMPLE_ENCODING_LATIN);
+        });
         d_->label_font_ref = ref;
     }
 
@@ -198,7 +213,8 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
     // A font resource name the page does not use yet.
     char font_key[32];
     guarded(ctx, [&] {
-        pdf_obj* fonts = pdf_dict_get(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources)), PDF_NAME(Font));
+        pdf_obj* fonts = pdf_dict_get(
+            ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources)), PDF_NAME(Font));
         int n = 1;
         do
             std::snprintf(font_key, sizeof font_key, "QlyMark%d", n++);
@@ -207,13 +223,16 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
 
     // After the page's own content, whose q/Q wrapping restores the initial graphics
     // state: unrotated page space (y down, origin at the visible area's top-left corner).
-    std::string drawing = "\nQ\nq " + pdf_number(1.0 / box.user_unit) + " 0 0 " + pdf_number(-1.0 / box.user_unit) + " "
-        + pdf_number(box.visible.x0) + " " + pdf_number(box.visible.y1) + " cm\n";
+    std::string drawing = "\nQ\nq " + pdf_number(1.0 / box.user_unit) + " 0 0 "
+        + pdf_number(-1.0 / box.user_unit) + " " + pdf_number(box.visible.x0) + " "
+        + pdf_number(box.visible.y1) + " cm\n";
     for (const PageMark& mark : marks) {
-        drawing += "1 0 0 rg 1 0 0 RG 1 w " + circle_path(mark.centre.x(), mark.centre.y(), mark.radius) + " b\n";
+        drawing += "1 0 0 rg 1 0 0 RG 1 w "
+            + circle_path(mark.centre.x(), mark.centre.y(), mark.radius) + " b\n";
         const QTransform& m = mark.label_matrix;
-        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + pdf_number(mark.label_size) + " Tf " + pdf_number(m.m11())
-            + " " + pdf_number(m.m12()) + " " + pdf_number(m.m21()) + " " + pdf_number(m.m22()) + " " + pdf_number(m.dx()) + " " + pdf_number(m.dy())
+        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + pdf_number(mark.label_size)
+            + " Tf " + pdf_number(m.m11()) + " " + pdf_number(m.m12()) + " " + pdf_number(m.m21())
+            + " " + pdf_number(m.m22()) + " " + pdf_number(m.dx()) + " " + pdf_number(m.dy())
             + " Tm " + winansi_literal(mark.label) + " Tj ET\n";
     }
     drawing += "Q\n";
@@ -236,10 +255,10 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
         fz_var(fonts);
         fz_try(ctx)
         {
-            before = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(opening),
-                sizeof opening - 1);
-            after = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(drawing.data()),
-                drawing.size());
+            before = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(opening), sizeof opening - 1);
+            after = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(drawing.data()), drawing.size());
             before_ref = pdf_add_stream(ctx, doc, before, nullptr, 0);
             after_ref = pdf_add_stream(ctx, doc, after, nullptr, 0);
 
@@ -258,11 +277,13 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
             // The page gets resources of its own (a shallow copy of what it used, maybe
             // inherited), so objects shared with other pages stay unchanged.
             pdf_obj* old_resources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
-            resources = pdf_is_dict(ctx, old_resources) ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_resources))
-                                                        : pdf_new_dict(ctx, doc, 1);
+            resources = pdf_is_dict(ctx, old_resources)
+                ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_resources))
+                : pdf_new_dict(ctx, doc, 1);
             pdf_obj* old_fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
-            fonts = pdf_is_dict(ctx, old_fonts) ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_fonts))
-                                                : pdf_new_dict(ctx, doc, 1);
+            fonts = pdf_is_dict(ctx, old_fonts)
+                ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_fonts))
+                : pdf_new_dict(ctx, doc, 1);
             pdf_dict_puts(ctx, fonts, font_key, d_->label_font_ref);
             pdf_dict_put(ctx, resources, PDF_NAME(Font), fonts);
 
@@ -279,10 +300,16 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
             fz_drop_buffer(ctx, after);
             fz_drop_buffer(ctx, before);
         }
-        fz_catch(ctx) { fz_rethrow(ctx); }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
     });
 }
 
-void MarkedPdf::save(const QString& path) { save_file_whole(path, pdf_document_bytes(d_->doc)); }
+void MarkedPdf::save(const QString& path)
+{
+    save_file_whole(path, pdf_document_bytes(d_->doc));
+}
 
 } // namespace quillery::fitz

@@ -25,9 +25,8 @@ QList<TextPage> extract_text(const QString& path)
             fz_rethrow(ctx);
         }
     });
-    std::unique_ptr<fz_document, void (*)(fz_document*)> owner(doc, [](fz_document* d) {
-        fz_drop_document(base_context(), d);
-    });
+    std::unique_ptr<fz_document, void (*)(fz_document*)> owner(
+        doc, [](fz_document* d) { fz_drop_document(base_context(), d); });
 
     QList<TextPage> pages;
     for (int i = 0; i < count; ++i) {
@@ -42,12 +41,17 @@ QList<TextPage> extract_text(const QString& path)
                 bounds = fz_bound_page(ctx, page);
                 text = fz_new_stext_page_from_page(ctx, page, nullptr);
             }
-            fz_always(ctx) { fz_drop_page(ctx, page); }
-            fz_catch(ctx) { fz_rethrow(ctx); }
+            fz_always(ctx)
+            {
+                fz_drop_page(ctx, page);
+            }
+            fz_catch(ctx)
+            {
+                fz_rethrow(ctx);
+            }
         });
-        std::unique_ptr<fz_stext_page, void (*)(fz_stext_page*)> text_owner(text, [](fz_stext_page* t) {
-            fz_drop_stext_page(base_context(), t);
-        });
+        std::unique_ptr<fz_stext_page, void (*)(fz_stext_page*)> text_owner(
+            text, [](fz_stext_page* t) { fz_drop_stext_page(base_context(), t); });
         TextPage result;
         result.bounds = QSizeF(double(bounds.x1) - bounds.x0, double(bounds.y1) - bounds.y0);
         for (fz_stext_block* block = text->first_block; block; block = block->next) {
@@ -61,7 +65,8 @@ QList<TextPage> extract_text(const QString& path)
                         out.font = QString::fromUtf8(fz_font_name(ctx, ch->font));
                         out.size = ch->size;
                         out.origin = QPointF(ch->origin.x, ch->origin.y);
-                        out.color = qRgb((ch->color >> 16) & 0xFF, (ch->color >> 8) & 0xFF, ch->color & 0xFF);
+                        out.color = qRgb(
+                            (ch->color >> 16) & 0xFF, (ch->color >> 8) & 0xFF, ch->color & 0xFF);
                     }
                     const char32_t c = char32_t(ch->c);
                     out.text += QString::fromUcs4(&c, 1);

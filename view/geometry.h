@@ -15,11 +15,12 @@ QTransform view_matrix(double zoom, int rotation);
 
 // Page point (nx * W, ny * H) through the view matrix, less the image origin, each
 // coordinate truncated toward zero.
-QPoint norm_to_view(const QSizeF& page_size, const QTransform& matrix, const QPoint& origin, double norm_x,
-    double norm_y);
+QPoint norm_to_view(const QSizeF& page_size, const QTransform& matrix, const QPoint& origin,
+    double norm_x, double norm_y);
 
 // The widget point plus the image origin, through the inverse view matrix, divided by W
 // and H. Nothing is clamped.
-QPointF view_to_norm(const QSizeF& page_size, const QTransform& matrix, const QPoint& origin, const QPoint& point);
+QPointF view_to_norm(
+    const QSizeF& page_size, const QTransform& matrix, const QPoint& origin, const QPoint& point);
 
 } // namespace quillery

@@ -21,45 +21,46 @@
 namespace quillery {
 
 namespace {
-double number_or_zero(const Json& record, const char* key)
-{
-    if (!record.is_object())
-        return 0.0;
-    const auto it = record.find(key);
-    return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
-}
-
-// While render_all_pages runs, the pages it is about to show are rasterised ahead on
-// worker threads; render_page_pixmap takes its page from here when it is one of them.
-struct ActiveRaster {
-    const PDFViewer* viewer;
-    fitz::PageRaster* raster;
-};
-ActiveRaster* g_active_raster = nullptr;
-
-class ActiveRasterScope {
-public:
-    ActiveRasterScope(const PDFViewer* viewer, fitz::PageRaster* raster)
-        : active_ { viewer, raster }
-        , previous_(g_active_raster)
+    double number_or_zero(const Json& record, const char* key)
     {
-        g_active_raster = &active_;
+        if (!record.is_object())
+            return 0.0;
+        const auto it = record.find(key);
+        return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
     }
-    ~ActiveRasterScope() { g_active_raster = previous_; }
-    ActiveRasterScope(const ActiveRasterScope&) = delete;
-    ActiveRasterScope& operator=(const ActiveRasterScope&) = delete;
 
-private:
-    ActiveRaster active_;
-    ActiveRaster* previous_;
-};
+    // While render_all_pages runs, the pages it is about to show are rasterised ahead on
+    // worker threads; render_page_pixmap takes its page from here when it is one of them.
+    struct ActiveRaster {
+        const PDFViewer* viewer;
+        fitz::PageRaster* raster;
+    };
+    ActiveRaster* g_active_raster = nullptr;
+
+    class ActiveRasterScope {
+    public:
+        ActiveRasterScope(const PDFViewer* viewer, fitz::PageRaster* raster)
+            : active_ { viewer, raster }
+            , previous_(g_active_raster)
+        {
+            g_active_raster = &active_;
+        }
+        ~ActiveRasterScope() { g_active_raster = previous_; }
+        ActiveRasterScope(const ActiveRasterScope&) = delete;
+        ActiveRasterScope& operator=(const ActiveRasterScope&) = delete;
+
+    private:
+        ActiveRaster active_;
+        ActiveRaster* previous_;
+    };
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
 {
     QString path = file_path;
     if (path.isEmpty()) {
-        path = dialogs().open_file_name(this, QStringLiteral("Open PDF"), project_path, QStringLiteral("PDF Files (*.pdf)"));
+        path = dialogs().open_file_name(
+            this, QStringLiteral("Open PDF"), project_path, QStringLiteral("PDF Files (*.pdf)"));
         if (path.isEmpty())
             return;
     }
@@ -120,7 +121,8 @@ void PDFViewer::render_page_pixmap(ClickableLabel* label, int page_index)
     QPoint origin;
     // MuPDF's RGB pixels in an RGB888 image; the pixmap keeps that buffer (no 32-bit copy).
     QImage image;
-    if (g_active_raster && g_active_raster->viewer == this && g_active_raster->raster->covers(*doc, matrix, page_index))
+    if (g_active_raster && g_active_raster->viewer == this
+        && g_active_raster->raster->covers(*doc, matrix, page_index))
         image = g_active_raster->raster->take(page_index, &origin);
     else
         image = fitz::PageRaster(*doc, matrix, page_index, 1).take(page_index, &origin);
@@ -221,7 +223,8 @@ void PDFViewer::recalculate_points(int page_index, ClickableLabel* label)
         return;
     for (auto it = entry->begin(); it != entry->end(); ++it) {
         const QString id = qstr(it.key());
-        const QPoint pos = norm_to_view(page_index, number_or_zero(it.value(), "norm_x"), number_or_zero(it.value(), "norm_y"));
+        const QPoint pos = norm_to_view(
+            page_index, number_or_zero(it.value(), "norm_x"), number_or_zero(it.value(), "norm_y"));
         label->comments_on_page.append(Marker { pos, id, id });
     }
 }
@@ -230,7 +233,8 @@ QPoint PDFViewer::norm_to_view(int page_index, double norm_x, double norm_y) con
 {
     const QTransform matrix = view_matrix(zoom_level, rotation);
     const QPoint origin = doc->pixmap_rect(page_index, matrix).topLeft();
-    return quillery::norm_to_view(doc->page_bounds(page_index).size(), matrix, origin, norm_x, norm_y);
+    return quillery::norm_to_view(
+        doc->page_bounds(page_index).size(), matrix, origin, norm_x, norm_y);
 }
 
 QPointF PDFViewer::view_to_norm(int page_index, const QPoint& point) const

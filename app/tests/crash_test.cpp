@@ -59,7 +59,8 @@ private slots:
     {
         Viewer v = make_viewer();
         v->show();
-        QVERIFY(QDir(tmp.path()).mkdir("manual_E_V2.04.md")); // a folder cannot be read as the manual
+        QVERIFY(
+            QDir(tmp.path()).mkdir("manual_E_V2.04.md")); // a folder cannot be read as the manual
         const int before = int(log_text().count("CRITICAL:root:Unhandled crash\n"));
         // The menu entry, delivered as an event like a user's choice.
         QAction* manual = v->menuBar()->actions()[1]->menu()->actions()[0];

@@ -45,18 +45,26 @@ private slots:
         QTest::newRow("empty object") << QByteArray("{}") << false << QByteArray("{}");
         QTest::newRow("empty array") << QByteArray("[]") << true << QByteArray("[]");
         QTest::newRow("nested")
-            << QByteArray("{\"0\":{},\"1\":{\"2.1\":{\"internal\":\"a\",\"norm_x\":0.5,\"n\":1,\"t\":true,\"z\":null}},\"l\":[1,[]]}")
+            << QByteArray("{\"0\":{},\"1\":{\"2.1\":{\"internal\":\"a\",\"norm_x\":0.5,\"n\":1,"
+                          "\"t\":true,\"z\":null}},\"l\":[1,[]]}")
             << false
-            << QByteArray("{\n    \"0\": {},\n    \"1\": {\n        \"2.1\": {\n            \"internal\": \"a\",\n"
-                          "            \"norm_x\": 0.5,\n            \"n\": 1,\n            \"t\": true,\n"
-                          "            \"z\": null\n        }\n    },\n    \"l\": [\n        1,\n        []\n    ]\n}");
+            << QByteArray(
+                   "{\n    \"0\": {},\n    \"1\": {\n        \"2.1\": {\n            \"internal\": "
+                   "\"a\",\n"
+                   "            \"norm_x\": 0.5,\n            \"n\": 1,\n            \"t\": true,\n"
+                   "            \"z\": null\n        }\n    },\n    \"l\": [\n        1,\n        "
+                   "[]\n    ]\n}");
         QTest::newRow("escapes") << QByteArray("[\"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\"]") << false
                                  << QByteArray("[\n    \"q\\\"b\\\\s/\\b\\f\\n\\r\\t\\u0001\"\n]");
-        QTest::newRow("plain keeps UTF-8 and DEL") << QByteArray("[\"R\xC3\xA9" "f\x7F\xF0\x9F\x98\x80\"]") << false
-                                                   << QByteArray("[\n    \"R\xC3\xA9" "f\x7F\xF0\x9F\x98\x80\"\n]");
+        QTest::newRow("plain keeps UTF-8 and DEL") << QByteArray("[\"R\xC3\xA9"
+                                                                 "f\x7F\xF0\x9F\x98\x80\"]")
+                                                   << false
+                                                   << QByteArray("[\n    \"R\xC3\xA9"
+                                                                 "f\x7F\xF0\x9F\x98\x80\"\n]");
         QTest::newRow("ascii escapes DEL, accents and astral")
-            << QByteArray("[\"R\xC3\xA9" "f\x7F\xF0\x9F\x98\x80\"]") << true
-            << QByteArray("[\n    \"R\\u00e9f\\u007f\\ud83d\\ude00\"\n]");
+            << QByteArray("[\"R\xC3\xA9"
+                          "f\x7F\xF0\x9F\x98\x80\"]")
+            << true << QByteArray("[\n    \"R\\u00e9f\\u007f\\ud83d\\ude00\"\n]");
         QTest::newRow("member order kept") << QByteArray("{\"b\":1,\"a\":2}") << true
                                            << QByteArray("{\n    \"b\": 1,\n    \"a\": 2\n}");
     }

@@ -38,7 +38,8 @@ private slots:
         QCOMPARE(plain, QStringLiteral("Manual (manual_E_***.md) not found."));
 
         // Put beside the program while it runs: shown at the next call.
-        write_text_file(base.filePath("manual_E_V2.04.md"), QStringLiteral("# Heading\n\n- item *één*\n"));
+        write_text_file(
+            base.filePath("manual_E_V2.04.md"), QStringLiteral("# Heading\n\n- item *één*\n"));
         v.dialogs->dialog_scripts.push_back(read);
         v->show_help();
         QVERIFY(plain.contains(QStringLiteral("Heading")));

@@ -57,7 +57,8 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("manual_E_V2.04.md")); // a folder counts as present
         run_once(exe, dir);
         const QString manual = dir.filePath("manual_E_V2.04.md");
-        QCOMPARE(log_of(dir), "INFO:root:an earlier record\n"_L1 + "ERROR:root:Manual NOT found at: "_L1 + manual
+        QCOMPARE(log_of(dir),
+            "INFO:root:an earlier record\n"_L1 + "ERROR:root:Manual NOT found at: "_L1 + manual
                 + "\nINFO:root:Manual found at: "_L1 + manual + "\n"_L1);
     }
 
@@ -88,16 +89,20 @@ private slots:
         QCOMPARE(p.exitCode(), 1);
         const QString log = log_of(dir);
         QCOMPARE(log.count("CRITICAL:root:Unhandled crash\n"), 1);
-        QVERIFY2(log.contains("std::runtime_error: the main window could not be built\n"), qPrintable(log));
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("std::runtime_error: the main window could not be built"));
+        QVERIFY2(log.contains("std::runtime_error: the main window could not be built\n"),
+            qPrintable(log));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError())
+                    .contains("std::runtime_error: the main window could not be built"));
     }
 
     void fatal_signals_are_recorded_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("name");
-        QTest::newRow("segv") << "segv" << "SIGSEGV";
-        QTest::newRow("abort") << "abort" << "SIGABRT";
+        QTest::newRow("segv") << "segv"
+                              << "SIGSEGV";
+        QTest::newRow("abort") << "abort"
+                               << "SIGABRT";
     }
     void fatal_signals_are_recorded()
     {
@@ -113,9 +118,12 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         const QString log = log_of(dir);
-        QVERIFY2(log.contains("CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n"), qPrintable(log));
+        QVERIFY2(
+            log.contains("CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n"),
+            qPrintable(log));
         QVERIFY2(log.contains(name), qPrintable(log));
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains("CRITICAL:root:Unhandled crash"));
+        QVERIFY(
+            QString::fromUtf8(p.readAllStandardError()).contains("CRITICAL:root:Unhandled crash"));
     }
 };
 

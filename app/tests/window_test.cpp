@@ -36,7 +36,8 @@ private slots:
         QCOMPARE(v->lbl_filename->text(), QStringLiteral("No open file"));
         QCOMPARE(v->size(), QSize(1200, 800));
         QCOMPARE(v->btn_new_note->text(), QStringLiteral("Nieuwe Notitie"));
-        QCOMPARE(v->btn_new_note->toolTip(), QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
+        QCOMPARE(v->btn_new_note->toolTip(),
+            QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
         QVERIFY(v->notes_list->styleSheet().contains("QToolTip"));
         QVERIFY(v->notes_list->styleSheet().contains("border: 1px solid #FBC02D;"));
         QVERIFY(v->scroll_area->widgetResizable());
@@ -53,18 +54,44 @@ private slots:
         QTest::addColumn<QString>("tip");
         QTest::addColumn<int>("fixed");
         QTest::addColumn<bool>("gap_after");
-        QTest::newRow("1") << 0 << "btn_load_project" << "Start Project" << "Open project folder and set project details." << 0 << true;
-        QTest::newRow("2") << 1 << "btn_open" << "Open PDF" << "Open an individual PDF file to review." << 0 << false;
-        QTest::newRow("3") << 2 << "btn_load" << "Load Comments" << "Load a previously saved JSON comment file." << 0 << false;
-        QTest::newRow("4") << 3 << "btn_save" << "Save Comments" << "Manually save the current comments and dots." << 0 << false;
-        QTest::newRow("5") << 4 << "btn_rotate" << "Rotate 90°" << "Rotate all pages 90 degrees." << 0 << true;
-        QTest::newRow("6") << 5 << "btn_report" << "Generate Customer Report" << "Create a merged PDF and TXT report for the customer." << 0 << false;
-        QTest::newRow("7") << 6 << "btn_marked_pdf" << "Printable PDF (with dots)" << "Export the current document including permanently drawn red dots." << 0 << false;
-        QTest::newRow("8") << 7 << "btn_pdf" << "Export PDF" << "Generate a report of this document (saves both PDF & TXT)." << 0 << true;
-        QTest::newRow("9") << 8 << "btn_out" << "-" << "Zoom out page." << 30 << false;
-        QTest::newRow("10") << 9 << "btn_in" << "+" << "Zoom in page." << 30 << false;
-        QTest::newRow("11") << 10 << "btn_fit" << "Fit" << "Fit page to window width." << 0 << true;
-        QTest::newRow("12") << 11 << "btn_fs" << "Full Screen" << "Switch to full screen." << 0 << false;
+        QTest::newRow("1") << 0 << "btn_load_project"
+                           << "Start Project"
+                           << "Open project folder and set project details." << 0 << true;
+        QTest::newRow("2") << 1 << "btn_open"
+                           << "Open PDF"
+                           << "Open an individual PDF file to review." << 0 << false;
+        QTest::newRow("3") << 2 << "btn_load"
+                           << "Load Comments"
+                           << "Load a previously saved JSON comment file." << 0 << false;
+        QTest::newRow("4") << 3 << "btn_save"
+                           << "Save Comments"
+                           << "Manually save the current comments and dots." << 0 << false;
+        QTest::newRow("5") << 4 << "btn_rotate"
+                           << "Rotate 90°"
+                           << "Rotate all pages 90 degrees." << 0 << true;
+        QTest::newRow("6") << 5 << "btn_report"
+                           << "Generate Customer Report"
+                           << "Create a merged PDF and TXT report for the customer." << 0 << false;
+        QTest::newRow("7") << 6 << "btn_marked_pdf"
+                           << "Printable PDF (with dots)"
+                           << "Export the current document including permanently drawn red dots."
+                           << 0 << false;
+        QTest::newRow("8") << 7 << "btn_pdf"
+                           << "Export PDF"
+                           << "Generate a report of this document (saves both PDF & TXT)." << 0
+                           << true;
+        QTest::newRow("9") << 8 << "btn_out"
+                           << "-"
+                           << "Zoom out page." << 30 << false;
+        QTest::newRow("10") << 9 << "btn_in"
+                            << "+"
+                            << "Zoom in page." << 30 << false;
+        QTest::newRow("11") << 10 << "btn_fit"
+                            << "Fit"
+                            << "Fit page to window width." << 0 << true;
+        QTest::newRow("12") << 11 << "btn_fs"
+                            << "Full Screen"
+                            << "Switch to full screen." << 0 << false;
     }
     void toolbar()
     {
@@ -98,7 +125,8 @@ private slots:
             } else
                 QCOMPARE(button->maximumWidth(), QWIDGETSIZE_MAX);
             QLayoutItem* next = items.value(i + 1);
-            const bool spacer = next && next->spacerItem() && next->spacerItem()->sizeHint().width() == 20;
+            const bool spacer
+                = next && next->spacerItem() && next->spacerItem()->sizeHint().width() == 20;
             QCOMPARE(spacer, gap_after);
             if (place == 11)
                 QVERIFY(next && next->spacerItem() && next->expandingDirections() & Qt::Horizontal);
@@ -117,7 +145,9 @@ private slots:
         QStringList entries;
         for (QAction* a : menus[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
-        QCOMPARE(entries, (QStringList { "Start Project", "Generate Client Report", "Export PDF with comment dots", "|", "Close" }));
+        QCOMPARE(entries,
+            (QStringList { "Start Project", "Generate Client Report",
+                "Export PDF with comment dots", "|", "Close" }));
         QCOMPARE(menus[1]->menu()->actions().size(), 1);
         QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         for (QAction* a : menus[0]->menu()->actions())
@@ -178,7 +208,8 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageSpec& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QStringLiteral("Close"));
-        QCOMPARE(box.text, QStringLiteral("Do you want to save the changes to the comment before closing?"));
+        QCOMPARE(box.text,
+            QStringLiteral("Do you want to save the changes to the comment before closing?"));
         QCOMPARE(box.buttons.size(), 3);
         QCOMPARE(box.buttons[0].standard, QMessageBox::Save);
         QCOMPARE(box.buttons[1].standard, QMessageBox::Discard);

@@ -16,7 +16,6 @@ using namespace quillery;
 using quillery::test::get;
 using quillery::test::put;
 
-
 class ProjectFilesTest : public QObject {
     Q_OBJECT
 

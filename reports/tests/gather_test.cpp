@@ -19,7 +19,10 @@ QStringList sorted_listing(const QString& folder)
     return names;
 }
 
-void write(const QString& path, const QByteArray& bytes) { save_file_whole(path, bytes); }
+void write(const QString& path, const QByteArray& bytes)
+{
+    save_file_whole(path, bytes);
+}
 
 QByteArray responses(const QString& id, const QString& response)
 {
@@ -39,11 +42,14 @@ private slots:
     {
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("pdf_name");
-        QTest::newRow("slash and colon") << "A/B:C" << "Response_to_Specifications_ABC.pdf";
+        QTest::newRow("slash and colon") << "A/B:C"
+                                         << "Response_to_Specifications_ABC.pdf";
         QTest::newRow("every removed character") << "a/b\\c:d*e?f\"g<h>i|j\tk\x1fl"
                                                  << "Response_to_Specifications_abcdefghijkl.pdf";
-        QTest::newRow("empty") << "" << "Response_to_Specifications_.pdf";
-        QTest::newRow("letters kept") << QStringLiteral("Brücke 12 – Ω") << QStringLiteral("Response_to_Specifications_Brücke 12 – Ω.pdf");
+        QTest::newRow("empty") << ""
+                               << "Response_to_Specifications_.pdf";
+        QTest::newRow("letters kept") << QStringLiteral(
+            "Brücke 12 – Ω") << QStringLiteral("Response_to_Specifications_Brücke 12 – Ω.pdf");
     }
 
     void names()
@@ -56,13 +62,16 @@ private slots:
     void project_name()
     {
         QCOMPARE(customer_project_name(ProjectInfo()), QString());
-        QCOMPARE(customer_project_name(ProjectInfo::from_members({})), QStringLiteral("Unknown_Project"));
-        QCOMPARE(customer_project_name(ProjectInfo::from_members({ { "Projectname", "A/B" } })), QStringLiteral("A/B"));
+        QCOMPARE(customer_project_name(ProjectInfo::from_members({})),
+            QStringLiteral("Unknown_Project"));
+        QCOMPARE(customer_project_name(ProjectInfo::from_members({ { "Projectname", "A/B" } })),
+            QStringLiteral("A/B"));
     }
 
     void specification_files_by_lower_case_ending()
     {
-        QCOMPARE(specification_files({ "b.pdf", "SPEC.PDF", "n.md", "x.Docx", "t.txt", "pdf", ".pdf", "a.pdf.bak" }),
+        QCOMPARE(specification_files({ "b.pdf", "SPEC.PDF", "n.md", "x.Docx", "t.txt", "pdf",
+                     ".pdf", "a.pdf.bak" }),
             QStringList({ "b.pdf", "SPEC.PDF", "x.Docx", "t.txt", ".pdf" }));
     }
 
@@ -73,21 +82,33 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::addColumn<QString>("found");
         QTest::newRow("Spec1 is not given Spec10's file")
-            << "Spec1.pdf" << "R" << QStringList { "Spec10_R.json", "Spec1_R.json" } << "Spec1_R.json";
-        QTest::newRow("nor when its own is missing") << "Spec1.pdf" << "R" << QStringList { "Spec10_R.json" } << "";
+            << "Spec1.pdf"
+            << "R" << QStringList { "Spec10_R.json", "Spec1_R.json" } << "Spec1_R.json";
+        QTest::newRow("nor when its own is missing")
+            << "Spec1.pdf"
+            << "R" << QStringList { "Spec10_R.json" } << "";
         QTest::newRow("current reference over an old one")
-            << "Spec1.pdf" << "NEW" << QStringList { "Spec1_OLD.json", "Spec1_NEW.json" } << "Spec1_NEW.json";
+            << "Spec1.pdf"
+            << "NEW" << QStringList { "Spec1_OLD.json", "Spec1_NEW.json" } << "Spec1_NEW.json";
         QTest::newRow("otherwise the first listed")
-            << "Spec1.pdf" << "NEW" << QStringList { "Spec1_OLD.json", "Spec1_X.json" } << "Spec1_OLD.json";
-        QTest::newRow("reference made file-safe") << "pump.spec.pdf" << " P-12/A "
-                                                  << QStringList { "pump.spec_A.json", "pump.spec_P-12A.json" }
-                                                  << "pump.spec_P-12A.json";
-        QTest::newRow("no reference") << "S.pdf" << "" << QStringList { "S_A.json", "S_NoRef.json" } << "S_NoRef.json";
-        QTest::newRow("capitals") << "SPEC.PDF" << "X" << QStringList { "SPEC_R.json" } << "SPEC_R.json";
-        QTest::newRow(".JSON is not found") << "SPEC.PDF" << "R" << QStringList { "SPEC_R.JSON" } << "";
-        QTest::newRow("prefix is case-sensitive") << "Spec.pdf" << "X" << QStringList { "spec_R.json" } << "";
-        QTest::newRow("docx shares the pdf's file") << "Spec.docx" << "R" << QStringList { "Spec_R.json" }
-                                                    << "Spec_R.json";
+            << "Spec1.pdf"
+            << "NEW" << QStringList { "Spec1_OLD.json", "Spec1_X.json" } << "Spec1_OLD.json";
+        QTest::newRow("reference made file-safe")
+            << "pump.spec.pdf"
+            << " P-12/A " << QStringList { "pump.spec_A.json", "pump.spec_P-12A.json" }
+            << "pump.spec_P-12A.json";
+        QTest::newRow("no reference")
+            << "S.pdf"
+            << "" << QStringList { "S_A.json", "S_NoRef.json" } << "S_NoRef.json";
+        QTest::newRow("capitals") << "SPEC.PDF"
+                                  << "X" << QStringList { "SPEC_R.json" } << "SPEC_R.json";
+        QTest::newRow(".JSON is not found") << "SPEC.PDF"
+                                            << "R" << QStringList { "SPEC_R.JSON" } << "";
+        QTest::newRow("prefix is case-sensitive") << "Spec.pdf"
+                                                  << "X" << QStringList { "spec_R.json" } << "";
+        QTest::newRow("docx shares the pdf's file")
+            << "Spec.docx"
+            << "R" << QStringList { "Spec_R.json" } << "Spec_R.json";
     }
 
     void comment_file()
@@ -101,10 +122,11 @@ private slots:
 
     void response_list_in_file_order()
     {
-        const Json file = parse_json(QByteArray("{\"3\": {\"4.1\": {\"response\": \" a\\r\\n  b \\r\\n\\r\\nc\\r\\n\"}},"
-                                                " \"0\": {\"1.1\": {\"internal\": \"only internal\"},"
-                                                " \"1.2\": {\"response\": \" \\n \"}, \"1.3\": {\"response\": \"x\"}},"
-                                                " \"1\": {}}"));
+        const Json file = parse_json(
+            QByteArray("{\"3\": {\"4.1\": {\"response\": \" a\\r\\n  b \\r\\n\\r\\nc\\r\\n\"}},"
+                       " \"0\": {\"1.1\": {\"internal\": \"only internal\"},"
+                       " \"1.2\": {\"response\": \" \\n \"}, \"1.3\": {\"response\": \"x\"}},"
+                       " \"1\": {}}"));
         const QList<CustomerResponse> list = response_list(file);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].point_id, QStringLiteral("4.1"));
@@ -134,7 +156,8 @@ private slots:
         const QString project = dir.path();
         const QString review = join_path(project, "Review and Response");
         QVERIFY(QDir().mkpath(review));
-        for (const char* name : { "SPEC.PDF", "a.txt", "b.pdf", "broken.pdf", "c.docx", "d.pdf", "notes.md" })
+        for (const char* name :
+            { "SPEC.PDF", "a.txt", "b.pdf", "broken.pdf", "c.docx", "d.pdf", "notes.md" })
             write(join_path(project, name), "x");
         write(join_path(review, "SPEC_R.json"), responses("1.1", "upper"));
         write(join_path(review, "a_R.json"), responses("1.1", "  "));
@@ -144,7 +167,8 @@ private slots:
         write(join_path(review, "d_R.json"), "\xEF\xBB\xBF" + responses("4.1", "bom"));
         write(join_path(review, "notes_R.json"), responses("5.1", "not a specification file"));
 
-        const QList<ReportedFile> files = gather_customer_responses(project, review, "R", sorted_listing);
+        const QList<ReportedFile> files
+            = gather_customer_responses(project, review, "R", sorted_listing);
         QStringList names;
         for (const ReportedFile& f : files)
             names << f.name;
@@ -154,7 +178,8 @@ private slots:
         // Valid JSON of the wrong shape is not skipped: it ends the gathering.
         write(join_path(project, "e.pdf"), "x");
         write(join_path(review, "e_R.json"), "[]");
-        QVERIFY_THROWS_EXCEPTION(FormatError, gather_customer_responses(project, review, "R", sorted_listing));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, gather_customer_responses(project, review, "R", sorted_listing));
     }
 
     void gather_refuses_what_cannot_be_opened()

@@ -33,7 +33,8 @@ Json one_line_points(int count)
     Json db = Json::object();
     db["0"] = Json::object();
     for (int i = 1; i <= count; ++i)
-        db["0"][ustr(QStringLiteral("1.%1").arg(i))] = point(QString(), QStringLiteral("r%1").arg(i));
+        db["0"][ustr(QStringLiteral("1.%1").arg(i))]
+            = point(QString(), QStringLiteral("r%1").arg(i));
     return db;
 }
 
@@ -69,8 +70,8 @@ void compare_page(const ReportPage& actual, const QList<DrawnLine>& expected)
         const DrawnLine& a = actual[i];
         const DrawnLine& e = expected[i];
         const QByteArray where = QStringLiteral("line %1 \"%2\"").arg(i).arg(e.text).toUtf8();
-        QVERIFY2(a.text == e.text && a.font == e.font && a.size == e.size, where + " got \"" + a.text.toUtf8()
-                + "\" " + a.font.toUtf8());
+        QVERIFY2(a.text == e.text && a.font == e.font && a.size == e.size,
+            where + " got \"" + a.text.toUtf8() + "\" " + a.font.toUtf8());
         QVERIFY2(qAbs(a.x - e.x) < 0.01 && qAbs(a.y - e.y) < 0.01,
             where + QByteArray(" at ") + QByteArray::number(a.x) + "," + QByteArray::number(a.y));
     }
@@ -105,7 +106,8 @@ private slots:
         db["9"]["10.1"] = point(QStringLiteral(" a\n\nb "), QStringLiteral("r1"));
         db["9"]["10.2"] = point(QStringLiteral("  \n \t"), QStringLiteral("\nonly\n"));
         db["0"] = Json::object();
-        const ReportLayout layout = review_report_layout(QStringLiteral("doc.pdf"), db, standard_info("s1\ns2"));
+        const ReportLayout layout
+            = review_report_layout(QStringLiteral("doc.pdf"), db, standard_info("s1\ns2"));
         QCOMPARE(layout.size(), 1);
         compare_page(layout[0],
             { at(HB, 16, 2, 27.7, "Review: doc.pdf"), at(H, 12, 2, 26.7, "Projectname: P"),
@@ -116,24 +118,25 @@ private slots:
                 at(H, 10, 2.5, 21.4, "a"), at(H, 10, 2.5, 21.0, ""), at(H, 10, 2.5, 20.6, "b"),
                 at(HB, 10, 2.5, 20.0, "Response to Specification:"), at(H, 10, 2.5, 19.6, "r1"),
                 // a blank internal remark: no label, no 0.2 cm gap
-                at(HB, 12, 2, 18.7, "Point 10.2:"), at(HB, 10, 2.5, 18.2, "Response to Specification:"),
-                at(H, 10, 2.5, 17.8, "only"), at(HB, 12, 2, 16.9, "Point 11.1:"),
-                at(HO, 10, 2.5, 16.4, "Internal Remarks:"), at(H, 10, 2.5, 16.0, "late"),
-                at(HB, 12, 2, 14.9, "Project Specifications:"), at(H, 10, 2, 14.3, "s1"),
-                at(H, 10, 2, 13.9, "s2") });
+                at(HB, 12, 2, 18.7, "Point 10.2:"),
+                at(HB, 10, 2.5, 18.2, "Response to Specification:"), at(H, 10, 2.5, 17.8, "only"),
+                at(HB, 12, 2, 16.9, "Point 11.1:"), at(HO, 10, 2.5, 16.4, "Internal Remarks:"),
+                at(H, 10, 2.5, 16.0, "late"), at(HB, 12, 2, 14.9, "Project Specifications:"),
+                at(H, 10, 2, 14.3, "s1"), at(H, 10, 2, 13.9, "s2") });
     }
 
     void review_fields_follow_the_record()
     {
         // Members beyond the five are printed; a record without "Specs" has an empty one.
-        const ProjectInfo info = ProjectInfo::from_members(
-            { { QStringLiteral("Projectname"), QStringLiteral("P") }, { QStringLiteral("Client"), QStringLiteral("C") } });
+        const ProjectInfo info
+            = ProjectInfo::from_members({ { QStringLiteral("Projectname"), QStringLiteral("P") },
+                { QStringLiteral("Client"), QStringLiteral("C") } });
         const ReportLayout layout = review_report_layout(QStringLiteral("d"), Json::object(), info);
         QCOMPARE(layout.size(), 1);
         compare_page(layout[0],
-            { at(HB, 16, 2, 27.7, "Review: d"), at(H, 12, 2, 26.7, "Projectname: P"), at(H, 12, 2, 26.1, "Client: C"),
-                at(HB, 14, 2, 24.5, "Comments:"), at(HB, 12, 2, 23.5, "Project Specifications:"),
-                at(H, 10, 2, 22.9, "") });
+            { at(HB, 16, 2, 27.7, "Review: d"), at(H, 12, 2, 26.7, "Projectname: P"),
+                at(H, 12, 2, 26.1, "Client: C"), at(HB, 14, 2, 24.5, "Comments:"),
+                at(HB, 12, 2, 23.5, "Project Specifications:"), at(H, 10, 2, 22.9, "") });
     }
 
     void review_breaks_data()
@@ -150,25 +153,32 @@ private slots:
         Json long_response = Json::object();
         long_response["0"]["1.1"] = point(QString(), numbered_lines("L", 60));
         const QByteArray sixty = QByteArray::fromStdString(long_response.dump());
-        QTest::newRow("response line above 2 cm") << sixty << "" << "L48" << 0 << H << 10.0 << 2.5 << 2.2;
-        QTest::newRow("response goes on in Helvetica 10") << sixty << "" << "L49" << 1 << H << 10.0 << 2.5 << 27.7;
+        QTest::newRow("response line above 2 cm") << sixty << ""
+                                                  << "L48" << 0 << H << 10.0 << 2.5 << 2.2;
+        QTest::newRow("response goes on in Helvetica 10") << sixty << ""
+                                                          << "L49" << 1 << H << 10.0 << 2.5 << 27.7;
 
         const QByteArray eleven = QByteArray::fromStdString(one_line_points(11).dump());
         const QByteArray twelve = QByteArray::fromStdString(one_line_points(12).dump());
         const QByteArray ten = QByteArray::fromStdString(one_line_points(10).dump());
-        QTest::newRow("point heading at 4.3 cm") << twelve << "" << "Point 1.11:" << 0 << HB << 12.0 << 2.0 << 4.3;
-        QTest::newRow("point heading below 3 cm") << twelve << "" << "Point 1.12:" << 1 << HB << 12.0 << 2.0 << 27.7;
-        QTest::newRow("final heading at 4.3 cm") << ten << "" << "Project Specifications:" << 0 << HB << 12.0 << 2.0
-                                                 << 4.3;
-        QTest::newRow("final heading below 4 cm") << eleven << "" << "Project Specifications:" << 1 << HB << 12.0
-                                                  << 2.0 << 27.7;
-        QTest::newRow("no points") << QByteArray("{}") << "" << "Project Specifications:" << 0 << HB << 12.0 << 2.0
-                                   << 22.3;
+        QTest::newRow("point heading at 4.3 cm") << twelve << ""
+                                                 << "Point 1.11:" << 0 << HB << 12.0 << 2.0 << 4.3;
+        QTest::newRow("point heading below 3 cm")
+            << twelve << ""
+            << "Point 1.12:" << 1 << HB << 12.0 << 2.0 << 27.7;
+        QTest::newRow("final heading at 4.3 cm")
+            << ten << ""
+            << "Project Specifications:" << 0 << HB << 12.0 << 2.0 << 4.3;
+        QTest::newRow("final heading below 4 cm")
+            << eleven << ""
+            << "Project Specifications:" << 1 << HB << 12.0 << 2.0 << 27.7;
+        QTest::newRow("no points") << QByteArray("{}") << ""
+                                   << "Project Specifications:" << 0 << HB << 12.0 << 2.0 << 22.3;
         const QString specs = numbered_lines("S", 60);
-        QTest::newRow("specification line above 2 cm") << QByteArray("{}") << specs << "S49" << 0 << H << 10.0 << 2.0
-                                                       << 2.1;
-        QTest::newRow("specification line below 2 cm") << QByteArray("{}") << specs << "S50" << 1 << H << 10.0 << 2.0
-                                                        << 27.7;
+        QTest::newRow("specification line above 2 cm")
+            << QByteArray("{}") << specs << "S49" << 0 << H << 10.0 << 2.0 << 2.1;
+        QTest::newRow("specification line below 2 cm")
+            << QByteArray("{}") << specs << "S50" << 1 << H << 10.0 << 2.0 << 27.7;
     }
 
     void review_breaks()
@@ -181,7 +191,8 @@ private slots:
         QFETCH(double, size);
         QFETCH(double, x_cm);
         QFETCH(double, y_cm);
-        const ReportLayout layout = review_report_layout(QStringLiteral("d.pdf"), parse_json(store), standard_info(specs));
+        const ReportLayout layout = review_report_layout(
+            QStringLiteral("d.pdf"), parse_json(store), standard_info(specs));
         const Found found = find_line(layout, text);
         QCOMPARE(found.page, page);
         QCOMPARE(found.line.font, font);
@@ -213,66 +224,75 @@ private slots:
         db["1"] = Json::object();
         db["9"]["10.1"] = point(QStringLiteral(" in\n\nside "), QStringLiteral("ré"));
         db["9"]["10.2"] = point(QStringLiteral(" \n "), QString());
-        const QString expected = QStringLiteral(
-            "TECHNICAL SPECIFICATION REVIEW REPORT\n"
-            "======================================\n"
-            "Review File: doc.pdf\n"
-            "\n"
-            "Project Information:\n"
-            "--------------------\n"
-            "Projectname: P\n"
-            "Internal ref: R\n"
-            "Reviewed by: X\n"
-            "Date: D\n"
-            "\n"
-            "General Project Specifications:\n"
-            "-------------------------------\n"
-            "  s1\n"
-            "s2 \n"
-            "\n"
-            "Comments & Remarks per Page:\n"
-            "----------------------------\n"
-            "\n"
-            ">>> PAGE 10 <<<\n"
-            "\n"
-            "Point 10.1:\n"
-            "  [Internal Remarks]\n"
-            "    in\n"
-            "    \n"
-            "    side\n"
-            "  [Response to Specification]\n"
-            "    ré\n"
-            "----------------------------------------\n"
-            "\n"
-            "Point 10.2:\n"
-            "----------------------------------------\n"
-            "\n"
-            ">>> PAGE 11 <<<\n"
-            "\n"
-            "Point 11.1:\n"
-            "  [Internal Remarks]\n"
-            "    x\n"
-            "----------------------------------------\n");
-        QCOMPARE(review_report_text(QStringLiteral("doc.pdf"), db, standard_info(QStringLiteral("  s1\ns2 "))), expected);
+        const QString expected = QStringLiteral("TECHNICAL SPECIFICATION REVIEW REPORT\n"
+                                                "======================================\n"
+                                                "Review File: doc.pdf\n"
+                                                "\n"
+                                                "Project Information:\n"
+                                                "--------------------\n"
+                                                "Projectname: P\n"
+                                                "Internal ref: R\n"
+                                                "Reviewed by: X\n"
+                                                "Date: D\n"
+                                                "\n"
+                                                "General Project Specifications:\n"
+                                                "-------------------------------\n"
+                                                "  s1\n"
+                                                "s2 \n"
+                                                "\n"
+                                                "Comments & Remarks per Page:\n"
+                                                "----------------------------\n"
+                                                "\n"
+                                                ">>> PAGE 10 <<<\n"
+                                                "\n"
+                                                "Point 10.1:\n"
+                                                "  [Internal Remarks]\n"
+                                                "    in\n"
+                                                "    \n"
+                                                "    side\n"
+                                                "  [Response to Specification]\n"
+                                                "    ré\n"
+                                                "----------------------------------------\n"
+                                                "\n"
+                                                "Point 10.2:\n"
+                                                "----------------------------------------\n"
+                                                "\n"
+                                                ">>> PAGE 11 <<<\n"
+                                                "\n"
+                                                "Point 11.1:\n"
+                                                "  [Internal Remarks]\n"
+                                                "    x\n"
+                                                "----------------------------------------\n");
+        QCOMPARE(review_report_text(
+                     QStringLiteral("doc.pdf"), db, standard_info(QStringLiteral("  s1\ns2 "))),
+            expected);
     }
 
     void review_text_without_points()
     {
-        const QString text = review_report_text(QStringLiteral("d.pdf"), Json::object(), standard_info(QString()));
-        QVERIFY(text.endsWith(QStringLiteral("-------------------------------\n\n\n"
-                                             "Comments & Remarks per Page:\n----------------------------\n")));
+        const QString text
+            = review_report_text(QStringLiteral("d.pdf"), Json::object(), standard_info(QString()));
+        QVERIFY(text.endsWith(
+            QStringLiteral("-------------------------------\n\n\n"
+                           "Comments & Remarks per Page:\n----------------------------\n")));
     }
 
     void text_path_data()
     {
         QTest::addColumn<QString>("pdf");
         QTest::addColumn<QString>("txt");
-        QTest::newRow("report.pdf") << "/r/report.pdf" << "/r/report.txt";
-        QTest::newRow("a.b.pdf") << "/r/a.b.pdf" << "/r/a.b.txt";
-        QTest::newRow("no extension") << "/r/report" << "/r/report.txt";
-        QTest::newRow("leading dot") << "/r/.hidden" << "/r/.hidden.txt";
-        QTest::newRow("dot in the folder") << "/r.d/report" << "/r.d/report.txt";
-        QTest::newRow("chosen name ending in .txt") << "/r/report.txt" << "/r/report.txt.txt";
+        QTest::newRow("report.pdf") << "/r/report.pdf"
+                                    << "/r/report.txt";
+        QTest::newRow("a.b.pdf") << "/r/a.b.pdf"
+                                 << "/r/a.b.txt";
+        QTest::newRow("no extension") << "/r/report"
+                                      << "/r/report.txt";
+        QTest::newRow("leading dot") << "/r/.hidden"
+                                     << "/r/.hidden.txt";
+        QTest::newRow("dot in the folder") << "/r.d/report"
+                                           << "/r.d/report.txt";
+        QTest::newRow("chosen name ending in .txt") << "/r/report.txt"
+                                                    << "/r/report.txt.txt";
     }
 
     void text_path()
@@ -287,7 +307,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("drawn");
         QTest::newRow("ASCII and Latin-1") << QStringLiteral("Aé ß ½") << QStringLiteral("Aé ß ½");
-        QTest::newRow("WinAnsi extras") << QStringLiteral("€ – “x” …") << QStringLiteral("€ – “x” …");
+        QTest::newRow("WinAnsi extras")
+            << QStringLiteral("€ – “x” …") << QStringLiteral("€ – “x” …");
         QTest::newRow("composed accent") << QStringLiteral("e\u0301") << QStringLiteral("é");
         QTest::newRow("ligature") << QStringLiteral("\uFB01le") << QStringLiteral("file");
         QTest::newRow("full-width letter") << QStringLiteral("\uFF21") << QStringLiteral("A");
@@ -304,17 +325,21 @@ private slots:
 
     void customer_layout()
     {
-        const QList<ReportedFile> files { { QStringLiteral("A.pdf"),
-                                              { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
-                                                  { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
-            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } } };
+        const QList<ReportedFile> files {
+            { QStringLiteral("A.pdf"),
+                { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
+                    { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
+            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } }
+        };
         const ReportLayout layout = customer_report_layout(QStringLiteral("A/B"), files);
         QCOMPARE(layout.size(), 1);
         compare_page(layout[0],
-            { at(HB, 16, 2, 27.7, "Response to Specifications: A/B"), at(HB, 12, 2, 26.2, "Document: A.pdf"),
-                at(HB, 10, 2.5, 25.2, "Punt 1.1:"), at(H, 10, 2.5, 24.7, "x"), at(H, 10, 2.5, 24.3, ""),
-                at(HB, 10, 2.5, 23.5, "Punt 2.1:"), at(H, 10, 2.5, 23.0, "y"), at(HB, 12, 2, 22.2, "Document: B.docx"),
-                at(HB, 10, 2.5, 21.2, "Punt 1.2:"), at(H, 10, 2.5, 20.7, "z") });
+            { at(HB, 16, 2, 27.7, "Response to Specifications: A/B"),
+                at(HB, 12, 2, 26.2, "Document: A.pdf"), at(HB, 10, 2.5, 25.2, "Punt 1.1:"),
+                at(H, 10, 2.5, 24.7, "x"), at(H, 10, 2.5, 24.3, ""),
+                at(HB, 10, 2.5, 23.5, "Punt 2.1:"), at(H, 10, 2.5, 23.0, "y"),
+                at(HB, 12, 2, 22.2, "Document: B.docx"), at(HB, 10, 2.5, 21.2, "Punt 1.2:"),
+                at(H, 10, 2.5, 20.7, "z") });
     }
 
     void customer_breaks()
@@ -323,8 +348,10 @@ private slots:
         // point heading (2 cm test) stays at 2.1 cm, and its line breaks to a new page.
         ReportedFile first { QStringLiteral("A.pdf"), {} };
         for (int i = 1; i <= 17; ++i)
-            first.responses.append({ QStringLiteral("1.%1").arg(i), { QStringLiteral("a%1").arg(i) } });
-        const ReportedFile second { QStringLiteral("B.pdf"), { { QStringLiteral("9.1"), { QStringLiteral("b") } } } };
+            first.responses.append(
+                { QStringLiteral("1.%1").arg(i), { QStringLiteral("a%1").arg(i) } });
+        const ReportedFile second { QStringLiteral("B.pdf"),
+            { { QStringLiteral("9.1"), { QStringLiteral("b") } } } };
         const ReportLayout layout = customer_report_layout(QStringLiteral("P"), { first, second });
         QCOMPARE(layout.size(), 2);
         const Found heading = find_line(layout, QStringLiteral("Document: B.pdf"));
@@ -344,10 +371,12 @@ private slots:
 
     void customer_text()
     {
-        const QList<ReportedFile> files { { QStringLiteral("A.pdf"),
-                                              { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
-                                                  { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
-            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } } };
+        const QList<ReportedFile> files {
+            { QStringLiteral("A.pdf"),
+                { { QStringLiteral("1.1"), { QStringLiteral("x"), QString() } },
+                    { QStringLiteral("2.1"), { QStringLiteral("y") } } } },
+            { QStringLiteral("B.docx"), { { QStringLiteral("1.2"), { QStringLiteral("z") } } } }
+        };
         QCOMPARE(customer_report_text(QStringLiteral("A/B"), files),
             QStringLiteral("RESPONSE TO SPECIFICATIONS: A/B\n"
                            "========================================\n"
@@ -369,7 +398,8 @@ private slots:
                            "\n"
                            "\n"));
         QCOMPARE(customer_report_text(QString(), {}),
-            QStringLiteral("RESPONSE TO SPECIFICATIONS: \n========================================\n\n"));
+            QStringLiteral(
+                "RESPONSE TO SPECIFICATIONS: \n========================================\n\n"));
     }
 
     void written_pdf_read_back()
@@ -377,8 +407,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("report.pdf");
         Json db = Json::object();
-        db["0"]["1.1"] = point(QStringLiteral("Ωmega e\u0301\n") + numbered_lines("L", 59), QString());
-        write_layout_pdf(review_report_layout(QStringLiteral("doc.pdf"), db, standard_info(QString())), path);
+        db["0"]["1.1"]
+            = point(QStringLiteral("Ωmega e\u0301\n") + numbered_lines("L", 59), QString());
+        write_layout_pdf(
+            review_report_layout(QStringLiteral("doc.pdf"), db, standard_info(QString())), path);
         QVERIFY(QFileInfo::exists(path));
         const QList<fitz::TextPage> pages = fitz::extract_text(path);
         QCOMPARE(pages.size(), 2);
@@ -395,8 +427,10 @@ private slots:
         };
         const QList<Expect> expected { { 0, "Review: doc.pdf", HB, 16, 56.693, 785.197 },
             { 0, "Date: D", H, 12, 56.693, cm(24.9) }, { 0, "Comments:", HB, 14, 56.693, 660.472 },
-            { 0, "Point 1.1:", HB, 12, 56.693, 632.126 }, { 0, "Internal Remarks:", HO, 10, 70.866, cm(21.8) },
-            { 0, "?mega é", H, 10, 70.866, cm(21.4) }, { 0, "L47", H, 10, 70.866, cm(2.2) }, { 1, "L48", H, 10, 70.866, 785.197 } };
+            { 0, "Point 1.1:", HB, 12, 56.693, 632.126 },
+            { 0, "Internal Remarks:", HO, 10, 70.866, cm(21.8) },
+            { 0, "?mega é", H, 10, 70.866, cm(21.4) }, { 0, "L47", H, 10, 70.866, cm(2.2) },
+            { 1, "L48", H, 10, 70.866, 785.197 } };
         for (const Expect& e : expected) {
             bool seen = false;
             for (const fitz::TextLine& line : pages[e.page].lines) {
@@ -404,10 +438,12 @@ private slots:
                     continue;
                 seen = true;
                 QVERIFY2(line.font.contains(e.font), qPrintable(line.font));
-                QVERIFY2(e.font != H || !line.font.contains(QLatin1String("-")), qPrintable(line.font));
+                QVERIFY2(
+                    e.font != H || !line.font.contains(QLatin1String("-")), qPrintable(line.font));
                 QCOMPARE(qRound(line.size), qRound(e.size));
                 QVERIFY2(qAbs(line.origin.x() - e.x) < 0.01, qPrintable(e.text));
-                QVERIFY2(qAbs(pages[e.page].bounds.height() - line.origin.y() - e.y) < 0.01, qPrintable(e.text));
+                QVERIFY2(qAbs(pages[e.page].bounds.height() - line.origin.y() - e.y) < 0.01,
+                    qPrintable(e.text));
             }
             QVERIFY2(seen, qPrintable(e.text));
         }

@@ -23,9 +23,10 @@ QByteArray raw_pdf(int rotate)
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 400 600]"
         " /Resources << /Font << /QlyMark1 6 0 R >> >> >>",
-        "<< /Type /Page /Parent 2 0 R /CropBox [20 30 380 570] /Rotate " + QByteArray::number(rotate)
-            + " /Contents 4 0 R >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Page /Parent 2 0 R /CropBox [20 30 380 570] /Rotate "
+            + QByteArray::number(rotate) + " /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "endstream",
         "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
@@ -39,8 +40,8 @@ QByteArray raw_pdf(int rotate)
     pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
     for (const qsizetype off : offsets)
         pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return pdf;
 }
 
@@ -49,11 +50,15 @@ Json store_with(const QList<QPair<QString, QPointF>>& points, const char* key = 
     Json db = Json::object();
     db[key] = Json::object();
     for (const auto& [id, norm] : points)
-        db[key][ustr(id)] = Json { { "internal", "" }, { "response", "" }, { "norm_x", norm.x() }, { "norm_y", norm.y() } };
+        db[key][ustr(id)] = Json { { "internal", "" }, { "response", "" }, { "norm_x", norm.x() },
+            { "norm_y", norm.y() } };
     return db;
 }
 
-bool is_red(QRgb c) { return qRed(c) > 220 && qGreen(c) < 40 && qBlue(c) < 40; }
+bool is_red(QRgb c)
+{
+    return qRed(c) > 220 && qGreen(c) < 40 && qBlue(c) < 40;
+}
 
 int red_pixels(const QImage& image)
 {
@@ -88,7 +93,8 @@ private slots:
         const QString target = dir.filePath(QStringLiteral("r%1_marked.pdf").arg(rotate));
         const QByteArray original = raw_pdf(rotate);
         save_file_whole(source, original);
-        const QList<QPair<QString, QPointF>> points { { "1.1", { 0.25, 0.3 } }, { "1.2", { 0.7, 0.8 } } };
+        const QList<QPair<QString, QPointF>> points { { "1.1", { 0.25, 0.3 } },
+            { "1.2", { 0.7, 0.8 } } };
         Json db = store_with(points);
         db["1"] = Json::object();
         db["7"] = store_with({ { "8.1", { 0.5, 0.5 } } })["0"]; // beyond the document: skipped
@@ -109,7 +115,8 @@ private slots:
         for (const auto& [id, norm] : points) {
             const QPointF p(norm.x() * bounds.width(), norm.y() * bounds.height());
             // Inside the dot (beside the label) red; just outside its 10 pt radius not.
-            for (const QPointF d : { QPointF(8, 0), QPointF(-8, 0), QPointF(0, 8), QPointF(0, -8) }) {
+            for (const QPointF d :
+                { QPointF(8, 0), QPointF(-8, 0), QPointF(0, 8), QPointF(0, -8) }) {
                 const QPoint inside = ((p + d) * zoom).toPoint();
                 QVERIFY2(is_red(image.pixel(inside)), qPrintable(id));
                 const QPoint outside = ((p + d * 1.6) * zoom).toPoint();
@@ -125,8 +132,10 @@ private slots:
                 QCOMPARE(line.color, qRgb(255, 255, 255));
                 QVERIFY(line.font.contains(QLatin1String("Helvetica-Bold")));
                 QCOMPARE(qRound(line.size), 8);
-                const double width = 3 * 0.556 * 8 - 0.556 * 8 / 2; // "1.1": two figures and a point
-                QVERIFY2(qAbs(line.origin.x() - (p.x() - width / 2)) < 0.5, qPrintable(QString::number(line.origin.x())));
+                const double width
+                    = 3 * 0.556 * 8 - 0.556 * 8 / 2; // "1.1": two figures and a point
+                QVERIFY2(qAbs(line.origin.x() - (p.x() - width / 2)) < 0.5,
+                    qPrintable(QString::number(line.origin.x())));
                 QVERIFY(line.origin.y() > p.y() && line.origin.y() < p.y() + 4);
             }
             QVERIFY2(seen, qPrintable(id));
@@ -173,7 +182,8 @@ private slots:
     void unreadable_source()
     {
         const QString target = dir.filePath("none_marked.pdf");
-        QVERIFY_THROWS_EXCEPTION(RenderError, write_marked_pdf(dir.filePath("missing.pdf"), Json::object(), target));
+        QVERIFY_THROWS_EXCEPTION(
+            RenderError, write_marked_pdf(dir.filePath("missing.pdf"), Json::object(), target));
         const QString text = dir.filePath("text.pdf");
         save_file_whole(text, "not a pdf at all");
         QVERIFY_THROWS_EXCEPTION(RenderError, write_marked_pdf(text, Json::object(), target));

@@ -20,12 +20,15 @@ Json one_point(const char* page, const char* id, const QString& internal, const 
 {
     Json db = Json::object();
     db[page] = Json::object();
-    db[page][id] = Json { { "internal", ustr(internal) }, { "response", ustr(response) }, { "norm_x", 0.5 },
-        { "norm_y", 0.5 } };
+    db[page][id] = Json { { "internal", ustr(internal) }, { "response", ustr(response) },
+        { "norm_x", 0.5 }, { "norm_y", 0.5 } };
     return db;
 }
 
-QString text_of(const QString& path) { return QString::fromUtf8(read_file(path)); }
+QString text_of(const QString& path)
+{
+    return QString::fromUtf8(read_file(path));
+}
 
 // Puts a fake opener first on PATH while it lives; it records its arguments, one per
 // line after their count, and ends with `status`.
@@ -91,7 +94,8 @@ private slots:
     void export_writes_both_files()
     {
         Viewer v = viewer_with_document();
-        v->comments_db = one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord"));
+        v->comments_db
+            = one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord"));
         QDir(tmp.path()).mkpath("out");
         const QString chosen = tmp.filePath("out/report"); // no extension: ".txt" is appended
         v.dialogs->file_answers = { chosen };
@@ -102,21 +106,25 @@ private slots:
         QCOMPARE(v.dialogs->file_questions.size(), 1);
         const auto& question = v.dialogs->file_questions[0];
         QCOMPARE(question.caption, QStringLiteral("Save Report "));
-        QCOMPARE(question.dir, join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef.pdf"));
+        QCOMPARE(
+            question.dir, join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef.pdf"));
         QCOMPARE(question.filter, QStringLiteral("PDF Files (*.pdf)"));
         QVERIFY(read_file(chosen).startsWith("%PDF"));
-        QVERIFY(text_of(chosen + ".txt").contains("Point 2.1:\n  [Internal Remarks]\n    intern\n"));
+        QVERIFY(
+            text_of(chosen + ".txt").contains("Point 2.1:\n  [Internal Remarks]\n    intern\n"));
         QVERIFY(status.lines.contains("Repport saved as " + chosen));
         QVERIFY(status.lines.contains("Text report automatically saved as " + chosen + ".txt"));
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].text,
-            QStringLiteral("The report has been successfully created:\n\nPDF: report\nTXT: report.txt"));
+            QStringLiteral(
+                "The report has been successfully created:\n\nPDF: report\nTXT: report.txt"));
     }
 
     void export_cancelled()
     {
         Viewer v = viewer_with_document();
-        v->get_save_directory_and_name(QStringLiteral(".pdf")); // the review folder exists from here on
+        v->get_save_directory_and_name(
+            QStringLiteral(".pdf")); // the review folder exists from here on
         const QStringList before = QDir(tmp.path()).entryList();
         v.dialogs->file_answers = { QString() };
         v->export_pdf_dialog();
@@ -147,7 +155,8 @@ private slots:
         v->export_pdf_dialog();
         QVERIFY(QFileInfo::exists(chosen));
         QCOMPARE(status.lines.filter("TXT Generation Error: ").size(), 1);
-        QVERIFY(status.lines.filter("TXT Generation Error: ")[0].startsWith("TXT Generation Error: "));
+        QVERIFY(
+            status.lines.filter("TXT Generation Error: ")[0].startsWith("TXT Generation Error: "));
         QCOMPARE(v.dialogs->messages.size(), 1);
         QVERIFY(v.dialogs->messages[0].text.endsWith("PDF: locked.pdf\nTXT: locked.txt"));
     }
@@ -173,9 +182,10 @@ private slots:
         save_file_whole(join_path(project.path(), "Spec10.pdf"), "x");
         const QString review = join_path(project.path(), "Review and Response");
         QDir().mkpath(review);
-        write_json_file(join_path(review, "Spec10_R.json"), one_point("0", "1.1", "", "ten"), JsonForm::Plain);
-        write_json_file(join_path(review, "Spec1_R.json"), one_point("0", "1.1", "hidden", "one\r\nline"),
-            JsonForm::Plain);
+        write_json_file(
+            join_path(review, "Spec10_R.json"), one_point("0", "1.1", "", "ten"), JsonForm::Plain);
+        write_json_file(join_path(review, "Spec1_R.json"),
+            one_point("0", "1.1", "hidden", "one\r\nline"), JsonForm::Plain);
 
         Viewer v = make_viewer();
         v->project_path = project.path();
@@ -190,10 +200,13 @@ private slots:
         QVERIFY(read_file(pdf_path).startsWith("%PDF"));
         const QString text = text_of(txt_path);
         QVERIFY(text.startsWith("RESPONSE TO SPECIFICATIONS: A/B:C\n"));
-        QVERIFY(text.contains("Document: Spec1.pdf\n----------------------------------------\nPunt 1.1:\n  one\n  line\n"));
-        QVERIFY(text.contains("Document: Spec10.pdf\n----------------------------------------\nPunt 1.1:\n  ten\n"));
+        QVERIFY(text.contains("Document: Spec1.pdf\n----------------------------------------\nPunt "
+                              "1.1:\n  one\n  line\n"));
+        QVERIFY(text.contains(
+            "Document: Spec10.pdf\n----------------------------------------\nPunt 1.1:\n  ten\n"));
         QVERIFY(!text.contains("hidden"));
-        QCOMPARE(status.lines, QStringList { "Customer text report automatically saved as " + txt_path });
+        QCOMPARE(status.lines,
+            QStringList { "Customer text report automatically saved as " + txt_path });
         QCOMPARE(v.dialogs->messages.size(), 1);
         QVERIFY(v.dialogs->messages[0].text.endsWith(
             "PDF: Response_to_Specifications_ABC.pdf\nTXT: Response_to_Specifications_ABC.txt"));
@@ -209,7 +222,8 @@ private slots:
         v->generate_customer_report();
         const QString review = join_path(project.path(), "Review and Response");
         QCOMPARE(text_of(join_path(review, "Response_to_Specifications_Unknown_Project.txt")),
-            QStringLiteral("RESPONSE TO SPECIFICATIONS: Unknown_Project\n========================================\n\n"));
+            QStringLiteral("RESPONSE TO SPECIFICATIONS: "
+                           "Unknown_Project\n========================================\n\n"));
         QCOMPARE(v.dialogs->messages.size(), 1);
     }
 
@@ -258,7 +272,8 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Warning);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Note"));
-        QCOMPARE(v.dialogs->messages[0].text, QStringLiteral("First open a PDF document to create a highlighted version."));
+        QCOMPARE(v.dialogs->messages[0].text,
+            QStringLiteral("First open a PDF document to create a highlighted version."));
         QVERIFY(v.dialogs->file_questions.isEmpty());
     }
 
@@ -272,13 +287,15 @@ private slots:
         v->export_marked_pdf();
         const auto& question = v.dialogs->file_questions[0];
         QCOMPARE(question.caption, QStringLiteral("Save marked PDF"));
-        QCOMPARE(question.dir, join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef_marked.pdf"));
+        QCOMPARE(question.dir,
+            join_path(join_path(tmp.path(), "Review and Response"), "doc_NoRef_marked.pdf"));
         QCOMPARE(question.filter, QStringLiteral("PDF Files (*.pdf)"));
         QVERIFY(read_file(target).startsWith("%PDF"));
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Information);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Succes"));
-        QCOMPARE(v.dialogs->messages[0].text, "Printable PDF with dots successfully generated:\n" + target);
+        QCOMPARE(v.dialogs->messages[0].text,
+            "Printable PDF with dots successfully generated:\n" + target);
     }
 
     void marked_cancelled()
@@ -331,8 +348,9 @@ private slots:
         QTest::addColumn<QString>("txt");
         QTest::addColumn<QStringList>("buttons");
         QTest::addColumn<QString>("text");
-        QTest::newRow("with text report") << "/r/b.txt" << QStringList { "Open PDF", "Open TXT", "Close" }
-                                          << "The report has been successfully created:\n\nPDF: a.pdf\nTXT: b.txt";
+        QTest::newRow("with text report")
+            << "/r/b.txt" << QStringList { "Open PDF", "Open TXT", "Close" }
+            << "The report has been successfully created:\n\nPDF: a.pdf\nTXT: b.txt";
         QTest::newRow("without") << "" << QStringList { "Open PDF", "Close" }
                                  << "The report has been successfully created:\n\nPDF: a.pdf";
     }
@@ -348,7 +366,8 @@ private slots:
         QCOMPARE(box->icon(), QMessageBox::Information);
         QCOMPARE(box->windowTitle(), QStringLiteral("Report Generated"));
         QCOMPARE(box->text(), text);
-        QCOMPARE(box->informativeText(), QStringLiteral("Which file do you want to open and view?"));
+        QCOMPARE(
+            box->informativeText(), QStringLiteral("Which file do you want to open and view?"));
         QCOMPARE(made.size(), buttons.size());
         for (int i = 0; i < made.size(); ++i) {
             QCOMPARE(made[i]->text(), buttons[i]);

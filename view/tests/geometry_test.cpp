@@ -36,7 +36,8 @@ private slots:
 
     void round_trip_at_90()
     {
-        const QPointF n = view_to_norm(QSizeF(595, 842), view_matrix(1.0, 90), QPoint(-842, 0), QPoint(757, 148));
+        const QPointF n = view_to_norm(
+            QSizeF(595, 842), view_matrix(1.0, 90), QPoint(-842, 0), QPoint(757, 148));
         QCOMPARE(n.x(), 148.0 / 595.0);
         QCOMPARE(n.y(), 85.0 / 842.0);
     }
@@ -52,7 +53,8 @@ private slots:
 
     void nothing_is_clamped()
     {
-        const QPointF n = view_to_norm(QSizeF(100, 200), view_matrix(1.0, 0), QPoint(0, 0), QPoint(150, -20));
+        const QPointF n
+            = view_to_norm(QSizeF(100, 200), view_matrix(1.0, 0), QPoint(0, 0), QPoint(150, -20));
         QCOMPARE(n, QPointF(1.5, -0.1));
     }
 };

@@ -35,13 +35,14 @@ class PageViewTest : public QObject {
 
     static void put_point(PDFViewer* v, int page, const char* id, double x, double y)
     {
-        v->comments_db[std::to_string(page)][id] = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
+        v->comments_db[std::to_string(page)][id]
+            = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
     }
 
     static void wheel(PDFViewer* v, int delta_y, Qt::KeyboardModifiers mods)
     {
-        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta_y), Qt::NoButton, mods,
-            Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta_y),
+            Qt::NoButton, mods, Qt::NoScrollPhase, false);
         QApplication::sendEvent(v, &event);
     }
 
@@ -49,7 +50,8 @@ private slots:
     void initTestCase()
     {
         a4 = tmp.filePath("doc.pdf");
-        make_pdf(a4, { PageSpec { 595, 842, 0 }, PageSpec { 842, 595, 0 }, PageSpec { 300, 400, 90 } });
+        make_pdf(
+            a4, { PageSpec { 595, 842, 0 }, PageSpec { 842, 595, 0 }, PageSpec { 300, 400, 90 } });
         tall = tmp.filePath("tall.pdf");
         make_pdf(tall, QList<PageSpec>(6, PageSpec { 595, 842, 0 }));
     }
@@ -59,7 +61,8 @@ private slots:
         Viewer v = make_viewer();
         v->load_pdf(a4);
         QCOMPARE(v->page_layout->count(), 3);
-        QCOMPARE(widget_sizes(v.window.get()), (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
+        QCOMPARE(widget_sizes(v.window.get()),
+            (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
         QCOMPARE(v->page_list->count(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(v->page_list->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
@@ -69,7 +72,8 @@ private slots:
         }
         QCOMPARE(v->page_list->currentRow(), -1);
         QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->comments_db.dump()), QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
+        QCOMPARE(QByteArray::fromStdString(v->comments_db.dump()),
+            QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
         QCOMPARE(v->doc->page_bounds(2).size(), QSizeF(400, 300));
     }
@@ -120,7 +124,8 @@ private slots:
         v->load_pdf(tall);
         QCOMPARE(v->rotation, 90);
         QCOMPARE(v->zoom_level, 1.2);
-        QCOMPARE(v->page_widget(0)->size(), QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
+        QCOMPARE(
+            v->page_widget(0)->size(), QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
         QVERIFY(v->page_widget(0)->comments_on_page.isEmpty());
     }
 
@@ -164,7 +169,8 @@ private slots:
         v->refresh_view();
         const QPoint before = v->page_widget(1)->comments_on_page[0].pos;
         v->zoom_in();
-        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
+        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos,
+            QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
         v->zoom_out();
         QCOMPARE(v->zoom_level, 1.0);
         QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, before);
@@ -193,9 +199,11 @@ private slots:
         QTest::newRow("ctrl down") << 1.0 << -120 << int(Qt::ControlModifier) << 0.9;
         QTest::newRow("sideways counts as down") << 1.0 << 0 << int(Qt::ControlModifier) << 0.9;
         QTest::newRow("floor") << 0.55 << -120 << int(Qt::ControlModifier) << 0.5;
-        QTest::newRow("below floor goes up to it") << 1.0 / (1.2 * 1.2 * 1.2 * 1.2) << -120 << int(Qt::ControlModifier) << 0.5;
+        QTest::newRow("below floor goes up to it")
+            << 1.0 / (1.2 * 1.2 * 1.2 * 1.2) << -120 << int(Qt::ControlModifier) << 0.5;
         QTest::newRow("below floor, up") << 0.3 << 120 << int(Qt::ControlModifier) << 0.5;
-        QTest::newRow("ctrl shift does not zoom") << 1.0 << 120 << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0;
+        QTest::newRow("ctrl shift does not zoom")
+            << 1.0 << 120 << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0;
         QTest::newRow("plain wheel does not zoom") << 1.0 << 120 << int(Qt::NoModifier) << 1.0;
     }
     void wheel_zoom()
@@ -218,7 +226,8 @@ private slots:
         v->refresh_view();
         wheel(v.window.get(), 120, Qt::ControlModifier);
         QCOMPARE(v->page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
-        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
+        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
+            QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
     }
 
     void fit_uses_the_first_page_width_at_every_rotation()
@@ -258,11 +267,14 @@ private slots:
         Viewer v = make_viewer();
         v->load_pdf(a4);
         ClickableLabel* page = v->page_widget(0);
-        page->comments_on_page = { Marker { QPoint(300, 300), "1.1", "1.1" }, Marker { QPoint(310, 300), "1.2", "1.2" },
-            Marker { QPoint(2, 2), "1.3", "1.3" } };
+        page->comments_on_page = { Marker { QPoint(300, 300), "1.1", "1.1" },
+            Marker { QPoint(310, 300), "1.2", "1.2" }, Marker { QPoint(2, 2), "1.3", "1.3" } };
         const QImage img = page->grab().toImage();
         auto is_red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
-        auto is_teal = [](QColor c) { return c.red() < 60 && c.green() > 70 && c.green() < 130 && c.blue() > 70 && c.blue() < 130; };
+        auto is_teal = [](QColor c) {
+            return c.red() < 60 && c.green() > 70 && c.green() < 130 && c.blue() > 70
+                && c.blue() < 130;
+        };
         // The later dot's outline lies over the earlier dot's red fill.
         QVERIFY(is_teal(img.pixelColor(310 - 15, 300)));
         QVERIFY(is_red(img.pixelColor(300 - 10, 300 - 8)));

@@ -77,7 +77,8 @@ private slots:
             QCOMPARE(label->page_index, i);
             QPoint origin;
             // MuPDF's RGB pixmap, as an RGB888 image over its samples.
-            const QImage expected = v->doc->render(i, matrix, &origin).convertToFormat(QImage::Format_RGB32);
+            const QImage expected
+                = v->doc->render(i, matrix, &origin).convertToFormat(QImage::Format_RGB32);
             const QImage shown = label->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
             QCOMPARE(shown.size(), expected.size());
             QCOMPARE(label->size(), expected.size());
@@ -104,8 +105,10 @@ private slots:
         QCOMPARE(v->lbl_filename->text(), before);
         QCOMPARE(v->comments_db.size(), size_t(5));
         for (int i = 0; i < 3; ++i) {
-            const QImage expected = v->doc->render(i, view_matrix(1.0, 0)).convertToFormat(QImage::Format_RGB32);
-            QCOMPARE(v->page_widget(i)->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
+            const QImage expected
+                = v->doc->render(i, view_matrix(1.0, 0)).convertToFormat(QImage::Format_RGB32);
+            QCOMPARE(v->page_widget(i)->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                expected);
         }
         // The next rendering fails at the same page again.
         QVERIFY_THROWS_EXCEPTION(RenderError, v->rotate_all());

@@ -6,8 +6,8 @@
 
 namespace quillery::test {
 
-QString ScriptedDialogs::next_file(const QString& kind, const QString& caption, const QString& dir,
-    const QString& filter)
+QString ScriptedDialogs::next_file(
+    const QString& kind, const QString& caption, const QString& dir, const QString& filter)
 {
     file_questions.append({ kind, caption, dir, filter });
     if (file_answers.empty()) {
@@ -19,12 +19,14 @@ QString ScriptedDialogs::next_file(const QString& kind, const QString& caption, 
     return answer;
 }
 
-QString ScriptedDialogs::open_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+QString ScriptedDialogs::open_file_name(
+    QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
     return next_file(QStringLiteral("open"), caption, dir, filter);
 }
 
-QString ScriptedDialogs::save_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter)
+QString ScriptedDialogs::save_file_name(
+    QWidget*, const QString& caption, const QString& dir, const QString& filter)
 {
     return next_file(QStringLiteral("save"), caption, dir, filter);
 }
@@ -77,7 +79,8 @@ void make_pdf(const QString& path, const QList<PageSpec>& pages)
         writer.fill_rect(QRectF(0, 0, p.width, p.height), QColor(230, 230, 230));
         writer.fill_rect(QRectF(5, 5, p.width - 10, p.height - 10), QColor(255, 255, 255));
         // PDF space grows upwards: this block lies in the top-left quarter of the unrotated page.
-        writer.fill_rect(QRectF(20, p.height / 2 + 20, p.width / 2 - 40, p.height / 2 - 40), QColor(40, 90, 200));
+        writer.fill_rect(QRectF(20, p.height / 2 + 20, p.width / 2 - 40, p.height / 2 - 40),
+            QColor(40, 90, 200));
         writer.set_font(QStringLiteral("Helvetica"), 24);
         writer.draw_text(p.width / 2, p.height / 4, QStringLiteral("Page %1").arg(n++));
     }
@@ -89,6 +92,9 @@ StatusCapture::StatusCapture()
     previous_ = set_status_sink([this](const QString& line) { lines << line; });
 }
 
-StatusCapture::~StatusCapture() { set_status_sink(previous_); }
+StatusCapture::~StatusCapture()
+{
+    set_status_sink(previous_);
+}
 
 } // namespace quillery::test

@@ -28,8 +28,8 @@ public:
         QString dir;
         QString filter;
     };
-    std::deque<QString> file_answers;             // for open/save/dir, in order asked
-    std::deque<int> message_answers;              // index into the spec's buttons, -1 for closed
+    std::deque<QString> file_answers; // for open/save/dir, in order asked
+    std::deque<int> message_answers; // index into the spec's buttons, -1 for closed
     std::deque<std::function<int(QDialog&)>> dialog_scripts; // for the program's own dialogs
 
     QList<FileQuestion> file_questions;
@@ -37,14 +37,17 @@ public:
     QStringList dialog_titles;
     QStringList unexpected;
 
-    QString open_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
-    QString save_file_name(QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
+    QString open_file_name(
+        QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
+    QString save_file_name(
+        QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
     QString existing_directory(QWidget*, const QString& caption, const QString& dir) override;
     int message(QWidget*, const MessageSpec& spec) override;
     int exec(QDialog& dialog) override;
 
 private:
-    QString next_file(const QString& kind, const QString& caption, const QString& dir, const QString& filter);
+    QString next_file(
+        const QString& kind, const QString& caption, const QString& dir, const QString& filter);
 };
 
 // A main window with scripted dialogs; `dialogs` points into it.
