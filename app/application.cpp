@@ -31,7 +31,7 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
         DebugLog::open(log_path);
     } catch (...) {
         // The log is not open and the crash hook not installed: the trace goes to stderr only.
-        QString text = QStringLiteral("Traceback (most recent call last):\n");
+        QString text = QLatin1String(kTraceHeader);
         for (const QString& line : current_exception_trace())
             text += line + QLatin1Char('\n');
         const QByteArray bytes = text.toUtf8();

@@ -113,7 +113,7 @@ namespace {
                                               : "signal";
             void* frames[kMaxFrames];
             const int depth = backtrace(frames, kMaxFrames);
-            char head[] = "CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n";
+            static const char head[] = "CRITICAL:root:Unhandled crash\n";
             char tail[128];
             const int tail_len
                 = std::snprintf(tail, sizeof tail, "FatalSignal: %s (signal %d)\n", name, sig);
@@ -121,6 +121,7 @@ namespace {
                 if (fd < 0)
                     continue;
                 if (write(fd, head, sizeof head - 1) < 0) { }
+                if (write(fd, kTraceHeader, sizeof kTraceHeader - 1) < 0) { }
                 for (int i = depth - 1; i >= 0; --i)
                     backtrace_symbols_fd(&frames[i], 1, fd);
                 if (write(fd, tail, size_t(tail_len)) < 0) { }
@@ -136,9 +137,8 @@ void DebugLog::open(const QString& path)
 {
     std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "a");
     if (!f)
-        throw IoError(QStringLiteral("[Errno %1] %2: '%3'")
-                          .arg(errno)
-                          .arg(QString::fromLocal8Bit(std::strerror(errno)), path));
+        throw IoError(file_failure(
+            QStringLiteral("Cannot open the debug log"), path, system_error_text(errno)));
     if (g_log)
         std::fclose(g_log);
     g_log = f;
@@ -167,7 +167,7 @@ void DebugLog::write_raw(const QString& text)
 {
     if (!g_log)
         return;
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), g_log);
     std::fflush(g_log);
 }
@@ -218,7 +218,7 @@ void handle_exception(const QString& kind, const QString& value, const QStringLi
     Q_UNUSED(kind);
     Q_UNUSED(value);
     QString text = QStringLiteral("CRITICAL:root:Unhandled crash\n");
-    text += QStringLiteral("Traceback (most recent call last):\n");
+    text += QLatin1String(kTraceHeader);
     for (const QString& line : trace)
         text += line + QLatin1Char('\n');
     write_both(text);

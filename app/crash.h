@@ -7,8 +7,11 @@
 
 namespace quillery {
 
+// The line that opens every trace the program writes, line end included.
+inline constexpr char kTraceHeader[] = "Stack trace, innermost call last:\n";
+
 // "debug_log.txt" in the base folder, opened for appending. Records are
-// "LEVEL:root:message", one per line, a trace following on the next lines.
+// "LEVEL:root:message", one per line in UTF-8, a trace following on the next lines.
 class DebugLog {
 public:
     // Throws IoError when the file cannot be opened for appending.

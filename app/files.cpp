@@ -1,5 +1,8 @@
 #include "app/files.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,31 +15,33 @@ namespace quillery {
 
 void save_file_whole(const QString& path, const QByteArray& bytes)
 {
+    const QString write_action = QStringLiteral("Cannot write");
     QSaveFile file(path);
     // A folder in the way must fail, not be replaced by a file.
     if (QFileInfo(path).isDir())
-        throw IoError(QStringLiteral("[Errno 21] Is a directory: '%1'").arg(path));
+        throw IoError(file_failure(write_action, path, system_error_text(EISDIR)));
     if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        throw IoError(file_failure(write_action, path, file.errorString()));
     if (file.write(bytes) != bytes.size()) {
         const QString err = file.errorString();
         file.cancelWriting();
-        throw IoError(QStringLiteral("%1: '%2'").arg(err, path));
+        throw IoError(file_failure(write_action, path, err));
     }
     if (!file.commit())
-        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        throw IoError(file_failure(write_action, path, file.errorString()));
 }
 
 QByteArray read_file(const QString& path)
 {
+    const QString read_action = QStringLiteral("Cannot read");
     if (QFileInfo(path).isDir())
-        throw IoError(QStringLiteral("[Errno 21] Is a directory: '%1'").arg(path));
+        throw IoError(file_failure(read_action, path, system_error_text(EISDIR)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        throw IoError(file_failure(read_action, path, file.errorString()));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        throw IoError(file_failure(read_action, path, file.errorString()));
     return data;
 }
 
@@ -63,7 +68,7 @@ QByteArray platform_text(const QString& text)
 QString decode_utf8(const QByteArray& bytes)
 {
     if (!is_valid_utf8(bytes))
-        throw FormatError(QStringLiteral("'utf-8' codec can't decode the file: invalid UTF-8"));
+        throw FormatError(QStringLiteral("The text is not valid UTF-8"));
     return QString::fromUtf8(bytes);
 }
 
@@ -80,6 +85,16 @@ void write_json_file(const QString& path, const Json& value, JsonForm form)
 Json read_json_file(const QString& path)
 {
     return parse_json(read_file(path));
+}
+
+QString file_failure(const QString& action, const QString& path, const QString& description)
+{
+    return QStringLiteral("%1 \"%2\": %3").arg(action, path, description);
+}
+
+QString system_error_text(int error_number)
+{
+    return QString::fromLocal8Bit(std::strerror(error_number));
 }
 
 QString file_name_of(const QString& path)
@@ -113,8 +128,10 @@ QString keep_aside(const QString& path)
     QString target = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(n);
-    if (!QFile::rename(path, target))
-        throw IoError(QStringLiteral("could not move '%1' aside to '%2'").arg(path, target));
+    QFile file(path);
+    if (!file.rename(target))
+        throw IoError(file_failure(QStringLiteral("Cannot move"), path,
+            file.errorString() + QStringLiteral(" (aside to \"%1\")").arg(target)));
     return target;
 }
 

@@ -30,6 +30,12 @@ void write_json_file(const QString& path, const Json& value, JsonForm form);
 // Reads and parses a JSON file (IoError, FormatError).
 Json read_json_file(const QString& path);
 
+// The form of every file failure the program reports: `{action} "{path}": {description}`,
+// where the description is the platform's own (QFileDevice::errorString(), strerror).
+QString file_failure(const QString& action, const QString& path, const QString& description);
+// The platform's description of an errno value.
+QString system_error_text(int error_number);
+
 // Last component of a path, and joining with the platform's separator.
 QString file_name_of(const QString& path);
 QString join_path(const QString& folder, const QString& name);

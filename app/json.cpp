@@ -288,10 +288,11 @@ namespace {
 Json parse_json(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        throw FormatError(QStringLiteral("Unexpected UTF-8 BOM: line 1 column 1 (char 0)"));
+        throw FormatError(
+            QStringLiteral("The text starts with a byte-order mark, which JSON does not allow"));
     const qsizetype bad = first_invalid_utf8(bytes);
     if (bad >= 0)
-        throw FormatError(QStringLiteral("'utf-8' codec can't decode byte 0x%1 in position %2")
+        throw FormatError(QStringLiteral("The text is not valid UTF-8: byte 0x%1 at position %2")
                               .arg(static_cast<unsigned char>(bytes[bad]), 2, 16, QLatin1Char('0'))
                               .arg(bad));
     // The JSON reader takes a NUL byte for the end of the text and ignores whatever

@@ -1,5 +1,9 @@
 #include "reports/customer_report.h"
 
+#include <dirent.h>
+
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,13 +16,12 @@ namespace quillery::reports {
 
 QStringList list_folder(const QString& folder)
 {
-    const QFileInfo info(folder);
-    if (!info.exists())
-        throw IoError(QStringLiteral("[Errno 2] No such file or directory: '%1'").arg(folder));
-    if (!info.isDir())
-        throw IoError(QStringLiteral("[Errno 20] Not a directory: '%1'").arg(folder));
-    if (!info.isReadable())
-        throw IoError(QStringLiteral("[Errno 13] Permission denied: '%1'").arg(folder));
+    // QDir lists a folder it cannot open as empty; opening it first gives the reason.
+    DIR* dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        throw IoError(file_failure(
+            QStringLiteral("Cannot list the folder"), folder, system_error_text(errno)));
+    closedir(dir);
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
@@ -111,7 +114,7 @@ std::optional<Json> read_comment_file(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw IoError(QStringLiteral("%1: '%2'").arg(file.errorString(), path));
+        throw IoError(file_failure(QStringLiteral("Cannot read"), path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;

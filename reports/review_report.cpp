@@ -31,7 +31,7 @@ namespace {
         const qlonglong n = qstr(key).trimmed().toLongLong(&ok, 10);
         if (!ok)
             throw FormatError(
-                QStringLiteral("invalid literal for int() with base 10: '%1'").arg(qstr(key)));
+                QStringLiteral("page key \"%1\" is not a page number").arg(qstr(key)));
         return n;
     }
 

@@ -50,7 +50,8 @@ QString make_folders(const QString& path)
     std::error_code ec;
     std::filesystem::create_directories(native, ec);
     if (ec)
-        return QStringLiteral("%1: '%2'").arg(QString::fromLocal8Bit(ec.message()), path);
+        return file_failure(
+            QStringLiteral("Cannot create the folder"), path, QString::fromLocal8Bit(ec.message()));
     return QString();
 }
 

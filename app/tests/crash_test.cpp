@@ -42,7 +42,8 @@ private slots:
         v.dialogs->file_answers.push_back(tmp.filePath("missing.pdf"));
         QTest::mouseClick(v->findChild<QPushButton*>("btn_open"), Qt::LeftButton);
         const QString log = log_text();
-        QCOMPARE(log.count("CRITICAL:root:Unhandled crash\n"), 1);
+        QCOMPARE(
+            log.count("CRITICAL:root:Unhandled crash\nStack trace, innermost call last:\n"), 1);
         const QStringList lines = log.trimmed().split('\n');
         QVERIFY2(lines.last().startsWith("quillery::RenderError: "), qPrintable(lines.last()));
         // The chain of calls names the operation that failed.

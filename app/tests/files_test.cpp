@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/errors.h"
 #include "app/files.h"
 
@@ -29,6 +32,40 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(IoError, save_file_whole(path, "data"));
         QVERIFY(QFileInfo(path).isDir());
         QVERIFY_THROWS_EXCEPTION(IoError, read_file(path));
+    }
+
+    // Failures say what could not be done, where, and the platform's reason.
+    void failure_messages_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QString is_dir = QString::fromLocal8Bit(std::strerror(EISDIR));
+        const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+        QTest::newRow("write over a folder") << 0 << "folder"
+                                             << "Cannot write \"%1\": " + is_dir;
+        QTest::newRow("read a folder") << 1 << "folder"
+                                       << "Cannot read \"%1\": " + is_dir;
+        QTest::newRow("read a missing file") << 1 << "missing.json"
+                                             << "Cannot read \"%1\": " + missing;
+    }
+    void failure_messages()
+    {
+        QFETCH(int, operation);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        const QString path = dir.filePath(name);
+        try {
+            if (operation == 0)
+                save_file_whole(path, "data");
+            else
+                read_file(path);
+            QFAIL("no failure");
+        } catch (const IoError& e) {
+            QCOMPARE(e.message(), expected.arg(path));
+        }
     }
 
     void path_through_a_file_fails()

@@ -83,9 +83,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QString>("needle");
-        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF{}") << "BOM";
-        QTest::newRow("invalid utf-8") << QByteArray("{\"a\": \"\xC3\x28\"}") << "utf-8";
-        QTest::newRow("lone surrogate bytes") << QByteArray("[\"\xED\xA0\x80\"]") << "utf-8";
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF{}") << "byte-order mark";
+        QTest::newRow("invalid utf-8")
+            << QByteArray("{\"a\": \"\xC3\x28\"}") << "not valid UTF-8: byte 0xc3 at position 7";
+        QTest::newRow("lone surrogate bytes")
+            << QByteArray("[\"\xED\xA0\x80\"]") << "not valid UTF-8";
         QTest::newRow("syntax") << QByteArray("{\"a\": }") << "parse error";
         QTest::newRow("empty") << QByteArray("") << "parse error";
     }

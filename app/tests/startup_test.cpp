@@ -73,7 +73,9 @@ private slots:
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), 1);
         const QString err = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(err.contains("Traceback") && err.contains("debug_log.txt"), qPrintable(err));
+        QVERIFY2(
+            err.startsWith("Stack trace, innermost call last:\n") && err.contains("debug_log.txt"),
+            qPrintable(err));
     }
 
     void failure_while_building_the_window()
@@ -118,8 +120,7 @@ private slots:
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         const QString log = log_of(dir);
-        QVERIFY2(
-            log.contains("CRITICAL:root:Unhandled crash\nTraceback (most recent call last):\n"),
+        QVERIFY2(log.contains("CRITICAL:root:Unhandled crash\nStack trace, innermost call last:\n"),
             qPrintable(log));
         QVERIFY2(log.contains(name), qPrintable(log));
         QVERIFY(

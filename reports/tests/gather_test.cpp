@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/errors.h"
 #include "app/files.h"
 #include "reports/customer_report.h"
@@ -180,6 +183,30 @@ private slots:
         write(join_path(review, "e_R.json"), "[]");
         QVERIFY_THROWS_EXCEPTION(
             FormatError, gather_customer_responses(project, review, "R", sorted_listing));
+    }
+
+    void listing_failure_names_the_reason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("error_number");
+        QTest::newRow("missing") << "missing" << ENOENT;
+        QTest::newRow("a file") << "s.pdf" << ENOTDIR;
+    }
+    void listing_failure_names_the_reason()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, error_number);
+        QTemporaryDir dir;
+        write(join_path(dir.path(), "s.pdf"), "x");
+        const QString folder = join_path(dir.path(), name);
+        try {
+            list_folder(folder);
+            QFAIL("listed");
+        } catch (const IoError& e) {
+            QCOMPARE(e.message(),
+                "Cannot list the folder \"" + folder
+                    + "\": " + QString::fromLocal8Bit(std::strerror(error_number)));
+        }
     }
 
     void gather_refuses_what_cannot_be_opened()
