@@ -2,8 +2,14 @@
 
 #include <cstdio>
 
+#include <QDir>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/command_line.h"
 #include "app/crash.h"
 #include "app/files.h"
+#include "app/places.h"
 
 namespace quillery {
 
@@ -22,13 +28,70 @@ bool QuilleryApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window)
+namespace {
+
+    void print(std::FILE* stream, const QString& text)
+    {
+        const QByteArray bytes = text.toLocal8Bit();
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+        std::fflush(stream);
+    }
+
+    // Runs `action` from the event loop once the shown `window` has been exposed (and so
+    // drawn) for the first time.
+    class FirstExposure : public QObject {
+    public:
+        FirstExposure(QWindow* window, std::function<void()> action)
+            : QObject(window)
+            , window_(window)
+            , action_(std::move(action))
+        {
+            window->installEventFilter(this);
+        }
+
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+                window_->removeEventFilter(this);
+                QTimer::singleShot(0, window_, std::move(action_));
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        QWindow* window_;
+        std::function<void()> action_;
+    };
+
+    void when_first_exposed(QWidget& window, std::function<void()> action)
+    {
+        QWindow* handle = window.windowHandle();
+        if (!handle || handle->isExposed())
+            QTimer::singleShot(0, &window, std::move(action));
+        else
+            new FirstExposure(handle, std::move(action));
+    }
+
+} // namespace
+
+int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window,
+    const std::function<void(QWidget& window, const QString& file)>& open_document)
 {
+    // --help and --version answer at once: no log, no display.
+    QStringList raw_arguments;
+    for (int i = 0; i < argc; ++i)
+        raw_arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine early = read_command_line(raw_arguments, QDir::currentPath());
+    if (early.action == CommandLine::Action::Help || early.action == CommandLine::Action::Version) {
+        print(stdout, early.text);
+        return 0;
+    }
+
     const QString base = get_base_path();
     set_base_folder(base);
-    const QString log_path = join_path(base, QStringLiteral("debug_log.txt"));
     try {
-        DebugLog::open(log_path);
+        open_debug_log(base, state_folder());
     } catch (...) {
         // The log is not open and the crash hook not installed: the trace goes to stderr only.
         QString text = QLatin1String(kTraceHeader);
@@ -48,6 +111,13 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
     install_crash_hook();
 
     QuilleryApplication app(argc, argv);
+    // Read again without Qt's own options, which the application object has taken out.
+    const CommandLine command
+        = read_command_line(QCoreApplication::arguments(), QDir::currentPath());
+    if (command.action == CommandLine::Action::Refused) {
+        print(stderr, command.text);
+        return 1;
+    }
     std::unique_ptr<QWidget> window;
     try {
         window = make_window();
@@ -56,6 +126,17 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
         return 1;
     }
     window->show();
+    if (!command.file.isEmpty() && open_document) {
+        // The window is drawn first, so that it stands on the screen while a long document
+        // opens.
+        when_first_exposed(*window, [&window, &open_document, file = command.file] {
+            try {
+                open_document(*window, file);
+            } catch (...) {
+                report_current_exception();
+            }
+        });
+    }
     return app.exec();
 }
 

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/version.h"
+
 namespace quillery {
 
 // Hands every failure that escapes an event handler (a button, a menu entry, a mouse
@@ -17,11 +19,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-inline constexpr const char* kVersion = "E 2.04";
-
-// Start-up and entry: base folder, debug log, manual record, crash hook, application
-// object, main window (made by `make_window`), event loop. Returns the exit status.
-int run_program(
-    int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window);
+// Start-up and entry: the command line's --help and --version, base folder, debug log,
+// manual record, crash hook, application object, main window (made by `make_window`),
+// event loop. A FILE on the command line is handed to `open_document` once the window is
+// shown; whatever that throws goes to the crash hook and the window stays. Returns the exit
+// status.
+int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window,
+    const std::function<void(QWidget& window, const QString& file)>& open_document = {});
 
 } // namespace quillery

@@ -17,6 +17,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/places.h"
 
 namespace quillery {
 
@@ -189,6 +190,12 @@ namespace {
         static QString folder;
         return folder;
     }
+
+    QString& manual_path_ref()
+    {
+        static QString path;
+        return path;
+    }
 } // namespace
 
 QString base_folder()
@@ -201,6 +208,7 @@ QString base_folder()
 void set_base_folder(const QString& folder)
 {
     base_folder_ref() = folder;
+    manual_path_ref() = find_manual(folder);
 }
 
 QString get_resource_path(const QString& relative_path)
@@ -210,7 +218,9 @@ QString get_resource_path(const QString& relative_path)
 
 QString manual_path()
 {
-    return get_resource_path(QStringLiteral("manual_E_V2.04.md"));
+    if (manual_path_ref().isEmpty())
+        manual_path_ref() = find_manual(base_folder());
+    return manual_path_ref();
 }
 
 void handle_exception(const QString& kind, const QString& value, const QStringList& trace)

@@ -10,7 +10,7 @@ namespace quillery {
 // The line that opens every trace the program writes, line end included.
 inline constexpr char kTraceHeader[] = "Stack trace, innermost call last:\n";
 
-// "debug_log.txt" in the base folder, opened for appending. Records are
+// "debug_log.txt", opened for appending in the place open_debug_log() chooses. Records are
 // "LEVEL:root:message", one per line in UTF-8, a trace following on the next lines.
 class DebugLog {
 public:
@@ -28,8 +28,11 @@ QString get_base_path();
 QString get_resource_path(const QString& relative_path);
 
 // The base folder fixed at start-up (get_base_path() unless set otherwise, as tests do).
+// Setting it also fixes manual_path(), to find_manual() in that folder.
 QString base_folder();
 void set_base_folder(const QString& folder);
+// The user manual's path, fixed with the base folder: where it was found, or the first
+// place looked at.
 QString manual_path();
 
 // The crash hook. Writes "CRITICAL:root:Unhandled crash" and the trace to the debug log

@@ -4,5 +4,9 @@
 int main(int argc, char** argv)
 {
     return quillery::run_program(
-        argc, argv, [] { return std::make_unique<quillery::PDFViewer>(); });
+        argc, argv, [] { return std::make_unique<quillery::PDFViewer>(); },
+        // As "Open PDF" does with the file the user chose.
+        [](QWidget& window, const QString& file) {
+            static_cast<quillery::PDFViewer&>(window).load_pdf(file);
+        });
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds into build/.
 # Called by run.sh and test.sh; extra CMake arguments may be passed in QUILLERY_CMAKE_ARGS.
-# With the argument "test" it also installs what the test suite needs beyond the build.
+# With the argument "test" it also installs what the test suite needs beyond the build, with
+# "package" what the Debian package needs; QUILLERY_BUILD_TARGET builds one target only.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -10,7 +11,10 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3
   zlib1g-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
-  PACKAGES+=(clang-format)
+  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick)
+fi
+if [ "${1:-}" = "package" ]; then
+  PACKAGES+=(dpkg-dev file)
 fi
 
 missing=()
@@ -30,4 +34,4 @@ fi
 BUILD_DIR="${QUILLERY_BUILD_DIR:-build}"
 # shellcheck disable=SC2086
 cmake -S . -B "$BUILD_DIR" -G Ninja ${QUILLERY_CMAKE_ARGS:-} >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"$(nproc)" ${QUILLERY_BUILD_TARGET:+--target "$QUILLERY_BUILD_TARGET"}
