@@ -16,7 +16,9 @@
 #include "app/application.h"
 #include "app/crash.h"
 #include "app/dialogs.h"
+#include "app/elided_label.h"
 #include "app/files.h"
+#include "app/toolbar_overflow.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 
@@ -47,6 +49,10 @@ void PDFViewer::setup_menus()
     actions->addSeparator();
     connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
         [this] { close(); });
+
+    // Filled by init_overview once the panel and the find bar exist.
+    menu_beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
+    menu_beeld->setObjectName(QStringLiteral("menu_beeld"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
@@ -109,6 +115,7 @@ void PDFViewer::init_ui()
         { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false,
             0 },
     };
+    QList<ToolbarOverflow::Entry> entries;
     for (const ButtonDef& d : defs) {
         auto* button = new QPushButton(QString::fromUtf8(d.text));
         button->setObjectName(QString::fromLatin1(d.name));
@@ -117,13 +124,21 @@ void PDFViewer::init_ui()
             button->setFixedWidth(d.fixed_width);
         connect(button, &QPushButton::clicked, this, d.op);
         row->addWidget(button);
-        if (d.gap_after)
+        ToolbarOverflow::Entry entry { button, nullptr, 0 };
+        if (d.gap_after) {
             row->addSpacing(20);
+            entry.gap = row->itemAt(row->count() - 1)->spacerItem();
+            entry.gap_width = 20;
+        }
+        entries.append(entry);
     }
     row->addStretch();
+    // Buttons that do not fit move into "»" at the right end.
+    toolbar_overflow = new ToolbarOverflow(toolbar, row, entries);
     main_column->addWidget(toolbar, 0);
 
-    lbl_filename = new QLabel(QStringLiteral("No open file"));
+    // A long name is elided in the middle rather than widening the window.
+    lbl_filename = new ElidedLabel(QStringLiteral("No open file"));
     lbl_filename->setObjectName(QStringLiteral("lbl_filename"));
     lbl_filename->setAlignment(Qt::AlignCenter);
     lbl_filename->setStyleSheet(
@@ -164,7 +179,8 @@ void PDFViewer::init_ui()
     page_layout = new QVBoxLayout(page_container);
     page_layout->setContentsMargins(5, 5, 5, 5);
     scroll_area->setWidget(page_container);
-    content->addWidget(scroll_area);
+    // The page column beside the review points panel.
+    init_overview(content);
     main_column->addLayout(content, 1);
 
     connect(

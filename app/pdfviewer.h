@@ -19,16 +19,21 @@
 #include "app/json.h"
 #include "app/project_info.h"
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
+class QTimer;
 class QScrollArea;
 class QVBoxLayout;
 
 namespace quillery {
 class ClickableLabel;
 class Dialogs;
+class PointsPanel;
+class ToolbarOverflow;
 namespace fitz {
     class Document;
 }
@@ -131,6 +136,36 @@ public:
     // found absent), so a write cannot replace notes that were never read.
     bool notes_loaded_for_project = false;
 
+    // ---- the reviewer's overview: points panel, status bar, keys -----------------------
+    // (review/pdfviewer_panel.cpp, view/pdfviewer_overview.cpp)
+    QMenu* menu_beeld = nullptr;
+    PointsPanel* points_panel = nullptr;
+    ToolbarOverflow* toolbar_overflow = nullptr;
+    QLabel* lbl_status_page = nullptr;
+    QLabel* lbl_status_zoom = nullptr;
+    QLabel* lbl_status_points = nullptr;
+    // Puts the scroll area and the points panel into the content row and builds the status
+    // bar and the keys of the page column; called by init_ui.
+    void init_overview(QHBoxLayout* content_row);
+    // Call after every change of comments_db: the panel and the status bar follow it.
+    void points_changed();
+    // Call right after `doc` has been replaced (or dropped): the panel, the status bar and
+    // the focus follow the new document.
+    void document_changed();
+    // Scrolls point `id` of page `page_index` into the middle of the view.
+    void show_point(int page_index, const QString& id);
+    // Opens the point editor for point `id` of page `page_index` with the outcomes of a
+    // click on its marker: Save with both texts blank deletes the point, Save otherwise
+    // stores the texts (the point keeps its position), and the comment file is rewritten
+    // whatever the answer. Nothing happens when the store has no such point.
+    void edit_point(int page_index, const QString& id);
+    // The page in the middle of the view, -1 without pages.
+    int page_at_view_middle() const;
+    // Writes the status bar anew from the view; empty without a document. Runs once the
+    // event loop is back, so one call follows any number of requests.
+    void schedule_status_update();
+    void update_status_bar();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -138,6 +173,7 @@ protected:
 
 private:
     std::unique_ptr<Dialogs> dialogs_;
+    QTimer* status_timer_ = nullptr;
 };
 
 } // namespace quillery

@@ -116,6 +116,7 @@ namespace {
                 label->comments_on_page = std::move(markers);
                 label->update();
             }
+            viewer.points_changed();
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }
@@ -251,6 +252,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
     auto_save_comments();
     if (label)
         label->update();
+    points_changed();
 }
 
 PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,

@@ -37,6 +37,8 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     txt_internal = new QPlainTextEdit;
     txt_internal->setObjectName(QStringLiteral("txt_internal"));
     txt_internal->setFont(box_font);
+    // Tab goes on to the response and to "Save" rather than into the text.
+    txt_internal->setTabChangesFocus(true);
     txt_internal->setPlainText(internal_text);
     column->addWidget(txt_internal, 1);
 
@@ -44,6 +46,7 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     txt_response = new QPlainTextEdit;
     txt_response->setObjectName(QStringLiteral("txt_response"));
     txt_response->setFont(box_font);
+    txt_response->setTabChangesFocus(true);
     txt_response->setPlainText(
         response_text.isEmpty() ? response_prefill(file_name, page_num, point_id) : response_text);
     txt_response->moveCursor(QTextCursor::End);

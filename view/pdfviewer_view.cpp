@@ -70,6 +70,7 @@ void PDFViewer::load_pdf(const QString& file_path)
     comments_db = Json::object();
     for (int i = 0; i < doc->page_count(); ++i)
         comments_db[std::to_string(i)] = Json::object();
+    document_changed();
     try {
         render_all_pages();
     } catch (...) {

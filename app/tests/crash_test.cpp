@@ -64,7 +64,7 @@ private slots:
             QDir(tmp.path()).mkdir("manual_E_V2.04.md")); // a folder cannot be read as the manual
         const int before = int(log_text().count("CRITICAL:root:Unhandled crash\n"));
         // The menu entry, delivered as an event like a user's choice.
-        QAction* manual = v->menuBar()->actions()[1]->menu()->actions()[0];
+        QAction* manual = v->findChild<QMenu*>("menu_help")->actions()[0];
         QMetaObject::invokeMethod(manual, "trigger", Qt::QueuedConnection);
         QCoreApplication::processEvents();
         QCOMPARE(int(log_text().count("CRITICAL:root:Unhandled crash\n")), before + 1);

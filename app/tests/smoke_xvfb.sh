@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real program in a real X server, waits for its window, checks that the debug
-# log gained exactly one manual record, and closes the window through its "Close" menu entry.
+# Starts the real program in a real X server, waits for its window, checks that it opened at
+# 1200 x 800 and that the debug log gained exactly one manual record, and closes the window
+# through its "Close" menu entry.
 set -euo pipefail
 exe="$1"
 base="$(dirname "$exe")"
@@ -24,6 +25,7 @@ done
 xwininfo -id "\$wid" | grep -q "$title" || { echo "wrong title"; kill \$pid; exit 1; }
 size=\$(xwininfo -id "\$wid" | awk '/Width:/{w=\$2} /Height:/{h=\$2} END{print w"x"h}')
 echo "window \$size"
+[ "\$size" = "1200x800" ] || { echo "the window should open at 1200x800"; kill \$pid; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "\$wid" || true
 xdotool key --window "\$wid" alt+a

@@ -139,17 +139,17 @@ private slots:
     {
         Viewer v = make_viewer();
         const auto menus = v->menuBar()->actions();
-        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("&Acties"));
-        QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
+        QCOMPARE(menus[2]->text(), QStringLiteral("&Help"));
         QStringList entries;
         for (QAction* a : menus[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
         QCOMPARE(entries,
             (QStringList { "Start Project", "Generate Client Report",
                 "Export PDF with comment dots", "|", "Close" }));
-        QCOMPARE(menus[1]->menu()->actions().size(), 1);
-        QCOMPARE(menus[1]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
+        QCOMPARE(menus[2]->menu()->actions().size(), 1);
+        QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         for (QAction* a : menus[0]->menu()->actions())
             QVERIFY(a->shortcut().isEmpty());
     }
@@ -159,8 +159,7 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        // 1200 x 800, unless the platform's fonts make the toolbar's natural widths wider.
-        const QSize normal(qMax(1200, v->minimumSizeHint().width()), 800);
+        const QSize normal(1200, 800);
         QCOMPARE(v->size(), normal);
         QTest::keyClick(v.window.get(), Qt::Key_Escape);
         QVERIFY(!v->isFullScreen());

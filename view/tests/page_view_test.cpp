@@ -250,6 +250,7 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->resize(1500, 800); // room beside the page, next to the points panel
         v->load_pdf(tall);
         QTest::qWait(100); // the column is laid out before the user picks a row
         QCOMPARE(v->scroll_area->verticalScrollBar()->value(), 0);

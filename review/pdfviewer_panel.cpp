@@ -1,0 +1,82 @@
+// PDFViewer's review points panel: following the store, going to a point, and editing a
+// point from its row.
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/files.h"
+#include "app/pdfviewer.h"
+#include "review/comment_store.h"
+#include "review/points.h"
+#include "review/points_panel.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+
+namespace quillery {
+
+namespace {
+    // The stored record of point `id` on page `page_index`, or nullptr.
+    const Json* find_point(const Json& store, int page_index, const QString& id)
+    {
+        const auto entry = store.find(page_key(page_index));
+        if (entry == store.end() || !entry->is_object())
+            return nullptr;
+        const auto record = entry->find(ustr(id));
+        return record == entry->end() || !record->is_object() ? nullptr : &*record;
+    }
+} // namespace
+
+void PDFViewer::points_changed()
+{
+    points_panel->set_store(doc ? comments_db : Json::object());
+    schedule_status_update();
+}
+
+void PDFViewer::show_point(int page_index, const QString& id)
+{
+    ClickableLabel* label = page_widget(page_index);
+    const Json* record = find_point(comments_db, page_index, id);
+    if (!doc || !label || !record)
+        return;
+    const QPoint pos = norm_to_view(
+        page_index, record_number(*record, "norm_x"), record_number(*record, "norm_y"));
+    const QPoint in_column = label->mapTo(page_container, pos);
+    QWidget* viewport = scroll_area->viewport();
+    QScrollBar* vertical = scroll_area->verticalScrollBar();
+    QScrollBar* horizontal = scroll_area->horizontalScrollBar();
+    vertical->setValue(in_column.y() - viewport->height() / 2);
+    horizontal->setValue(in_column.x() - viewport->width() / 2);
+}
+
+void PDFViewer::edit_point(int page_index, const QString& id)
+{
+    const Json* stored = find_point(comments_db, page_index, id);
+    if (!doc || !stored)
+        return;
+    const Json record = *stored;
+    const CommentAnswer answer
+        = ask_for_large_comment(record_text(record, "internal"), record_text(record, "response"),
+            QStringLiteral("Bewerken: ") + id, id, file_name_of(doc->path()), page_index + 1);
+    // The store and the page widget are looked up anew: the editor ran an event loop.
+    QPointer<ClickableLabel> label = page_widget(page_index);
+    if (answer.saved) {
+        Json& entry = comments_db[page_key(page_index)];
+        const std::string key = ustr(id);
+        if (is_blank(answer.internal) && is_blank(answer.response)) {
+            entry.erase(key);
+            if (label)
+                label->comments_on_page.removeIf([&](const Marker& m) { return m.id == id; });
+        } else {
+            // As a click on the dot's own spot: the point stays where it is.
+            update_point_record(entry[key], answer.internal, answer.response,
+                record_number(record, "norm_x"), record_number(record, "norm_y"));
+        }
+    }
+    auto_save_comments();
+    if (label)
+        label->update();
+    points_changed();
+}
+
+} // namespace quillery

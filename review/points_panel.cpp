@@ -1,0 +1,161 @@
+#include "review/points_panel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/crash.h"
+#include "review/points_table.h"
+
+namespace quillery {
+
+PointsPanel::PointsPanel(QWidget* parent)
+    : QDockWidget(QStringLiteral("Review points"), parent)
+{
+    setObjectName(QStringLiteral("points_panel"));
+    setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(4, 4, 4, 4);
+
+    filter_ = new QLineEdit;
+    filter_->setObjectName(QStringLiteral("points_filter"));
+    filter_->setAccessibleName(QStringLiteral("Filter points"));
+    filter_->setPlaceholderText(QStringLiteral("Filter points"));
+    filter_->setClearButtonEnabled(true);
+    column->addWidget(filter_);
+
+    model_ = new PointsModel(this);
+    table_ = new QTableView;
+    table_->setObjectName(QStringLiteral("points_table"));
+    table_->setAccessibleName(QStringLiteral("Review points list"));
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->setTextElideMode(Qt::ElideRight);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setHighlightSections(false);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->installEventFilter(this);
+    table_->viewport()->installEventFilter(this);
+    column->addWidget(table_, 1);
+
+    count_ = new QLabel;
+    count_->setObjectName(QStringLiteral("points_count"));
+    column->addWidget(count_);
+    setWidget(body);
+
+    // Column widths: the id and the page as wide as their usual contents, the texts share
+    // the rest.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const int narrow = metrics.horizontalAdvance(QStringLiteral("000.00"));
+    for (int c = 0; c < model_->columnCount(); ++c) {
+        const PointColumn& column = point_columns()[c];
+        if (column.stretch) {
+            table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
+            table_->setColumnWidth(c, qMax(narrow, metrics.horizontalAdvance(column.title)) + 16);
+        }
+    }
+
+    // Connections run the window's operations; a failure goes to the crash hook.
+    connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        try {
+            reset_keeping_selection([&] { model_->set_filter(text); });
+        } catch (...) {
+            report_current_exception();
+        }
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (!restoring_ && current.isValid())
+                emit_for_row(current.row(), false);
+        });
+    connect(table_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // A click on the row already selected selects it again.
+        if (press_on_current_)
+            emit_for_row(index.row(), false);
+        press_on_current_ = false;
+    });
+    connect(table_, &QAbstractItemView::doubleClicked, this,
+        [this](const QModelIndex& index) { emit_for_row(index.row(), true); });
+
+    update_count();
+}
+
+void PointsPanel::set_store(const Json& store)
+{
+    reset_keeping_selection([&] { model_->set_store(store); });
+}
+
+void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
+{
+    const PointRow* before = model_->row_at(table_->currentIndex().row());
+    const int page = before ? before->page_index : -1;
+    const QString id = before ? before->id : QString();
+    restoring_ = true;
+    try {
+        change();
+        const int row = model_->row_of(page, id);
+        if (row >= 0)
+            table_->setCurrentIndex(model_->index(row, 0));
+    } catch (...) {
+        restoring_ = false;
+        throw;
+    }
+    restoring_ = false;
+    update_count();
+}
+
+void PointsPanel::update_count()
+{
+    count_->setText(QStringLiteral("%1 of %2 points").arg(model_->shown()).arg(model_->total()));
+}
+
+void PointsPanel::emit_for_row(int row, bool activated)
+{
+    const PointRow* point = model_->row_at(row);
+    if (!point)
+        return;
+    // Copies: the slots may change the store, and with it the model.
+    const int page = point->page_index;
+    const QString id = point->id;
+    try {
+        if (activated)
+            emit point_activated(page, id);
+        else
+            emit point_selected(page, id);
+    } catch (...) {
+        report_current_exception();
+    }
+}
+
+bool PointsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QModelIndex at
+            = table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        press_on_current_ = at.isValid() && at.row() == table_->currentIndex().row();
+    }
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (table_->currentIndex().isValid())
+                emit_for_row(table_->currentIndex().row(), true);
+            return true;
+        }
+    }
+    return QDockWidget::eventFilter(watched, event);
+}
+
+} // namespace quillery

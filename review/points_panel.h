@@ -1,0 +1,56 @@
+#pragma once
+// The review points panel: a dock with a filter field, a table of the open document's
+// points (PointsModel) and the count of the rows shown. It only shows the store; what a
+// row's selection or activation does is the main window's.
+
+#include <QDockWidget>
+#include <QString>
+
+#include "app/json.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace quillery {
+
+class PointsModel;
+
+class PointsPanel : public QDockWidget {
+    Q_OBJECT
+
+public:
+    explicit PointsPanel(QWidget* parent = nullptr);
+
+    // Shows the points of `store`; the selected point stays selected when it is still
+    // shown, without a new point_selected.
+    void set_store(const Json& store);
+
+    PointsModel* model() const { return model_; }
+    QLineEdit* filter_field() const { return filter_; }
+    QTableView* table() const { return table_; }
+    QLabel* count_label() const { return count_; }
+
+signals:
+    // A row was selected (by the mouse, also again, or by the keyboard).
+    void point_selected(int page_index, const QString& id);
+    // A row was double-clicked, or Enter was pressed on it.
+    void point_activated(int page_index, const QString& id);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reset_keeping_selection(const std::function<void()>& change);
+    void update_count();
+    void emit_for_row(int row, bool activated);
+
+    PointsModel* model_ = nullptr;
+    QLineEdit* filter_ = nullptr;
+    QTableView* table_ = nullptr;
+    QLabel* count_ = nullptr;
+    bool restoring_ = false; // a reset is putting the selection back
+    bool press_on_current_ = false; // the last press was on the row already current
+};
+
+} // namespace quillery

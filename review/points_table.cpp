@@ -1,0 +1,253 @@
+#include "review/points_table.h"
+
+#include <algorithm>
+
+#include "review/comment_store.h"
+
+namespace quillery {
+
+namespace {
+
+    QString point_text(const PointRow& row)
+    {
+        return row.id;
+    }
+    QString page_text(const PointRow& row)
+    {
+        return QString::number(qint64(row.page_index) + 1);
+    }
+    QString internal_text(const PointRow& row)
+    {
+        return record_text(row.record, "internal");
+    }
+    QString response_text(const PointRow& row)
+    {
+        return record_text(row.record, "response");
+    }
+
+    QString whole(const PointRow&, const QString& text)
+    {
+        return text;
+    }
+    QString line_of(const PointRow&, const QString& text)
+    {
+        return first_line(text);
+    }
+
+    bool is_digit(QChar c)
+    {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+
+    // The page index of a page key of decimal digits, or -1 when it is none.
+    int page_index_of(const std::string& key)
+    {
+        if (key.empty() || key.size() > 9)
+            return -1;
+        int n = 0;
+        for (const char c : key) {
+            if (c < '0' || c > '9')
+                return -1;
+            n = n * 10 + (c - '0');
+        }
+        return n;
+    }
+
+} // namespace
+
+const QList<PointColumn>& point_columns()
+{
+    static const QList<PointColumn> columns {
+        { QStringLiteral("Point"), point_text, whole, true, false },
+        { QStringLiteral("Page"), page_text, whole, false, false },
+        { QStringLiteral("Internal remark"), internal_text, line_of, true, true },
+        { QStringLiteral("Response"), response_text, response_line, true, true },
+    };
+    return columns;
+}
+
+bool point_id_less(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (is_digit(a[i]) && is_digit(b[j])) {
+            // Compare the two runs of digits by value: leading zeros off, then the longer
+            // run is the larger number, then digit by digit.
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && is_digit(a[ie]))
+                ++ie;
+            while (je < b.size() && is_digit(b[je]))
+                ++je;
+            qsizetype is = i, js = j;
+            while (is + 1 < ie && a[is] == QLatin1Char('0'))
+                ++is;
+            while (js + 1 < je && b[js] == QLatin1Char('0'))
+                ++js;
+            if (ie - is != je - js)
+                return ie - is < je - js;
+            const int c
+                = QStringView(a).sliced(is, ie - is).compare(QStringView(b).sliced(js, je - js));
+            if (c != 0)
+                return c < 0;
+            if (ie - i != je - j)
+                return ie - i < je - j; // fewer leading zeros first
+            i = ie;
+            j = je;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j];
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+QList<PointRow> point_rows(const Json& store)
+{
+    QList<PointRow> rows;
+    if (!store.is_object())
+        return rows;
+    for (auto page = store.begin(); page != store.end(); ++page) {
+        const int index = page_index_of(page.key());
+        if (index < 0 || !page.value().is_object())
+            continue;
+        for (auto point = page.value().begin(); point != page.value().end(); ++point)
+            if (point.value().is_object())
+                rows.append({ index, qstr(point.key()), point.value() });
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const PointRow& a, const PointRow& b) {
+        if (a.page_index != b.page_index)
+            return a.page_index < b.page_index;
+        return point_id_less(a.id, b.id);
+    });
+    return rows;
+}
+
+bool row_matches(const PointRow& row, const QString& filter)
+{
+    const QString needle = filter.trimmed();
+    if (needle.isEmpty())
+        return true;
+    for (const PointColumn& column : point_columns())
+        if (column.filtered && column.text(row).contains(needle, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+namespace {
+    // The lines of a text that are not blank, trimmed, in order.
+    QStringList filled_lines(const QString& text)
+    {
+        QStringList lines;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+                continue;
+            const QString line = text.mid(start, i - start).trimmed();
+            if (!line.isEmpty())
+                lines << line;
+            start = i + 1;
+        }
+        return lines;
+    }
+} // namespace
+
+QString first_line(const QString& text)
+{
+    return filled_lines(text).value(0);
+}
+
+QString response_line(const PointRow& row, const QString& response)
+{
+    const QStringList lines = filled_lines(response);
+    const QString header_end
+        = QStringLiteral(" - Page %1 - Point %2 :").arg(qint64(row.page_index) + 1).arg(row.id);
+    if (!lines.isEmpty() && lines[0].endsWith(header_end))
+        return lines.value(1);
+    return lines.value(0);
+}
+
+PointsModel::PointsModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void PointsModel::set_store(const Json& store)
+{
+    beginResetModel();
+    all_ = point_rows(store);
+    apply_filter();
+    endResetModel();
+}
+
+void PointsModel::set_filter(const QString& filter)
+{
+    beginResetModel();
+    filter_ = filter;
+    apply_filter();
+    endResetModel();
+}
+
+void PointsModel::apply_filter()
+{
+    shown_.clear();
+    for (int i = 0; i < all_.size(); ++i)
+        if (row_matches(all_[i], filter_))
+            shown_.append(i);
+}
+
+const PointRow* PointsModel::row_at(int row) const
+{
+    if (row < 0 || row >= shown_.size())
+        return nullptr;
+    return &all_[shown_[row]];
+}
+
+int PointsModel::row_of(int page_index, const QString& id) const
+{
+    for (int i = 0; i < shown_.size(); ++i) {
+        const PointRow& r = all_[shown_[i]];
+        if (r.page_index == page_index && r.id == id)
+            return i;
+    }
+    return -1;
+}
+
+int PointsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(shown_.size());
+}
+
+int PointsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(point_columns().size());
+}
+
+QVariant PointsModel::data(const QModelIndex& index, int role) const
+{
+    const PointRow* row = row_at(index.row());
+    if (!row || index.column() < 0 || index.column() >= point_columns().size())
+        return QVariant();
+    const PointColumn& column = point_columns()[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return column.shown(*row, column.text(*row));
+    case Qt::ToolTipRole: {
+        const QString text = column.text(*row);
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant PointsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= point_columns().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return point_columns()[section].title;
+}
+
+} // namespace quillery

@@ -1,0 +1,90 @@
+#pragma once
+// The rows of the review points panel, worked out from the comment store without widgets:
+// one row per point in page order and then point-number order (1.2 before 1.10), the
+// columns from one table, and the filter.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include "app/json.h"
+
+namespace quillery {
+
+// One point of the store as the panel shows it.
+struct PointRow {
+    int page_index = 0; // from the page key
+    QString id;
+    Json record; // the point's record as stored
+};
+
+// One column of the panel. `text` gives the cell's whole text (the tooltip shows all of
+// it), `shown` the line the cell shows. A column with `filtered` set is searched by the
+// filter. A column with `stretch` set shares the panel's free width.
+struct PointColumn {
+    QString title;
+    QString (*text)(const PointRow& row);
+    QString (*shown)(const PointRow& row, const QString& text);
+    bool filtered;
+    bool stretch;
+};
+
+// The panel's columns, left to right.
+const QList<PointColumn>& point_columns();
+
+// Less-than of point ids: runs of digits compare by their value, other characters by
+// their code, so that 1.2 comes before 1.10 and 2.1 after 1.10.
+bool point_id_less(const QString& a, const QString& b);
+
+// Every point of the store, in page order and then point-number order. Page keys that
+// are not page indexes and entries or records that are not objects are passed over.
+// Does not throw.
+QList<PointRow> point_rows(const Json& store);
+
+// True when a filtered column of `row` contains `filter`, case-insensitively; an empty
+// or blank filter keeps every row.
+bool row_matches(const PointRow& row, const QString& filter);
+
+// The first line of a text that is not blank (lines end at a line feed or a carriage
+// return), trimmed; empty when there is none.
+QString first_line(const QString& text);
+
+// The line a response shows in the panel: its first line that is not blank, passing over
+// the header line that the point editor puts before a new response ("{file} - Page {page}
+// - Point {id} :"), which every new point would otherwise show.
+QString response_line(const PointRow& row, const QString& response);
+
+// The panel's rows as a table model: all points of the store, or those that the filter
+// keeps. Every change of the store or the filter resets the model.
+class PointsModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit PointsModel(QObject* parent = nullptr);
+
+    void set_store(const Json& store);
+    void set_filter(const QString& filter);
+    const QString& filter() const { return filter_; }
+
+    int total() const { return int(all_.size()); }
+    int shown() const { return int(shown_.size()); }
+    // The row shown at `row`; nullptr when there is none.
+    const PointRow* row_at(int row) const;
+    // The shown row of point `id` on page `page_index`, or -1.
+    int row_of(int page_index, const QString& id) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void apply_filter();
+
+    QList<PointRow> all_;
+    QList<int> shown_; // indexes into all_
+    QString filter_;
+};
+
+} // namespace quillery
