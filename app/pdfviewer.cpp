@@ -21,6 +21,7 @@
 #include "app/toolbar_overflow.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
+#include "view/page_view.h"
 
 namespace quillery {
 
@@ -31,6 +32,7 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
         + QStringLiteral("     by Yxler"));
     setup_menus();
     init_ui();
+    page_view = new PageView(this);
     update_notes_list_ui();
 }
 

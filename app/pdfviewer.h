@@ -34,6 +34,7 @@ class ClickableLabel;
 class Dialogs;
 class PointsPanel;
 class ToolbarOverflow;
+class PageView;
 namespace fitz {
     class Document;
 }
@@ -77,7 +78,6 @@ public:
     // ---- page view -----------------------------------------------------------------
     void load_pdf(const QString& file_path = QString());
     void render_all_pages();
-    void render_page_pixmap(ClickableLabel* label, int page_index);
     void jump_to_page(int index);
     void zoom_in();
     void zoom_out();
@@ -89,6 +89,15 @@ public:
     QPointF view_to_norm(int page_index, const QPoint& point) const;
     // The page widget of page `index` in the page column, or nullptr.
     ClickableLabel* page_widget(int index) const;
+    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 a step, never below 0.5,
+    // and returns true; any other wheel event is left alone (false). The window's own wheel
+    // handler and the page column use it.
+    bool wheel_zoom(QWheelEvent* event);
+    // Scrolls the page column so that the normalized position (norm_x, norm_y) of page
+    // `page_index` lies in the middle of the viewport, as far as the column allows.
+    void center_on(int page_index, double norm_x, double norm_y);
+    // The page column's rendering and image cache (view/page_view.h); made with the window.
+    PageView* page_view = nullptr;
 
     // ---- review points -------------------------------------------------------------
     QString get_save_directory_and_name(const QString& extension);

@@ -1,37 +1,47 @@
-// Rendering benchmark: opens real documents in the real PDFViewer (offscreen platform),
-// times load_pdf, one zoom_in, one rotate_all and fit_to_width at a 1200 px wide scroll
-// area, and sets each step against MuPDF's own rasteriser (mutool draw) and against the
-// time this machine takes to fault in as much fresh memory as the step's page images hold
-// (the floor M: what they really hold, three bytes a pixel).
+// Rendering benchmark: opens real documents in the real PDFViewer (offscreen platform) with
+// a 1200 px wide scroll area in an 800 px high window, and measures
 //
-//   render_bench run DATA_DIR [RUNS [DOC...]]  the benchmark; prints "FIGURE DOCUMENT VALUE"
-//   render_bench steps FILE [load]         one viewer run (a child of `run`)
-//   render_bench floor BYTES               allocate and first-touch BYTES (a child of `run`)
+//   first_view_ratio  the time from calling load_pdf until every page that intersects the
+//                     viewport shows its final image, divided by the time `mutool draw -q
+//                     -F ppm -o /dev/null` takes for exactly those pages at that resolution
+//   zoom_view_ratio   the same for one zoom_in step from zoom 1
+//   gui_block_ms      the longest time the event loop did not turn (the largest gap of a 5 ms
+//                     timer) through the open, ten zoom_in steps 100 ms apart, a rotation, a
+//                     fit, five wheel notches in a row and a scroll from the first to the
+//                     last page in 20 steps
+//   peak_rss_mb       the peak resident memory through that same sequence
 //
-// page_images_mb counts width × height × 4 bytes a page; held_images_mb is what the page
-// widgets' images really hold.
-
-#include <sys/mman.h>
+// Each figure is the median of RUNS runs; each run is its own process, and the mutool
+// times are taken in the same run.
+//
+//   render_bench run DATA_DIR [RUNS [DOC...]]  the benchmark; prints a table per run, then
+//                                              "FIGURE DOCUMENT VALUE" lines
+//   render_bench steps FILE                    one viewer run (a child of `run`)
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QProcess>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/pdfviewer.h"
 #include "view/clickable_label.h"
+#include "view/page_view.h"
 
 using namespace quillery;
 
@@ -55,33 +65,50 @@ long status_kb(const char* key)
     return -1;
 }
 
-// Starts a new peak-resident-memory interval (Linux: "5" resets VmHWM to VmRSS).
-void reset_peak()
+// Runs the event loop for `seconds`.
+void run_for(double seconds)
 {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// Bytes of every page image shown, counted as width × height × 4 (`held` receives what the
-// pixmaps' images really hold).
-double page_image_bytes(const PDFViewer& viewer, double* held)
+// Runs the event loop until every page intersecting the viewport shows its final image
+// (at most `limit` seconds); the time it took.
+double until_shown(PDFViewer& viewer, double since, double limit = 60)
 {
-    double bytes = 0;
-    *held = 0;
+    if (!viewer.page_view->visible_pages_done()) {
+        QEventLoop loop;
+        const auto connection
+            = QObject::connect(viewer.page_view, &PageView::page_shown, &loop, [&] {
+                  if (viewer.page_view->visible_pages_done())
+                      loop.quit();
+              });
+        QTimer::singleShot(int(limit * 1000), &loop, &QEventLoop::quit);
+        loop.exec();
+        QObject::disconnect(connection);
+    }
+    return now() - since;
+}
+
+// The 1-based numbers of the pages intersecting the viewport, as mutool takes them.
+QString pages_seen(const PDFViewer& viewer)
+{
+    const QRect view(-viewer.page_container->pos(), viewer.scroll_area->viewport()->size());
+    QStringList pages;
     for (int i = 0; i < viewer.page_layout->count(); ++i)
-        if (auto* label = qobject_cast<QLabel*>(viewer.page_layout->itemAt(i)->widget())) {
-            const QPixmap pixmap = label->pixmap();
-            bytes += double(pixmap.width()) * pixmap.height() * 4;
-            *held += double(pixmap.toImage().sizeInBytes());
-        }
-    return bytes;
+        if (viewer.page_widget(i)->geometry().intersects(view))
+            pages << QString::number(i + 1);
+    return pages.join(QLatin1Char(','));
 }
 
-void settle()
+void ctrl_wheel(PDFViewer& viewer)
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    QWidget* viewport = viewer.scroll_area->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QCoreApplication::postEvent(viewport,
+        new QWheelEvent(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::ControlModifier, Qt::NoScrollPhase, false));
 }
 
 int steps(int argc, char** argv)
@@ -89,61 +116,71 @@ int steps(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
-    const bool load_only = argc > 3 && std::strcmp(argv[3], "load") == 0;
 
     PDFViewer viewer;
-    viewer.show();
-    // The scroll area is 1200 px wide, as fit_to_width of the benchmark asks.
     viewer.scroll_area->setFixedWidth(1200);
-    viewer.resize(viewer.sizeHint().expandedTo(QSize(1200, 800)));
-    settle();
-    std::printf("BASE %ld %d\n", status_kb("VmRSS"), viewer.scroll_area->width());
+    viewer.show();
+    viewer.resize(viewer.sizeHint().width(), 800);
+    run_for(0.2);
 
-    auto step = [&](const char* name, auto&& op) {
-        reset_peak();
-        const double t0 = now();
-        op();
-        settle();
-        const double t1 = now();
-        double held = 0;
-        const double bytes = page_image_bytes(viewer, &held);
-        std::printf("STEP %s %.6f %.0f %ld %ld %.9g %d %.0f\n", name, t1 - t0, bytes,
-            status_kb("VmRSS"), status_kb("VmHWM"), viewer.zoom_level, viewer.rotation, held);
-        std::fflush(stdout);
-    };
-    step("load_pdf", [&] { viewer.load_pdf(file); });
-    if (!load_only) {
-        step("zoom_in", [&] { viewer.zoom_in(); });
-        step("rotate_all", [&] { viewer.rotate_all(); });
-        step("fit_to_width", [&] { viewer.fit_to_width(); });
+    // The event loop's largest gap, from a timer that wants to run every 5 ms.
+    double last_tick = now();
+    double largest_gap = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double t = now();
+        largest_gap = std::max(largest_gap, t - last_tick);
+        last_tick = t;
+    });
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5"); // the peak starts anew here
+    clear.close();
+    ticker.start(5);
+    last_tick = now();
+
+    double t0 = now();
+    viewer.load_pdf(file);
+    const double opened = now() - t0;
+    const double first = until_shown(viewer, t0);
+    std::printf("FIRST %.6f %.9g %d %s %.6f\n", first, viewer.zoom_level, viewer.rotation,
+        qPrintable(pages_seen(viewer)), opened);
+    run_for(0.1);
+
+    t0 = now();
+    viewer.zoom_in();
+    const double zoomed = until_shown(viewer, t0);
+    std::printf("ZOOM %.6f %.9g %d %s\n", zoomed, viewer.zoom_level, viewer.rotation,
+        qPrintable(pages_seen(viewer)));
+    run_for(std::max(0.0, 0.1 - zoomed));
+    for (int i = 1; i < 10; ++i) {
+        viewer.zoom_in();
+        run_for(0.1);
     }
+    until_shown(viewer, now());
+    viewer.rotate_all();
+    until_shown(viewer, now());
+    viewer.fit_to_width();
+    until_shown(viewer, now());
+    for (int i = 0; i < 5; ++i)
+        ctrl_wheel(viewer);
+    run_for(0.02);
+    until_shown(viewer, now());
+    QScrollBar* bar = viewer.scroll_area->verticalScrollBar();
+    for (int i = 1; i <= 20; ++i) {
+        bar->setValue(int(qint64(bar->maximum()) * i / 20));
+        run_for(0.05);
+    }
+    until_shown(viewer, now());
+    ticker.stop();
+    std::printf("BLOCK %.3f\n", largest_gap * 1000);
+    std::printf("PEAK %ld\n", status_kb("VmHWM"));
+    std::printf("END %.9g %d %lld\n", viewer.zoom_level, viewer.rotation,
+        static_cast<long long>(viewer.page_view->held_bytes()));
+    std::fflush(stdout);
     return 0;
 }
-
-// The time to map `bytes` of fresh anonymous memory and write to each of its pages once,
-// as a program does that allocates a buffer and fills it.
-int floor_run(const char* arg)
-{
-    const size_t bytes = size_t(std::strtod(arg, nullptr));
-    const double t0 = now();
-    void* p = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE,
-        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
-        return 1;
-    auto* c = static_cast<volatile char*>(p);
-    for (size_t i = 0; i < bytes; i += 4096)
-        c[i] = 1;
-    const double t1 = now();
-    munmap(p, std::max<size_t>(bytes, 1));
-    std::printf("FLOOR %.6f\n", t1 - t0);
-    return 0;
-}
-
-struct Step {
-    QString name;
-    double seconds = 0, bytes = 0, rss_kb = 0, hwm_kb = 0, zoom = 1, held = 0;
-    int rotation = 0;
-};
 
 double median(std::vector<double> v)
 {
@@ -171,10 +208,24 @@ QByteArray run_child(const QString& program, const QStringList& args, double* se
     return p.readAllStandardOutput();
 }
 
+// `mutool draw` of `pages` of `path` at `zoom` and `rotation`: its time, or -1.
+double mutool_draw(const QString& path, double zoom, int rotation, const QString& pages)
+{
+    QStringList draw { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+        QStringLiteral("ppm"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+        QStringLiteral("-r"), QString::number(72 * zoom, 'f', 6) };
+    if (rotation)
+        draw << QStringLiteral("-R") << QString::number(rotation);
+    draw << path << pages;
+    double seconds = 0;
+    bool ok = false;
+    run_child(QStringLiteral("mutool"), draw, &seconds, &ok);
+    return ok ? seconds : -1;
+}
+
 struct Document {
     const char* name;
     const char* file;
-    bool load_only;
 };
 
 int run(int argc, char** argv)
@@ -184,23 +235,18 @@ int run(int argc, char** argv)
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     const QString self = QCoreApplication::applicationFilePath();
     const Document documents[] = {
-        { "debian-reference", "debian-reference.en.pdf", false },
-        { "cea-manual", "CEA_User_Manual_(NASA_RP-1311).pdf", false },
-        { "circuit-macros", "examples.pdf", false },
-        { "refman", "refman.pdf", true },
+        { "debian-reference", "debian-reference.en.pdf" },
+        { "cea-manual", "CEA_User_Manual_(NASA_RP-1311).pdf" },
+        { "circuit-macros", "examples.pdf" },
+        { "refman", "refman.pdf" },
     };
-
-    std::printf("%-18s %-13s %9s %9s %9s %7s %10s %9s %9s\n", "document", "step", "ours_s",
-        "mutool_s", "floor_s", "ratio", "images_mb", "rss_mb", "hwm_mb");
-    std::vector<QString> figures;
-    auto figure = [&](const QString& name, const char* doc, double value) {
-        figures.push_back(
-            QStringLiteral("%1 %2 %3").arg(name, QString::fromLatin1(doc)).arg(value, 0, 'f', 3));
-    };
-
     QStringList only; // documents named on the command line, or all
     for (int i = 4; i < argc; ++i)
         only << QString::fromLocal8Bit(argv[i]);
+
+    std::printf("%-17s %-6s %9s %9s %9s %9s %8s %8s %8s %9s %9s\n", "document", "run", "open_s",
+        "first_s", "mutool_s", "zoom_s", "mutool_s", "first_r", "zoom_r", "block_ms", "peak_mb");
+    std::vector<QString> figures;
     for (const Document& d : documents) {
         if (!only.isEmpty() && !only.contains(QString::fromLatin1(d.name)))
             continue;
@@ -209,90 +255,53 @@ int run(int argc, char** argv)
             std::fprintf(stderr, "missing %s\n", qPrintable(path));
             continue;
         }
-        // per step: samples of ours, mutool, floor, and the viewer's figures
-        std::map<QString, std::vector<double>> ours, mutool, floor, bytes, held, rss, hwm;
-        std::vector<QString> order;
-        std::vector<double> peak;
+        std::vector<double> first_ratio, zoom_ratio, block, peak;
         for (int r = 0; r < runs; ++r) {
             bool ok = false;
-            QStringList args { QStringLiteral("steps"), path };
-            if (d.load_only)
-                args << QStringLiteral("load");
-            const QByteArray out = run_child(self, args, nullptr, &ok);
+            const QByteArray out = run_child(self, { QStringLiteral("steps"), path }, nullptr, &ok);
             if (!ok)
                 return 1;
-            std::vector<Step> steps;
+            double first = 0, opened = 0, zoomed = 0, first_mutool = 0, zoom_mutool = 0;
+            double block_ms = 0, peak_mb = 0;
             for (const QByteArray& line : out.split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
-                if (f.value(0) != "STEP" || f.size() < 9)
-                    continue;
-                Step s;
-                s.name = QString::fromLatin1(f[1]);
-                s.seconds = f[2].toDouble();
-                s.bytes = f[3].toDouble();
-                s.rss_kb = f[4].toDouble();
-                s.hwm_kb = f[5].toDouble();
-                s.zoom = f[6].toDouble();
-                s.rotation = f[7].toInt();
-                s.held = f[8].toDouble();
-                steps.push_back(s);
+                if ((f.value(0) == "FIRST" || f.value(0) == "ZOOM") && f.size() >= 5) {
+                    const double mutool = mutool_draw(
+                        path, f[2].toDouble(), f[3].toInt(), QString::fromLatin1(f[4]));
+                    if (mutool <= 0)
+                        return 1;
+                    if (f[0] == "FIRST") {
+                        first = f[1].toDouble();
+                        opened = f.value(5).toDouble();
+                        first_mutool = mutool;
+                    } else {
+                        zoomed = f[1].toDouble();
+                        zoom_mutool = mutool;
+                    }
+                } else if (f.value(0) == "BLOCK") {
+                    block_ms = f.value(1).toDouble();
+                } else if (f.value(0) == "PEAK") {
+                    peak_mb = f.value(1).toDouble() / 1024;
+                }
             }
-            double run_peak = 0;
-            for (const Step& s : steps) {
-                if (r == 0)
-                    order.push_back(s.name);
-                ours[s.name].push_back(s.seconds);
-                bytes[s.name].push_back(s.bytes);
-                held[s.name].push_back(s.held / (1024 * 1024));
-                rss[s.name].push_back(s.rss_kb / 1024);
-                hwm[s.name].push_back(s.hwm_kb / 1024);
-                if (s.name == QLatin1String("load_pdf") || s.name == QLatin1String("zoom_in"))
-                    run_peak = std::max(run_peak, s.hwm_kb / 1024);
-
-                double seconds = 0;
-                QStringList draw { QStringLiteral("draw"), QStringLiteral("-q"),
-                    QStringLiteral("-F"), QStringLiteral("ppm"), QStringLiteral("-o"),
-                    QStringLiteral("/dev/null"), QStringLiteral("-r"),
-                    QString::number(72 * s.zoom, 'f', 6) };
-                if (s.rotation)
-                    draw << QStringLiteral("-R") << QString::number(s.rotation);
-                draw << path;
-                run_child(QStringLiteral("mutool"), draw, &seconds, &ok);
-                if (!ok)
-                    return 1;
-                mutool[s.name].push_back(seconds);
-
-                // The floor for what the images really hold (three bytes a pixel, rows padded).
-                const QByteArray f = run_child(self,
-                    { QStringLiteral("floor"), QString::number(s.held, 'f', 0) }, nullptr, &ok);
-                if (!ok)
-                    return 1;
-                floor[s.name].push_back(f.trimmed().split(' ').value(1).toDouble());
-            }
-            peak.push_back(run_peak);
+            first_ratio.push_back(first / first_mutool);
+            zoom_ratio.push_back(zoomed / zoom_mutool);
+            block.push_back(block_ms);
+            peak.push_back(peak_mb);
+            std::printf("%-17s %-6d %9.3f %9.3f %9.3f %9.3f %8.3f %8.3f %8.3f %9.1f %9.1f\n",
+                d.name, r + 1, opened, first, first_mutool, zoomed, zoom_mutool, first_ratio.back(),
+                zoom_ratio.back(), block_ms, peak_mb);
+            std::fflush(stdout);
         }
-        double images_mb = 0;
-        for (const QString& name : order) {
-            const double o = median(ours[name]), b = median(mutool[name]), m = median(floor[name]);
-            const double ratio = o / (b + m);
-            const double mb = median(bytes[name]) / (1024 * 1024);
-            if (name == QLatin1String("load_pdf") || name == QLatin1String("zoom_in"))
-                images_mb = std::max(images_mb, mb);
-            std::printf("%-18s %-13s %9.3f %9.3f %9.3f %7.3f %10.1f %9.1f %9.1f\n", d.name,
-                qPrintable(name), o, b, m, ratio, mb, median(rss[name]), median(hwm[name]));
-            figure(name + QStringLiteral("_ratio"), d.name, ratio);
-            figure(name + QStringLiteral("_seconds"), d.name, o);
-            figure(name + QStringLiteral("_mutool_seconds"), d.name, b);
-            figure(name + QStringLiteral("_floor_seconds"), d.name, m);
-            figure(name + QStringLiteral("_page_images_mb"), d.name, mb);
-            figure(name + QStringLiteral("_held_images_mb"), d.name, median(held[name]));
-            figure(name + QStringLiteral("_rss_mb"), d.name, median(rss[name]));
-            figure(name + QStringLiteral("_peak_rss_mb"), d.name, median(hwm[name]));
-        }
-        figure(QStringLiteral("peak_rss_mb"), d.name, median(peak));
-        figure(QStringLiteral("page_images_mb"), d.name, images_mb);
-        figure(QStringLiteral("peak_rss_limit_mb"), d.name, 1.1 * images_mb + 150);
-        std::fflush(stdout);
+        const QString name = QString::fromLatin1(d.name);
+        figures.push_back(
+            QStringLiteral("first_view_ratio %1 %2").arg(name).arg(median(first_ratio), 0, 'f', 3));
+        figures.push_back(
+            QStringLiteral("zoom_view_ratio %1 %2").arg(name).arg(median(zoom_ratio), 0, 'f', 3));
+        figures.push_back(
+            QStringLiteral("gui_block_ms %1 %2").arg(name).arg(median(block), 0, 'f', 1));
+        figures.push_back(
+            QStringLiteral("peak_rss_mb %1 %2").arg(name).arg(median(peak), 0, 'f', 1));
     }
     for (const QString& line : figures)
         std::printf("%s\n", qPrintable(line));
@@ -305,11 +314,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::strcmp(argv[1], "steps") == 0)
         return steps(argc, argv);
-    if (argc >= 3 && std::strcmp(argv[1], "floor") == 0)
-        return floor_run(argv[2]);
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return run(argc, argv);
-    std::fprintf(stderr,
-        "usage: render_bench run DATA_DIR [RUNS [DOC...]] | steps FILE [load] | floor BYTES\n");
+    std::fprintf(stderr, "usage: render_bench run DATA_DIR [RUNS [DOC...]] | steps FILE\n");
     return 2;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The rendering benchmark. Installs what is missing, builds a Release tree, fetches four
 # documents that ship in Debian packages into bench/data/ (no PDFs in the repository) and
-# prints one "FIGURE DOCUMENT VALUE" line per figure and document (load_pdf_ratio
-# debian-reference 0.706), medians of 3 runs, after a table for people.
+# prints one "FIGURE DOCUMENT VALUE" line per figure and document (first_view_ratio
+# debian-reference 0.706), medians of 3 runs, after a table for people. The figures:
+# first_view_ratio, zoom_view_ratio, gui_block_ms and peak_rss_mb (bench/render_bench.cpp).
 #
 #   bash bench/run.sh [--no-build] [RUNS [DOCUMENT...]]
 #

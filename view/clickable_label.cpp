@@ -7,8 +7,9 @@
 
 namespace quillery {
 
-ClickableLabel::ClickableLabel(PDFViewer* main_window, int page_index)
-    : main_window(main_window)
+ClickableLabel::ClickableLabel(PDFViewer* main_window, int page_index, QWidget* parent)
+    : QWidget(parent)
+    , main_window(main_window)
     , page_index(page_index)
 {
 }
@@ -18,6 +19,39 @@ void ClickableLabel::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         main_window->handle_pdf_click(event->position().toPoint(), page_index);
     // Other buttons do nothing and are not handed on.
+}
+
+void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed)
+{
+    const QRect page(QPoint(0, 0), size);
+    if (failed) {
+        painter.fillRect(page, QColor(0xc8, 0xc8, 0xc8));
+        painter.setPen(QColor(0x40, 0x40, 0x40));
+        painter.drawText(page.adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
+            QStringLiteral("This page could not be shown"));
+        return;
+    }
+    // The whole page in one piece of the present size covers everything.
+    const bool whole = tiles.size() == 1 && tiles[0].made_for == size && tiles[0].rect == page;
+    if (!whole) {
+        painter.fillRect(page, Qt::white);
+        painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(page.adjusted(0, 0, -1, -1));
+    }
+    for (const PageTile& tile : tiles) {
+        if (tile.made_for == size) {
+            painter.drawImage(tile.rect.topLeft(), tile.image);
+            continue;
+        }
+        if (tile.made_for.isEmpty())
+            continue;
+        const double sx = double(size.width()) / tile.made_for.width();
+        const double sy = double(size.height()) / tile.made_for.height();
+        painter.drawImage(QRectF(tile.rect.x() * sx, tile.rect.y() * sy, tile.rect.width() * sx,
+                              tile.rect.height() * sy),
+            tile.image);
+    }
 }
 
 void paint_markers(QPainter& painter, const QList<Marker>& markers)
@@ -36,10 +70,11 @@ void paint_markers(QPainter& painter, const QList<Marker>& markers)
     }
 }
 
-void ClickableLabel::paintEvent(QPaintEvent* event)
+void ClickableLabel::paintEvent(QPaintEvent*)
 {
-    QLabel::paintEvent(event);
     QPainter painter(this);
+    // The page first, then what lies on it.
+    paint_page(painter, size(), tiles, failed);
     paint_markers(painter, comments_on_page);
 }
 

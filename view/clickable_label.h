@@ -1,11 +1,15 @@
 #pragma once
-// The page widget: shows one rendered page, paints that page's markers over it and
-// reports left clicks to the main window.
+// The page widget: shows one page (its image, or a plain white page while the image is not
+// there yet), paints that page's markers over it and reports left clicks to the main window.
+// Its size is the page image's size at the current view, known before any pixel is drawn.
 
-#include <QLabel>
+#include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <QWidget>
 
 namespace quillery {
 
@@ -22,22 +26,42 @@ struct Marker {
     }
 };
 
-class ClickableLabel : public QLabel {
+// A piece of a page's image (the whole page, or a tile of a large one): `rect` in the
+// pixels of the widget size `made_for` of the view `view` it was rendered for. A piece of an
+// earlier zoom is drawn scaled to the widget's present size.
+struct PageTile {
+    QRect rect;
+    QImage image;
+    QSize made_for;
+    quint64 view = 0;
+};
+
+class ClickableLabel : public QWidget {
     Q_OBJECT
 
 public:
-    ClickableLabel(PDFViewer* main_window, int page_index);
+    ClickableLabel(PDFViewer* main_window, int page_index, QWidget* parent = nullptr);
 
     PDFViewer* main_window; // not owned
     int page_index;
     QList<Marker> comments_on_page;
-    // The device-space point shown at the image's top-left pixel (set when rendered).
+    // The device-space point shown at the widget's top-left pixel (the image origin).
     QPoint image_origin;
+    // The pieces of the page's image, painted in order (the page view fills it).
+    QList<PageTile> tiles;
+    // The page could not be rendered: it shows as a grey page with a note.
+    bool failed = false;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
+
+// Paints the page itself as the widget shows it, everything that lies under the markers:
+// a grey page with "This page could not be shown" when `failed`; otherwise a white page
+// with a thin grey border, and over it every piece of `tiles` (scaled from the size it was
+// made for to `size`).
+void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed);
 
 // Paints markers as the page widget does: 30 px red dots with a 2 px #006064 outline and
 // the number in black Arial 12 bold, later markers over earlier ones.

@@ -16,8 +16,10 @@
 
 namespace quillery::fitz {
 
-// An open document (any format MuPDF reads). Owns its MuPDF document; page bounds are
-// read once per page and kept.
+// An open document (any format MuPDF reads). Owns its MuPDF document. Every page's bounds
+// are read at open: for a PDF from the page objects alone (box and rotation, no content),
+// so a document of thousands of pages opens in a blink. A document may be shared with the
+// page renderer's threads (view/fitz_raster.h); its members may be called from any thread.
 class Document {
 public:
     // Opens `path`. Throws RenderError when MuPDF cannot open it.
@@ -30,15 +32,20 @@ public:
     int page_count() const { return page_count_; }
 
     // The page bounds in points: upright, the page's own rotation applied, top-left at
-    // (0, 0) for ordinary pages. Throws RenderError when the page cannot be loaded.
+    // (0, 0) for ordinary pages, exactly as MuPDF bounds the loaded page. A page whose box
+    // cannot be read (a damaged page) gets 612 x 792, MuPDF's size for a page without a
+    // box. Throws RenderError for an index out of range.
     QRectF page_bounds(int index) const;
+    // True for a page whose box could not be read (see page_bounds).
+    bool page_box_missing(int index) const;
 
     // The pixel rectangle of the page rendered under `matrix`, rounded outward the way
     // MuPDF rounds a pixmap's bounding box; its top-left is the image origin.
     QRect pixmap_rect(int index, const QTransform& matrix) const;
 
     // Renders page `index` under `matrix` (annotations included) into an RGB image without
-    // alpha. `origin`, when given, receives the device-space point of the top-left pixel.
+    // alpha, all at once on the calling thread. `origin`, when given, receives the
+    // device-space point of the top-left pixel. Throws RenderError.
     QImage render(int index, const QTransform& matrix, QPoint* origin = nullptr) const;
 
     struct Impl;

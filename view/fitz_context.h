@@ -8,18 +8,29 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <list>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
 #include <QString>
 
 #include "app/errors.h"
+#include "view/fitz.h"
 
 namespace quillery::fitz {
 
 // The process-wide base context, with locks so that contexts cloned from it may render
 // on other threads. Created on first use; lives for the whole process.
 fz_context* base_context();
+
+// The context of the calling thread: a rendering thread's own clone, or the base context
+// on every other thread.
+fz_context* thread_context();
+// Makes `ctx` the calling thread's context (a rendering thread, at its start).
+void set_thread_context(fz_context* ctx);
 
 // Runs `body` inside fz_try on `ctx`; a MuPDF error becomes RenderError after the block.
 // `body` must hold no C++ object with a destructor across MuPDF calls (MuPDF unwinds
@@ -52,5 +63,33 @@ inline fz_matrix to_fz(const QTransform& m)
     return fz_make_matrix(float(m.m11()), float(m.m12()), float(m.m21()), float(m.m22()),
         float(m.dx()), float(m.dy()));
 }
+
+} // namespace quillery::fitz
+
+namespace quillery::fitz {
+
+// An open document. A MuPDF document is used by one thread at a time: whoever touches `doc`
+// holds `mutex` (the page bounds are read at open and need no lock).
+struct Document::Impl {
+    fz_document* doc = nullptr;
+    std::mutex mutex;
+    std::vector<fz_rect> bounds; // every page's bounds
+    std::vector<char> missing; // 1 where the page's box could not be read
+    // Display lists of the pages drawn last, most recent first; guarded by `mutex`.
+    std::list<std::pair<int, fz_display_list*>> lists;
+
+    ~Impl();
+
+    const fz_rect& bound(int index) const
+    {
+        if (index < 0 || index >= int(bounds.size()))
+            throw RenderError(QStringLiteral("page %1 out of range").arg(index));
+        return bounds[size_t(index)];
+    }
+
+    // A new reference to the display list of page `index`, kept or recorded now on `ctx`
+    // with `cookie` (a recording cut short by it is not kept). Throws RenderError.
+    fz_display_list* display_list(fz_context* ctx, int index, fz_cookie* cookie);
+};
 
 } // namespace quillery::fitz

@@ -1,53 +1,80 @@
 #pragma once
-// Rendering many pages of one document at one view matrix, for the page column. Part of
-// the MuPDF adapter (implemented in view/fitz.cpp); the rest of the program sees QImage.
+// Drawing page images on worker threads, for the page column. Part of the MuPDF adapter
+// (implemented in view/fitz_render.cpp); the rest of the program sees QImage.
 //
-// The pages are loaded and recorded into display lists on the calling thread (a MuPDF
-// document is not thread-safe), a few pages ahead of the one asked for, and rasterised on
-// worker threads that each hold a clone of the base context. The calling thread rasterises
-// too while it would otherwise wait.
+// Each worker thread holds its own clone of the base MuPDF context. A page is recorded into
+// a display list while its document is locked (a MuPDF document is used by one thread at a
+// time) and drawn without the lock, so the threads draw at the same time. Work that is no
+// longer wanted is stopped through MuPDF's cookie.
 //
 // Each image is drawn by MuPDF as an RGB pixmap without alpha straight into the buffer of
-// the QImage::Format_RGB888 image it is handed out as (rows padded to whole 32-bit words).
-// QPixmap::fromImage(std::move(image), Qt::NoFormatConversion) keeps that buffer on Qt's
-// raster platforms, so a page has one copy of its pixels, at three bytes a pixel. The
-// buffers come from large mappings that use 2 MiB pages and are reused by the next
-// rendering once every image of the previous one is gone.
+// the QImage::Format_RGB888 image it is handed out as (rows padded to whole 32-bit words),
+// one copy of its pixels at three bytes a pixel. The buffer is mapped for the image alone
+// and goes back to the system as soon as the last copy of the image is dropped.
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QImage>
-#include <QPoint>
+#include <QRect>
+#include <QString>
 #include <QTransform>
 
 namespace quillery::fitz {
 
 class Document;
 
-class PageRaster {
+// One piece of work: the pixels `area` of page `page` of `doc` rendered under `matrix`,
+// in device space (Document::pixmap_rect is the whole page).
+struct RenderJob {
+    std::shared_ptr<const Document> doc;
+    int page = 0;
+    QTransform matrix;
+    QRect area;
+    quint64 ticket = 0; // the caller's name for the job, unique among its jobs
+};
+
+// A finished job. `image` (Format_RGB888, the area's size) holds the same pixels as that
+// area of Document::render under the same matrix. When the page cannot be drawn, `image`
+// is null and `error` says why.
+struct RenderResult {
+    quint64 ticket = 0;
+    int page = 0;
+    QRect area;
+    QImage image;
+    QString error;
+};
+
+class RenderPool {
 public:
-    // Prepares pages [first, first + count) of `doc` under `matrix`. Nothing is rendered
-    // before the first take(). `doc` must outlive this object. With more than one page,
-    // worker threads start here.
-    PageRaster(const Document& doc, const QTransform& matrix, int first, int count);
-    // Stops the workers and waits for them; images not taken are dropped.
-    ~PageRaster();
-    PageRaster(const PageRaster&) = delete;
-    PageRaster& operator=(const PageRaster&) = delete;
+    // Starts `threads` worker threads (at least one), each with its own MuPDF context.
+    // `deliver` is called on a worker thread with every finished job, never with one that
+    // was stopped.
+    RenderPool(int threads, std::function<void(RenderResult)> deliver);
+    // Stops the work in progress and waits for the threads.
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
 
-    // True when this object renders page `index` of `doc` under `matrix`.
-    bool covers(const Document& doc, const QTransform& matrix, int index) const;
+    // Replaces the waiting work with `jobs`, started in this order. A running job whose
+    // ticket is among them goes on (and is not started again); any other running job is
+    // stopped.
+    void set_jobs(std::vector<RenderJob> jobs);
 
-    // The image of page `index` (ascending order is the fast one): Format_RGB888, the same
-    // pixels as Document::render gives, a null image for an empty page. `origin` receives
-    // the device-space point of its top-left pixel. Each page can be taken once. Throws
-    // RenderError when the page cannot be loaded, recorded or rasterised.
-    QImage take(int index, QPoint* origin);
+    // One thread per processor core.
+    static int default_threads();
 
     struct Impl;
 
 private:
     std::unique_ptr<Impl> d_;
 };
+
+// Bytes per row of a page image: three per pixel, rounded up to whole 32-bit words.
+inline qint64 image_row_bytes(int width)
+{
+    return (qint64(width) * 3 + 3) / 4 * 4;
+}
 
 } // namespace quillery::fitz

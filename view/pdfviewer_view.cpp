@@ -1,7 +1,8 @@
-// PDFViewer's page view: opening a document, rendering every page into the page column,
-// zoom, fit, wheel zoom, rotation and the view geometry.
+// PDFViewer's page view: opening a document, laying out the page column (its rendering is
+// the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayoutItem>
 #include <QListWidget>
 #include <QScrollArea>
@@ -15,8 +16,8 @@
 #include "review/naming.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
-#include "view/fitz_raster.h"
 #include "view/geometry.h"
+#include "view/page_view.h"
 
 namespace quillery {
 
@@ -29,30 +30,68 @@ namespace {
         return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
     }
 
-    // While render_all_pages runs, the pages it is about to show are rasterised ahead on
-    // worker threads; render_page_pixmap takes its page from here when it is one of them.
-    struct ActiveRaster {
-        const PDFViewer* viewer;
-        fitz::PageRaster* raster;
-    };
-    ActiveRaster* g_active_raster = nullptr;
-
-    class ActiveRasterScope {
-    public:
-        ActiveRasterScope(const PDFViewer* viewer, fitz::PageRaster* raster)
-            : active_ { viewer, raster }
-            , previous_(g_active_raster)
-        {
-            g_active_raster = &active_;
+    // The markers of one page's entry of the comment store, in the entry's order.
+    QList<Marker> markers_of(const PDFViewer& viewer, int page_index, const Json& entry)
+    {
+        QList<Marker> markers;
+        if (!entry.is_object())
+            return markers;
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            const QString id = qstr(it.key());
+            const QPoint pos = viewer.norm_to_view(page_index, number_or_zero(it.value(), "norm_x"),
+                number_or_zero(it.value(), "norm_y"));
+            markers.append(Marker { pos, id, id });
         }
-        ~ActiveRasterScope() { g_active_raster = previous_; }
-        ActiveRasterScope(const ActiveRasterScope&) = delete;
-        ActiveRasterScope& operator=(const ActiveRasterScope&) = delete;
+        return markers;
+    }
 
-    private:
-        ActiveRaster active_;
-        ActiveRaster* previous_;
-    };
+    // The page index a page key names ("0", "1", ... exactly as written for that page), or
+    // -1 for any other key.
+    int page_of_key(const std::string& key, int page_count)
+    {
+        if (key.empty() || key.size() > 9 || (key.size() > 1 && key[0] == '0'))
+            return -1;
+        int value = 0;
+        for (const char c : key) {
+            if (c < '0' || c > '9')
+                return -1;
+            value = value * 10 + (c - '0');
+        }
+        return value < page_count ? value : -1;
+    }
+
+    // recalculate_points for every page widget, the comment store read once: pages without
+    // an entry have no markers (the page view starts every widget without any).
+    void recalculate_all_points(PDFViewer& viewer)
+    {
+        if (!viewer.doc || !viewer.comments_db.is_object())
+            return;
+        const int count = viewer.page_layout->count();
+        std::vector<char> done(size_t(count), 0);
+        for (auto it = viewer.comments_db.begin(); it != viewer.comments_db.end(); ++it) {
+            // The first entry of a page key is the one a lookup by that key finds.
+            const int page = page_of_key(it.key(), count);
+            if (page < 0 || done[size_t(page)])
+                continue;
+            done[size_t(page)] = 1;
+            if (ClickableLabel* label = viewer.page_widget(page)) {
+                label->comments_on_page = markers_of(viewer, page, it.value());
+                label->update();
+            }
+        }
+    }
+
+    // One empty entry per page, "0" to "n-1" in page order.
+    Json empty_store(int page_count)
+    {
+        Json store = Json::object();
+        auto& pages = store.get_ref<Json::object_t&>();
+        pages.reserve(size_t(std::max(page_count, 0)));
+        // The keys are new and distinct: appended without the store's search for each.
+        for (int i = 0; i < page_count; ++i)
+            pages.emplace_back(std::to_string(i), Json::object());
+        return store;
+    }
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
@@ -67,16 +106,13 @@ void PDFViewer::load_pdf(const QString& file_path)
     // A file MuPDF cannot open throws here, before anything has changed.
     std::shared_ptr<fitz::Document> opened = fitz::Document::open(path);
     doc = std::move(opened);
-    comments_db = Json::object();
-    for (int i = 0; i < doc->page_count(); ++i)
-        comments_db[std::to_string(i)] = Json::object();
+    comments_db = empty_store(doc->page_count());
     document_changed();
     try {
         render_all_pages();
     } catch (...) {
-        // The open stops at the page that failed, before after_document_opened has read
-        // the document's stored comment file into the now empty store: the next auto-save
-        // must not write over that file.
+        // The open stops before after_document_opened has read the document's stored
+        // comment file into the now empty store: the next auto-save must not write over it.
         const QString stored = save_directory_and_name(doc->path(), project_path,
             project_info.value(QStringLiteral("Internal ref")), QStringLiteral(".json"), false)
                                    .path;
@@ -90,47 +126,12 @@ void PDFViewer::load_pdf(const QString& file_path)
 
 void PDFViewer::render_all_pages()
 {
-    while (QLayoutItem* item = page_layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // The old page images go now, not when the deferred deletion runs.
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                label->clear();
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    page_list->clear();
-    if (!doc)
-        return;
-    // Declared after the old images are released, so that their memory is reused. A page
-    // that fails throws from render_page_pixmap; the raster then stops its workers.
-    fitz::PageRaster raster(*doc, view_matrix(zoom_level, rotation), 0, doc->page_count());
-    const ActiveRasterScope scope(this, &raster);
-    for (int i = 0; i < doc->page_count(); ++i) {
-        auto label = std::make_unique<ClickableLabel>(this, i);
-        render_page_pixmap(label.get(), i);
-        // A page narrower than the column sits in the middle of it.
-        page_layout->addWidget(label.release(), 0, Qt::AlignHCenter);
-        page_list->addItem(QStringLiteral("Pagina %1").arg(i + 1));
-    }
-}
-
-void PDFViewer::render_page_pixmap(ClickableLabel* label, int page_index)
-{
-    const QTransform matrix = view_matrix(zoom_level, rotation);
-    QPoint origin;
-    // MuPDF's RGB pixels in an RGB888 image; the pixmap keeps that buffer (no 32-bit copy).
-    QImage image;
-    if (g_active_raster && g_active_raster->viewer == this
-        && g_active_raster->raster->covers(*doc, matrix, page_index))
-        image = g_active_raster->raster->take(page_index, &origin);
-    else
-        image = fitz::PageRaster(*doc, matrix, page_index, 1).take(page_index, &origin);
-    const QSize size = image.size();
-    label->setPixmap(QPixmap::fromImage(std::move(image), Qt::NoFormatConversion));
-    label->setFixedSize(size);
-    label->image_origin = origin;
+    // The zoom stops where the page column would pass Qt's widget size limit.
+    if (doc)
+        zoom_level = std::min(zoom_level, page_view->max_zoom(*doc, rotation));
+    // Lays out every page widget at its size from the page bounds; the pages near the
+    // viewport are rendered on worker threads once control is back in the event loop.
+    page_view->lay_out();
 }
 
 ClickableLabel* PDFViewer::page_widget(int index) const
@@ -139,6 +140,11 @@ ClickableLabel* PDFViewer::page_widget(int index) const
         return nullptr;
     QLayoutItem* item = page_layout->itemAt(index);
     return item ? qobject_cast<ClickableLabel*>(item->widget()) : nullptr;
+}
+
+void PDFViewer::center_on(int page_index, double norm_x, double norm_y)
+{
+    page_view->center_on(page_index, norm_x, norm_y);
 }
 
 void PDFViewer::jump_to_page(int index)
@@ -175,10 +181,14 @@ void PDFViewer::fit_to_width()
 
 void PDFViewer::wheelEvent(QWheelEvent* event)
 {
-    if (event->modifiers() != Qt::ControlModifier) {
+    if (!wheel_zoom(event))
         QMainWindow::wheelEvent(event);
-        return;
-    }
+}
+
+bool PDFViewer::wheel_zoom(QWheelEvent* event)
+{
+    if (event->modifiers() != Qt::ControlModifier)
+        return false;
     const int delta = event->angleDelta().y();
     zoom_level += delta > 0 ? 0.1 : -0.1;
     if (zoom_level < 0.5)
@@ -186,6 +196,7 @@ void PDFViewer::wheelEvent(QWheelEvent* event)
     event->accept();
     if (doc)
         refresh_view();
+    return true;
 }
 
 void PDFViewer::rotate_all()
@@ -197,21 +208,13 @@ void PDFViewer::rotate_all()
         const QSignalBlocker blocker(page_list);
         render_all_pages();
     }
-    for (int i = 0; i < page_layout->count(); ++i)
-        if (ClickableLabel* label = page_widget(i)) {
-            recalculate_points(i, label);
-            label->update();
-        }
+    recalculate_all_points(*this);
 }
 
 void PDFViewer::refresh_view()
 {
     render_all_pages();
-    for (int i = 0; i < page_layout->count(); ++i)
-        if (ClickableLabel* label = page_widget(i)) {
-            recalculate_points(i, label);
-            label->update();
-        }
+    recalculate_all_points(*this);
 }
 
 void PDFViewer::recalculate_points(int page_index, ClickableLabel* label)
@@ -220,14 +223,8 @@ void PDFViewer::recalculate_points(int page_index, ClickableLabel* label)
         return;
     label->comments_on_page.clear();
     const auto entry = comments_db.find(std::to_string(page_index));
-    if (entry == comments_db.end() || !entry->is_object())
-        return;
-    for (auto it = entry->begin(); it != entry->end(); ++it) {
-        const QString id = qstr(it.key());
-        const QPoint pos = norm_to_view(
-            page_index, number_or_zero(it.value(), "norm_x"), number_or_zero(it.value(), "norm_y"));
-        label->comments_on_page.append(Marker { pos, id, id });
-    }
+    if (entry != comments_db.end())
+        label->comments_on_page = markers_of(*this, page_index, *entry);
 }
 
 QPoint PDFViewer::norm_to_view(int page_index, double norm_x, double norm_y) const

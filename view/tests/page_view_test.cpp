@@ -68,7 +68,6 @@ private slots:
             QCOMPARE(v->page_list->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
             QCOMPARE(v->page_widget(i)->page_index, i);
             QVERIFY(v->page_widget(i)->comments_on_page.isEmpty());
-            QCOMPARE(v->page_widget(i)->pixmap().size(), v->page_widget(i)->size());
         }
         QCOMPARE(v->page_list->currentRow(), -1);
         QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
@@ -228,6 +227,43 @@ private slots:
         QCOMPARE(v->page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
             QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
+    }
+
+    void ctrl_wheel_over_a_page_data()
+    {
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("ctrl zooms") << int(Qt::ControlModifier) << 0.9 << false;
+        QTest::newRow("plain wheel scrolls") << int(Qt::NoModifier) << 1.0 << true;
+        QTest::newRow("ctrl shift does not zoom")
+            << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0 << true;
+    }
+    void ctrl_wheel_over_a_page()
+    {
+        QFETCH(int, mods);
+        QFETCH(double, zoom);
+        QFETCH(bool, scrolls);
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(tall);
+        put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
+        v->refresh_view();
+        QTest::qWait(50);
+        ClickableLabel* page = v->page_widget(0);
+        // A wheel turned down over the page, as the window system delivers it (QTest's way).
+        const QPoint at(200, 200);
+        QWheelEvent event(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::KeyboardModifiers(mods), Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        qApp->notify(page, &event);
+        QTest::qWait(50);
+        QVERIFY(std::abs(v->zoom_level - zoom) < 1e-12);
+        QCOMPARE(v->scroll_area->verticalScrollBar()->value() > 0, scrolls);
+        const double z = v->zoom_level;
+        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
+            QPoint(int(0.5 * 595 * z), int(0.5 * 842 * z)));
     }
 
     void fit_uses_the_first_page_width_at_every_rotation()

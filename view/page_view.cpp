@@ -1,0 +1,536 @@
+#include "view/page_view.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/crash.h"
+#include "app/files.h"
+#include "app/pdfviewer.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+#include "view/fitz_raster.h"
+#include "view/geometry.h"
+
+namespace quillery {
+
+namespace {
+
+    // Runs `op` for a handler of this file; a failure goes to the crash hook here instead of
+    // unwinding through Qt.
+    template <typename Op> void handle(Op&& op)
+    {
+        try {
+            op();
+        } catch (...) {
+            report_current_exception();
+        }
+    }
+
+    qint64 image_bytes(const QSize& size)
+    {
+        return fitz::image_row_bytes(size.width()) * size.height();
+    }
+
+    bool same_rotation(const QTransform& a, const QTransform& b)
+    {
+        auto sign = [](double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; };
+        return sign(a.m11()) == sign(b.m11()) && sign(a.m12()) == sign(b.m12());
+    }
+
+} // namespace
+
+PageView::PageView(PDFViewer* viewer)
+    : QObject(viewer)
+    , viewer_(viewer)
+{
+    QScrollArea* area = viewer->scroll_area;
+    area->viewport()->installEventFilter(this);
+    connect(
+        area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule_update(); });
+    connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+        [this] { schedule_update(); });
+}
+
+PageView::~PageView()
+{
+    // The rendering threads stop before anything they deliver to is gone.
+    pool_.reset();
+}
+
+ClickableLabel* PageView::widget(int index) const
+{
+    return index >= 0 && index < page_count() ? widgets_[size_t(index)] : nullptr;
+}
+
+void PageView::set_limits(qint64 budget, qint64 tile_limit)
+{
+    budget_ = budget;
+    tile_limit_ = tile_limit;
+    limit_ = budget;
+    schedule_update();
+}
+
+double PageView::max_zoom(const fitz::Document& doc, int rotation) const
+{
+    const bool turned = (rotation / 90) % 2 != 0;
+    double heights = 0;
+    double widest = 0;
+    const int n = doc.page_count();
+    for (int i = 0; i < n; ++i) {
+        const QSizeF b = doc.page_bounds(i).size();
+        heights += turned ? b.width() : b.height();
+        widest = std::max(widest, turned ? b.height() : b.width());
+    }
+    const QMargins m = viewer_->page_layout->contentsMargins();
+    const double spacing = std::max(0, viewer_->page_layout->spacing());
+    // Each page may round outward by a pixel at either edge.
+    const double room_h
+        = double(QWIDGETSIZE_MAX) - m.top() - m.bottom() - spacing * std::max(n - 1, 0) - 2.0 * n;
+    const double room_w = double(QWIDGETSIZE_MAX) - m.left() - m.right() - 2.0;
+    double zoom = 1e9;
+    if (heights > 0)
+        zoom = std::min(zoom, room_h / heights);
+    if (widest > 0)
+        zoom = std::min(zoom, room_w / widest);
+    return zoom * 0.999;
+}
+
+void PageView::lay_out()
+{
+    const std::shared_ptr<fitz::Document> doc = viewer_->doc;
+    const int n = doc ? doc->page_count() : 0;
+    const QTransform matrix = view_matrix(viewer_->zoom_level, viewer_->rotation);
+    const bool same_doc = doc && doc == doc_;
+    const bool same_view = same_doc && matrix == matrix_;
+    const bool keep_images = same_doc && same_rotation(matrix, matrix_);
+
+    if (same_doc && !same_view && !anchor_ && !go_to_top_)
+        anchor_ = anchor_at_middle();
+    if (!same_doc) {
+        anchor_.reset();
+        go_to_top_ = true;
+    }
+    if (!same_view) {
+        ++view_;
+        wanted_.clear();
+        keep_.clear();
+        if (pool_)
+            pool_->set_jobs({});
+    }
+
+    QVBoxLayout* column = viewer_->page_layout;
+    // Widgets beyond the new page count go (their images at once, the widgets once control
+    // is back in the event loop).
+    while (page_count() > n) {
+        const int last = page_count() - 1;
+        drop_images(last);
+        shown_.erase(last);
+        delete column->takeAt(last);
+        ClickableLabel* gone = widgets_.back();
+        widgets_.pop_back();
+        gone->hide();
+        gone->deleteLater();
+    }
+    // New ones start hidden: only the pages near the viewport are shown (a shown widget
+    // costs the layout far more than a hidden one), and their space is kept while hidden.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setRetainSizeWhenHidden(true);
+    while (page_count() < n) {
+        auto* label = new ClickableLabel(viewer_, page_count(), viewer_->page_container);
+        label->hide();
+        label->setSizePolicy(policy);
+        widgets_.push_back(label);
+        // A page narrower than the column sits in the middle of it.
+        column->addWidget(label, 0, Qt::AlignHCenter);
+    }
+    if (!keep_images)
+        for (const int page : std::set<int>(holding_))
+            drop_images(page);
+    for (int i = 0; i < n; ++i) {
+        ClickableLabel* label = widgets_[size_t(i)];
+        const QRect rect = doc->pixmap_rect(i, matrix);
+        label->setFixedSize(rect.size());
+        label->image_origin = rect.topLeft();
+        label->page_index = i;
+        label->comments_on_page.clear();
+        if (!same_view)
+            label->failed = false;
+        label->update();
+    }
+
+    QListWidget* list = viewer_->page_list;
+    if (!same_doc || list->count() != n) {
+        list->clear();
+        QStringList rows;
+        rows.reserve(n);
+        for (int i = 0; i < n; ++i)
+            rows << QStringLiteral("Pagina %1").arg(i + 1);
+        list->addItems(rows);
+    } else {
+        list->setCurrentRow(-1);
+    }
+
+    doc_ = doc;
+    matrix_ = matrix;
+    schedule_update();
+}
+
+void PageView::schedule_update()
+{
+    if (update_pending_ || updating_)
+        return;
+    update_pending_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { handle([this] { update_view(); }); }, Qt::QueuedConnection);
+}
+
+void PageView::settle()
+{
+    viewer_->page_layout->activate();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(viewer_->scroll_area, &request);
+}
+
+QRect PageView::seen_rect() const
+{
+    if (!viewer_->scroll_area->isVisible())
+        return QRect();
+    const QWidget* column = viewer_->page_container;
+    return QRect(-column->pos(), viewer_->scroll_area->viewport()->size()) & column->rect();
+}
+
+std::pair<int, int> PageView::pages_in(const QRect& rect) const
+{
+    const auto begin = widgets_.begin();
+    const auto first = std::partition_point(begin, widgets_.end(),
+        [&](const ClickableLabel* w) { return w->geometry().bottom() < rect.top(); });
+    const auto end = std::partition_point(
+        first, widgets_.end(), [&](const ClickableLabel* w) { return w->y() <= rect.bottom(); });
+    return { int(first - begin), int(end - begin) - 1 };
+}
+
+std::optional<PageView::Anchor> PageView::anchor_at_middle() const
+{
+    if (!doc_ || widgets_.empty())
+        return std::nullopt;
+    const QRect seen = seen_rect();
+    if (seen.isEmpty())
+        return std::nullopt;
+    const QPoint middle = seen.center();
+    const int page = std::min(pages_in(QRect(middle, QSize(1, 1))).first, page_count() - 1);
+    const ClickableLabel* label = widgets_[size_t(page)];
+    const QPointF norm = view_to_norm(
+        doc_->page_bounds(page).size(), matrix_, label->image_origin, middle - label->pos());
+    return Anchor { page, norm.x(), norm.y() };
+}
+
+void PageView::center_on(int page_index, double norm_x, double norm_y)
+{
+    ClickableLabel* label = widget(page_index);
+    if (!label || !doc_ || doc_ != viewer_->doc)
+        return;
+    settle();
+    // An explicit place replaces the one a layout still had to take.
+    go_to_top_ = false;
+    anchor_.reset();
+    const QPoint spot = label->pos() + viewer_->norm_to_view(page_index, norm_x, norm_y);
+    const QSize view = viewer_->scroll_area->viewport()->size();
+    viewer_->scroll_area->horizontalScrollBar()->setValue(spot.x() - view.width() / 2);
+    viewer_->scroll_area->verticalScrollBar()->setValue(spot.y() - view.height() / 2);
+}
+
+QList<QRect> PageView::pieces_of(int page, const QRect& within) const
+{
+    const QRect whole(QPoint(0, 0), widgets_[size_t(page)]->size());
+    if (whole.isEmpty())
+        return {};
+    if (image_bytes(whole.size()) <= tile_limit_)
+        return { whole };
+    const QRect area = within & whole;
+    QList<QRect> pieces;
+    if (area.isEmpty())
+        return pieces;
+    for (int ty = area.top() / kTileSize; ty <= area.bottom() / kTileSize; ++ty)
+        for (int tx = area.left() / kTileSize; tx <= area.right() / kTileSize; ++tx)
+            pieces << (QRect(tx * kTileSize, ty * kTileSize, kTileSize, kTileSize) & whole);
+    return pieces;
+}
+
+bool PageView::covers(int page, const QRect& rect) const
+{
+    for (const PageTile& tile : widgets_[size_t(page)]->tiles)
+        if (tile.view == view_ && tile.rect == rect)
+            return true;
+    return false;
+}
+
+void PageView::show_near(int first, int last)
+{
+    QVBoxLayout* column = viewer_->page_layout;
+    // Each show would lay out the whole column again; once for all is enough.
+    column->setEnabled(false);
+    std::set<int> near;
+    for (int i = first; i <= last; ++i)
+        near.insert(i);
+    for (const int i : shown_)
+        if (!near.count(i))
+            widgets_[size_t(i)]->hide();
+    for (const int i : near)
+        if (!shown_.count(i))
+            widgets_[size_t(i)]->show();
+    column->setEnabled(true);
+    shown_ = std::move(near);
+}
+
+void PageView::update_view()
+{
+    update_pending_ = false;
+    if (!doc_ || widgets_.empty() || doc_ != viewer_->doc)
+        return;
+    updating_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { updating_ };
+
+    settle();
+    QScrollArea* area = viewer_->scroll_area;
+    if (go_to_top_ && area->isVisible()) {
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+        go_to_top_ = false;
+    }
+    if (anchor_ && area->isVisible()) {
+        const Anchor anchor = *anchor_;
+        center_on(anchor.page, anchor.norm_x, anchor.norm_y);
+    }
+    const QRect seen = seen_rect();
+    seen_ = seen;
+    if (seen.isEmpty()) {
+        wanted_.clear();
+        if (pool_)
+            pool_->set_jobs({});
+        return;
+    }
+    // About one viewport above and below what can be seen, half of one to either side.
+    const QRect near
+        = seen.adjusted(-seen.width() / 2, -seen.height(), seen.width() / 2, seen.height());
+    const auto [first, last] = pages_in(near);
+    show_near(first, last);
+
+    struct Want {
+        Piece piece;
+        bool visible;
+        qint64 bytes;
+        int distance;
+    };
+    std::vector<Want> wants;
+    const QPoint middle = seen.center();
+    for (int i = first; i <= last; ++i) {
+        const ClickableLabel* label = widgets_[size_t(i)];
+        if (label->failed)
+            continue;
+        const QPoint at = label->pos();
+        for (const QRect& rect : pieces_of(i, near.translated(-at))) {
+            const QRect placed = rect.translated(at);
+            wants.push_back({ { i, rect }, placed.intersects(seen), image_bytes(rect.size()),
+                (placed.center() - middle).manhattanLength() });
+        }
+    }
+    std::stable_sort(wants.begin(), wants.end(), [](const Want& a, const Want& b) {
+        return std::make_tuple(!a.visible, a.distance) < std::make_tuple(!b.visible, b.distance);
+    });
+    qint64 need = 0;
+    for (const Want& want : wants)
+        if (want.visible)
+            need += want.bytes;
+    limit_ = std::max(budget_, need);
+
+    // Beyond what can be seen, only what fits in the budget is rendered, nearest first.
+    std::map<Piece, quint64> wanted;
+    std::vector<fitz::RenderJob> jobs;
+    keep_.clear();
+    qint64 sum = 0;
+    for (const Want& want : wants) {
+        if (!want.visible && sum + want.bytes > limit_)
+            continue;
+        sum += want.bytes;
+        keep_.insert(want.piece);
+        if (covers(want.piece.page, want.piece.rect))
+            continue;
+        const auto it = wanted_.find(want.piece);
+        const quint64 ticket = it != wanted_.end() ? it->second : next_ticket_++;
+        wanted[want.piece] = ticket;
+        jobs.push_back({ doc_, want.piece.page, matrix_,
+            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin), ticket });
+    }
+    wanted_ = std::move(wanted);
+    release_over_budget();
+    if (!pool_ && jobs.empty())
+        return;
+    if (!pool_)
+        pool_ = std::make_unique<fitz::RenderPool>(
+            fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
+                // On a rendering thread: the image is placed on the window's thread.
+                QMetaObject::invokeMethod(
+                    this, [this, result] { handle([&] { place(result); }); }, Qt::QueuedConnection);
+            });
+    pool_->set_jobs(std::move(jobs));
+}
+
+void PageView::place(fitz::RenderResult result)
+{
+    auto it = std::find_if(wanted_.begin(), wanted_.end(),
+        [&](const auto& entry) { return entry.second == result.ticket; });
+    if (it == wanted_.end())
+        return; // for an earlier view, or no longer wanted
+    const Piece piece = it->first;
+    wanted_.erase(it);
+    ClickableLabel* label = widgets_[size_t(piece.page)];
+    if (!result.error.isEmpty()) {
+        if (!label->failed) {
+            label->failed = true;
+            DebugLog::write(QStringLiteral("ERROR"),
+                QStringLiteral("Page %1 of %2 could not be shown: %3")
+                    .arg(piece.page + 1)
+                    .arg(file_name_of(doc_->path()), result.error));
+        }
+        for (auto w = wanted_.begin(); w != wanted_.end();)
+            w = w->first.page == piece.page ? wanted_.erase(w) : std::next(w);
+        drop_images(piece.page);
+        label->update();
+        emit page_shown(piece.page);
+        return;
+    }
+    if (result.image.isNull())
+        return; // a page without area
+    label->tiles.append({ piece.rect, result.image, label->size(), view_ });
+    held_ += result.image.sizeInBytes();
+    holding_.insert(piece.page);
+    // Once nothing more is coming for the page, the earlier view's image goes.
+    const bool more = std::any_of(wanted_.begin(), wanted_.end(),
+        [&](const auto& entry) { return entry.first.page == piece.page; });
+    bool dropped = false;
+    if (!more)
+        for (qsizetype t = label->tiles.size() - 1; t >= 0; --t)
+            if (label->tiles[t].view != view_) {
+                held_ -= label->tiles[t].image.sizeInBytes();
+                label->tiles.removeAt(t);
+                dropped = true;
+            }
+    release_over_budget();
+    if (dropped)
+        label->update();
+    else
+        label->update(piece.rect);
+    emit page_shown(piece.page);
+}
+
+void PageView::drop_images(int page)
+{
+    ClickableLabel* label = widget(page);
+    if (label) {
+        for (const PageTile& tile : label->tiles)
+            held_ -= tile.image.sizeInBytes();
+        label->tiles.clear();
+        label->update();
+    }
+    holding_.erase(page);
+}
+
+void PageView::release_over_budget()
+{
+    if (held_ <= limit_)
+        return;
+    struct Candidate {
+        int rank;
+        int distance;
+        int page;
+        QRect rect;
+        quint64 view;
+    };
+    std::vector<Candidate> candidates;
+    const QPoint middle = seen_.center();
+    for (const int page : holding_) {
+        const ClickableLabel* label = widgets_[size_t(page)];
+        for (const PageTile& tile : label->tiles) {
+            const bool current = tile.view == view_;
+            QRect placed = tile.rect.translated(label->pos());
+            if (!current && !tile.made_for.isEmpty())
+                placed = QRect(label->pos(), label->size());
+            const bool visible = placed.intersects(seen_);
+            if (current && visible)
+                continue; // what can be seen stays
+            // Earlier views' images first, then pieces not wanted, far ones before near ones.
+            const int rank = !current              ? (visible ? 2 : 0)
+                : keep_.count({ page, tile.rect }) ? 3
+                                                   : 1;
+            candidates.push_back(
+                { rank, (placed.center() - middle).manhattanLength(), page, tile.rect, tile.view });
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.distance > b.distance;
+    });
+    for (const Candidate& c : candidates) {
+        if (held_ <= limit_)
+            break;
+        ClickableLabel* label = widgets_[size_t(c.page)];
+        for (qsizetype t = 0; t < label->tiles.size(); ++t)
+            if (label->tiles[t].view == c.view && label->tiles[t].rect == c.rect) {
+                held_ -= label->tiles[t].image.sizeInBytes();
+                label->tiles.removeAt(t);
+                label->update();
+                break;
+            }
+        if (label->tiles.isEmpty())
+            holding_.erase(c.page);
+    }
+}
+
+bool PageView::visible_pages_done() const
+{
+    if (!doc_ || doc_ != viewer_->doc)
+        return !viewer_->doc;
+    const QRect seen = seen_rect();
+    if (seen.isEmpty())
+        return true;
+    const auto [first, last] = pages_in(seen);
+    for (int i = first; i <= last; ++i) {
+        const ClickableLabel* label = widgets_[size_t(i)];
+        if (label->failed)
+            continue;
+        for (const QRect& rect : pieces_of(i, seen.translated(-label->pos())))
+            if (!covers(i, rect))
+                return false;
+    }
+    return true;
+}
+
+bool PageView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewer_->scroll_area->viewport()) {
+        if (event->type() == QEvent::Wheel) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            // Ctrl with the wheel over the pages zooms, as over the rest of the window; the
+            // scroll area would scroll by pages.
+            if (wheel->modifiers() == Qt::ControlModifier) {
+                handle([&] { viewer_->wheel_zoom(wheel); });
+                return true;
+            }
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            schedule_update();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace quillery

@@ -1,0 +1,133 @@
+#pragma once
+// The page column's rendering. Every page widget gets its exact size for the current view
+// from the page bounds alone, before any pixel is drawn; only the pages near the viewport
+// are shown as widgets and rendered, on worker threads: the pages that can be seen first,
+// then about one viewport above and below. Page images live in a cache with a byte budget
+// (the pages farthest from the viewport go first); a page whose image would pass the tile
+// limit is rendered in pieces, only where it can be seen. A new view (zoom, rotation,
+// document) stops the work that no longer matches; until a page's new image arrives, its
+// old one is shown scaled. Ctrl with the wheel over the pages zooms as the window does.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QObject>
+#include <QRect>
+#include <QTransform>
+
+namespace quillery {
+
+class ClickableLabel;
+class PDFViewer;
+namespace fitz {
+    class Document;
+    class RenderPool;
+    struct RenderResult;
+}
+
+class PageView : public QObject {
+    Q_OBJECT
+
+public:
+    // Page images are kept up to this many bytes (never fewer than the visible pages need).
+    static constexpr qint64 kDefaultBudget = qint64(256) << 20;
+    // A page whose image would be larger than this is rendered in square pieces of kTileSize.
+    static constexpr qint64 kDefaultTileLimit = qint64(64) << 20;
+    static constexpr int kTileSize = 1024;
+
+    explicit PageView(PDFViewer* viewer);
+    ~PageView() override;
+
+    // Makes the page column show the window's document at its zoom and rotation: one page
+    // widget per page (reused where there are some), each at its exact size, without
+    // markers; the page list filled. Rendering of the visible pages starts once control is
+    // back in the event loop. Keeps the spot in the middle of the viewport in the middle
+    // when only the zoom or rotation changed; a new document starts at its top.
+    void lay_out();
+
+    // The largest zoom at which every page widget and the whole page column stay within
+    // Qt's widget size limit (QWIDGETSIZE_MAX, 16,777,215 pixels) at `rotation`.
+    double max_zoom(const fitz::Document& doc, int rotation) const;
+
+    // Scrolls the page column so that the normalized position (norm_x, norm_y) of page
+    // `page_index` lies in the middle of the viewport, as far as the column allows.
+    void center_on(int page_index, double norm_x, double norm_y);
+
+    // The image budget and the tile limit in bytes (tests use small ones).
+    void set_limits(qint64 budget, qint64 tile_limit);
+    // Bytes held by all page images now, the scaled images of an earlier view included.
+    qint64 held_bytes() const { return held_; }
+    // True when every page that intersects the viewport shows its image for the current
+    // view, or shows that it could not be rendered.
+    bool visible_pages_done() const;
+
+signals:
+    // An image (or the failure) of page `page_index` has been placed.
+    void page_shown(int page_index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Piece {
+        int page = 0;
+        QRect rect; // in the page widget's pixels
+        bool operator<(const Piece& o) const
+        {
+            return page != o.page ? page < o.page
+                                  : std::make_tuple(rect.y(), rect.x(), rect.width(), rect.height())
+                    < std::make_tuple(o.rect.y(), o.rect.x(), o.rect.width(), o.rect.height());
+        }
+    };
+    struct Anchor {
+        int page = 0;
+        double norm_x = 0;
+        double norm_y = 0;
+    };
+
+    ClickableLabel* widget(int index) const;
+    int page_count() const { return int(widgets_.size()); }
+    void schedule_update();
+    void update_view();
+    // Lays out the column now and brings the scroll area's range up to date.
+    void settle();
+    // The part of the page column in the viewport, in the column's coordinates; empty while
+    // the window is not shown.
+    QRect seen_rect() const;
+    // The first and last page whose widget intersects `rect` (column coordinates); first >
+    // last when none does.
+    std::pair<int, int> pages_in(const QRect& rect) const;
+    std::optional<Anchor> anchor_at_middle() const;
+    QList<QRect> pieces_of(int page, const QRect& within) const;
+    void show_near(int first, int last);
+    void place(fitz::RenderResult result);
+    void release_over_budget();
+    void drop_images(int page);
+    bool covers(int page, const QRect& rect) const;
+
+    PDFViewer* viewer_;
+    std::unique_ptr<fitz::RenderPool> pool_;
+    std::shared_ptr<fitz::Document> doc_; // the document laid out
+    QTransform matrix_; // the view matrix laid out
+    quint64 view_ = 0; // changes with every new view; page images carry the one they show
+    std::vector<ClickableLabel*> widgets_; // mirrors the page column
+    std::set<int> shown_; // pages whose widgets are shown
+    std::set<int> holding_; // pages whose widgets hold images
+    std::map<Piece, quint64> wanted_; // pieces being rendered for the current view -> ticket
+    std::set<Piece> keep_; // pieces of the current view the last update wants kept
+    quint64 next_ticket_ = 1;
+    qint64 budget_ = kDefaultBudget;
+    qint64 tile_limit_ = kDefaultTileLimit;
+    qint64 limit_ = kDefaultBudget; // the budget, raised to what the visible pages need
+    qint64 held_ = 0;
+    bool update_pending_ = false;
+    bool updating_ = false;
+    bool go_to_top_ = false;
+    std::optional<Anchor> anchor_;
+    QRect seen_; // the viewport at the last update, column coordinates
+};
+
+} // namespace quillery

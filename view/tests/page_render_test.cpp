@@ -1,0 +1,317 @@
+// The page column's rendering: every widget has the size of the page's own rendering from
+// the moment the document is open; once shown, a page has exactly the pixels of a
+// single-page rendering; quick zoom steps end with the last zoom only; the image cache stays
+// within its budget; a click does the same on a page not yet rendered; a page that cannot
+// be rendered shows so and leaves everything else as it was.
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/crash.h"
+#include "app/tests/support/test_files.h"
+#include "app/tests/support/testsupport.h"
+#include "review/comment_store.h"
+#include "view/clickable_label.h"
+#include "view/fitz.h"
+#include "view/geometry.h"
+#include "view/page_view.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+// A PDF written object by object, with a correct cross-reference table.
+QByteArray pdf_file(const QList<QByteArray>& objects)
+{
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets)
+        out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray stream(const QByteArray& content)
+{
+    return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+        + "\nendstream";
+}
+
+// Pages of many sizes and rotations, with boxes and rotations inherited through the page
+// tree, a crop box, reversed and fractional boxes, odd /Rotate values and a user unit.
+QByteArray mixed_pages_pdf()
+{
+    // 1 catalog, 2 root pages node, 3 font, 4 content, 5 inner pages node, 6.. pages
+    const QList<QByteArray> page_entries = {
+        "/Parent 5 0 R", // 300 x 500 and /Rotate 90 from the inner node
+        "/Parent 5 0 R /CropBox [20 30 280 460]",
+        "/Parent 2 0 R /Rotate -90", // A4 from the root
+        "/Parent 2 0 R /MediaBox [612 792 0 0] /Rotate 450",
+        "/Parent 2 0 R /MediaBox [0 0 400 300] /CropBox [-50 -50 200 200] /Rotate 180",
+        "/Parent 2 0 R /MediaBox [10.3 20.7 333.33 444.44]",
+        "/Parent 2 0 R /MediaBox [0 0 200 100] /UserUnit 1.5",
+        "/Parent 2 0 R /Rotate 45",
+    };
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    QByteArray root_kids = "[5 0 R";
+    for (int i = 2; i < page_entries.size(); ++i)
+        root_kids += ' ' + QByteArray::number(6 + i) + " 0 R";
+    root_kids += ']';
+    objects << "<< /Type /Pages /Kids " + root_kids + " /Count "
+            + QByteArray::number(page_entries.size())
+            + " /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> >>";
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    objects << stream("0.9 0.9 0.9 rg 0 0 2000 2000 re f 0.1 0.3 0.8 rg 30 40 120 70 re f "
+                      "0.8 0.1 0.1 RG 3 w 0 0 m 250 330 l S "
+                      "BT 0 0 0 rg /F1 22 Tf 40 160 Td (Quillery) Tj ET");
+    objects << "<< /Type /Pages /Kids [6 0 R 7 0 R] /Count 2 /MediaBox [0 0 300 500] "
+               "/Rotate 90 >>";
+    for (const QByteArray& entry : page_entries)
+        objects << "<< /Type /Page " + entry + " /Contents 4 0 R >>";
+    return pdf_file(objects);
+}
+
+QImage rgb32(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// What the widget shows of its page (no markers are placed in these tests).
+QImage shown(ClickableLabel* label)
+{
+    return rgb32(label->grab().toImage());
+}
+
+} // namespace
+
+class PageRenderTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString mixed;
+    QString a4;
+
+    static void show(Viewer& v)
+    {
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+    }
+
+    static void wait_for_pages(Viewer& v)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(v->page_view->visible_pages_done(), 20000);
+    }
+
+    static QList<int> pages_seen(Viewer& v)
+    {
+        QList<int> seen;
+        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
+        for (int i = 0; i < v->page_layout->count(); ++i)
+            if (v->page_widget(i)->geometry().intersects(view))
+                seen << i;
+        return seen;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mixed = tmp.filePath("mixed.pdf");
+        put(mixed, mixed_pages_pdf());
+        a4 = tmp.filePath("a4.pdf");
+        make_pdf(a4, QList<PageSpec>(14, PageSpec { 595, 842, 0 }));
+    }
+
+    void every_page_as_a_single_page_rendering_data()
+    {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("1.0 at 0") << 1.0 << 0;
+        QTest::newRow("1.2 at 90") << 1.2 << 90;
+        QTest::newRow("0.7 at 180") << 0.7 << 180;
+        QTest::newRow("2.3 at 270") << 2.3 << 270;
+    }
+    void every_page_as_a_single_page_rendering()
+    {
+        QFETCH(double, zoom);
+        QFETCH(int, rotation);
+        Viewer v = make_viewer();
+        show(v);
+        v->zoom_level = zoom;
+        v->rotation = rotation;
+        v->load_pdf(mixed);
+        const int pages = v->doc->page_count();
+        QCOMPARE(pages, 8);
+        QCOMPARE(v->page_layout->count(), pages);
+        const QTransform matrix = view_matrix(zoom, rotation);
+        QList<QImage> expected;
+        // The sizes are there before any page has been rendered.
+        for (int i = 0; i < pages; ++i) {
+            QPoint origin;
+            expected << rgb32(v->doc->render(i, matrix, &origin));
+            ClickableLabel* label = v->page_widget(i);
+            QCOMPARE(label->page_index, i);
+            QVERIFY(label->tiles.isEmpty());
+            QCOMPARE(label->size(), expected[i].size());
+            QCOMPARE(label->image_origin, origin);
+        }
+        // Visiting every page by scrolling shows each one with the single page's pixels.
+        for (int i = 0; i < pages; ++i) {
+            v->center_on(i, 0.5, 0.5);
+            wait_for_pages(v);
+            QVERIFY(pages_seen(v).contains(i));
+            QVERIFY2(shown(v->page_widget(i)) == expected[i], qPrintable(QString::number(i)));
+        }
+    }
+
+    void quick_zoom_steps_end_at_the_last_zoom_only()
+    {
+        Viewer v = make_viewer();
+        show(v);
+        v->load_pdf(a4);
+        wait_for_pages(v);
+        QList<QSize> placed;
+        connect(v->page_view, &PageView::page_shown, v.window.get(),
+            [&](int page) { placed << v->page_widget(page)->tiles.last().image.size(); });
+        for (int i = 0; i < 5; ++i)
+            v->zoom_in();
+        const QSize last = v->page_widget(0)->size();
+        QCOMPARE(last, QSize(1481, 2096)); // 595 and 842 by 1.2^5, rounded out
+        wait_for_pages(v);
+        QVERIFY(!placed.isEmpty());
+        for (const QSize& size : placed)
+            QCOMPARE(size, last);
+        for (const int i : pages_seen(v)) {
+            const auto& tiles = v->page_widget(i)->tiles;
+            QCOMPARE(tiles.size(), 1);
+            QCOMPARE(tiles[0].made_for, last);
+            QCOMPARE(
+                shown(v->page_widget(i)), rgb32(v->doc->render(i, view_matrix(v->zoom_level, 0))));
+        }
+    }
+
+    void images_stay_within_the_budget_data()
+    {
+        QTest::addColumn<qint64>("tile_limit");
+        QTest::newRow("whole pages") << PageView::kDefaultTileLimit;
+        QTest::newRow("pieces of pages") << (qint64(2) << 20);
+    }
+    void images_stay_within_the_budget()
+    {
+        QFETCH(qint64, tile_limit);
+        Viewer v = make_viewer();
+        show(v);
+        const qint64 budget = qint64(40) << 20;
+        v->page_view->set_limits(budget, tile_limit);
+        v->zoom_level = 3.0; // 1785 x 2526 pixels, 13.5 MB a page
+        v->load_pdf(a4);
+        QScrollBar* bar = v->scroll_area->verticalScrollBar();
+        qint64 most = 0;
+        for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
+            bar->setValue(value);
+            wait_for_pages(v);
+            most = std::max(most, v->page_view->held_bytes());
+            QVERIFY(v->page_view->held_bytes() <= budget);
+        }
+        QVERIFY(most > budget / 2);
+        // What can be seen is correct, in pieces or whole.
+        const QImage page = rgb32(v->doc->render(13, view_matrix(3.0, 0)));
+        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
+        const QRect part = view.translated(-v->page_widget(13)->pos()) & page.rect();
+        QVERIFY(!part.isEmpty());
+        QCOMPARE(shown(v->page_widget(13)).copy(part), page.copy(part));
+        QCOMPARE(v->page_widget(13)->tiles.size() > 1,
+            qint64(page.width()) * 3 * page.height() > tile_limit);
+        // Pages far from the viewport hold nothing any more.
+        QVERIFY(v->page_widget(0)->tiles.isEmpty());
+    }
+
+    void a_click_on_a_page_not_yet_rendered_stores_the_same_position()
+    {
+        QDir().mkpath(tmp.filePath("click"));
+        const QString doc = tmp.filePath("click/doc.pdf");
+        QFile::copy(a4, doc);
+        Viewer v = make_viewer();
+        show(v);
+        v->load_pdf(doc);
+        auto answer = [](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("here");
+            d.findChild<QPushButton*>("btn_save")->click();
+            return d.result();
+        };
+        const QPoint spot(123, 456);
+        // Nothing has been rendered yet: the page shows as a blank page.
+        QVERIFY(v->page_widget(0)->tiles.isEmpty());
+        v.dialogs->dialog_scripts.push_back(answer);
+        QTest::mouseClick(v->page_widget(0), Qt::LeftButton, {}, spot);
+        QTRY_COMPARE_WITH_TIMEOUT(v->page_widget(1)->tiles.size(), 1, 20000);
+        v.dialogs->dialog_scripts.push_back(answer);
+        QTest::mouseClick(v->page_widget(1), Qt::LeftButton, {}, spot);
+        const Json first = v->comments_db["0"]["1.1"];
+        const Json second = v->comments_db["1"]["2.1"];
+        QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
+        QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
+        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, spot);
+    }
+
+    void a_page_that_cannot_be_rendered()
+    {
+        // Five pages announced, three present: pages 4 and 5 cannot be loaded.
+        const QString folder = tmp.filePath("broken");
+        QDir().mkpath(folder + "/Review and Response");
+        make_pdf(folder + "/doc.pdf", { PageSpec {}, PageSpec {}, PageSpec {} });
+        QByteArray bytes = get(folder + "/doc.pdf");
+        QVERIFY(bytes.contains("/Count 3"));
+        put(folder + "/doc.pdf", bytes.replace("/Count 3", "/Count 5"));
+        const QString stored = folder + "/Review and Response/doc_NoRef.json";
+        const QByteArray comments = "{\"4\": {\"5.1\": {\"internal\": \"kept\", \"response\": "
+                                    "\"\", \"norm_x\": 0.5, \"norm_y\": 0.5}}}";
+        put(stored, comments);
+        const QString log = tmp.filePath("debug_log.txt");
+        DebugLog::open(log);
+
+        Viewer v = make_viewer();
+        show(v);
+        v->load_pdf(folder + "/doc.pdf");
+        QCOMPARE(v->page_layout->count(), 5);
+        QCOMPARE(v->page_list->count(), 5);
+        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(v->page_widget(4)->size(), QSize(612, 792));
+        QCOMPARE(v->page_widget(4)->comments_on_page.size(), 1);
+        const Json store = v->comments_db;
+        v->center_on(4, 0.5, 0.5);
+        wait_for_pages(v);
+        DebugLog::close();
+
+        ClickableLabel* page = v->page_widget(4);
+        QVERIFY(page->failed);
+        const QImage grey = shown(page);
+        QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
+        QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
+        QCOMPARE(v->comments_db, store);
+        QCOMPARE(get(stored), comments);
+        // The pages before it render as ever.
+        v->center_on(1, 0.5, 0.5);
+        wait_for_pages(v);
+        QVERIFY(!v->page_widget(1)->failed);
+        QCOMPARE(shown(v->page_widget(1)), rgb32(v->doc->render(1, view_matrix(1.0, 0))));
+    }
+};
+
+QTEST_MAIN(PageRenderTest)
+#include "page_render_test.moc"
