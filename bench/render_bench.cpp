@@ -123,14 +123,23 @@ int steps(int argc, char** argv)
     viewer.resize(viewer.sizeHint().width(), 800);
     run_for(0.2);
 
-    // The event loop's largest gap, from a timer that wants to run every 5 ms.
+    // The event loop's largest gap, from a timer that wants to run every 5 ms; also per
+    // phase of the sequence, to show where the time goes.
     double last_tick = now();
     double largest_gap = 0;
+    const char* phase = "open";
+    std::vector<std::pair<const char*, double>> phases;
+    auto in_phase = [&](const char* name) {
+        phase = name;
+        phases.emplace_back(name, 0.0);
+    };
+    in_phase("open");
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const double t = now();
         largest_gap = std::max(largest_gap, t - last_tick);
+        phases.back().second = std::max(phases.back().second, t - last_tick);
         last_tick = t;
     });
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -148,6 +157,7 @@ int steps(int argc, char** argv)
         qPrintable(pages_seen(viewer)), opened);
     run_for(0.1);
 
+    in_phase("zoom");
     t0 = now();
     viewer.zoom_in();
     const double zoomed = until_shown(viewer, t0);
@@ -159,14 +169,18 @@ int steps(int argc, char** argv)
         run_for(0.1);
     }
     until_shown(viewer, now());
+    in_phase("rotate");
     viewer.rotate_all();
     until_shown(viewer, now());
+    in_phase("fit");
     viewer.fit_to_width();
     until_shown(viewer, now());
+    in_phase("wheel");
     for (int i = 0; i < 5; ++i)
         ctrl_wheel(viewer);
     run_for(0.02);
     until_shown(viewer, now());
+    in_phase("scroll");
     QScrollBar* bar = viewer.scroll_area->verticalScrollBar();
     for (int i = 1; i <= 20; ++i) {
         bar->setValue(int(qint64(bar->maximum()) * i / 20));
@@ -175,6 +189,8 @@ int steps(int argc, char** argv)
     until_shown(viewer, now());
     ticker.stop();
     std::printf("BLOCK %.3f\n", largest_gap * 1000);
+    for (const auto& [name, gap] : phases)
+        std::printf("GAP %s %.3f\n", name, gap * 1000);
     std::printf("PEAK %ld\n", status_kb("VmHWM"));
     std::printf("END %.9g %d %lld\n", viewer.zoom_level, viewer.rotation,
         static_cast<long long>(viewer.page_view->held_bytes()));
@@ -263,6 +279,7 @@ int run(int argc, char** argv)
                 return 1;
             double first = 0, opened = 0, zoomed = 0, first_mutool = 0, zoom_mutool = 0;
             double block_ms = 0, peak_mb = 0;
+            QString gaps;
             for (const QByteArray& line : out.split('\n')) {
                 const QList<QByteArray> f = line.split(' ');
                 if ((f.value(0) == "FIRST" || f.value(0) == "ZOOM") && f.size() >= 5) {
@@ -278,6 +295,9 @@ int run(int argc, char** argv)
                         zoomed = f[1].toDouble();
                         zoom_mutool = mutool;
                     }
+                } else if (f.value(0) == "GAP") {
+                    gaps += QStringLiteral(" %1 %2").arg(QString::fromLatin1(f.value(1)),
+                        QString::number(f.value(2).toDouble(), 'f', 1));
                 } else if (f.value(0) == "BLOCK") {
                     block_ms = f.value(1).toDouble();
                 } else if (f.value(0) == "PEAK") {
