@@ -526,7 +526,9 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
                 handle([&] { viewer_->wheel_zoom(wheel); });
                 return true;
             }
-        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show
+            || event->type() == QEvent::Hide) {
+            // A hidden page column (the window closed) renders nothing.
             schedule_update();
         }
     }

@@ -46,6 +46,58 @@ QByteArray pdf_file(const QList<QByteArray>& objects)
     return out;
 }
 
+// The same objects, with those numbered in `packed` (1-based) kept in one object stream and
+// a cross-reference stream in place of the table, as larger PDF files are written.
+QByteArray pdf_file_with_object_stream(const QList<QByteArray>& objects, const QList<int>& packed)
+{
+    const int stream_number = int(objects.size()) + 1;
+    const int xref_number = stream_number + 1;
+    QByteArray header;
+    QByteArray body;
+    QList<int> index_in_stream(objects.size() + 1, -1);
+    for (int i = 0; i < packed.size(); ++i) {
+        header += QByteArray::number(packed[i]) + ' ' + QByteArray::number(body.size()) + ' ';
+        body += objects[packed[i] - 1] + '\n';
+        index_in_stream[packed[i]] = i;
+    }
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets(xref_number + 1, 0);
+    for (int n = 1; n <= int(objects.size()); ++n) {
+        if (index_in_stream[n] >= 0)
+            continue;
+        offsets[n] = out.size();
+        out += QByteArray::number(n) + " 0 obj\n" + objects[n - 1] + "\nendobj\n";
+    }
+    const QByteArray content = header + body;
+    offsets[stream_number] = out.size();
+    out += QByteArray::number(stream_number) + " 0 obj\n<< /Type /ObjStm /N "
+        + QByteArray::number(packed.size()) + " /First " + QByteArray::number(header.size())
+        + " /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+        + "\nendstream\nendobj\n";
+    offsets[xref_number] = out.size();
+    // Rows of 1 + 4 + 2 bytes: type, offset or object stream, generation or index.
+    QByteArray rows;
+    auto row = [&](int type, qint64 field, int second) {
+        rows += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            rows += char((field >> shift) & 0xff);
+        rows += char((second >> 8) & 0xff);
+        rows += char(second & 0xff);
+    };
+    row(0, 0, 0xffff);
+    for (int n = 1; n <= xref_number; ++n) {
+        if (n <= int(objects.size()) && index_in_stream[n] >= 0)
+            row(2, stream_number, index_in_stream[n]);
+        else
+            row(1, offsets[n], 0);
+    }
+    out += QByteArray::number(xref_number) + " 0 obj\n<< /Type /XRef /Size "
+        + QByteArray::number(xref_number + 1) + " /W [1 4 2] /Root 1 0 R /Length "
+        + QByteArray::number(rows.size()) + " >>\nstream\n" + rows + "\nendstream\nendobj\n";
+    out += "startxref\n" + QByteArray::number(offsets[xref_number]) + "\n%%EOF\n";
+    return out;
+}
+
 QByteArray stream(const QByteArray& content)
 {
     return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
@@ -53,8 +105,9 @@ QByteArray stream(const QByteArray& content)
 }
 
 // Pages of many sizes and rotations, with boxes and rotations inherited through the page
-// tree, a crop box, reversed and fractional boxes, odd /Rotate values and a user unit.
-QByteArray mixed_pages_pdf()
+// tree, a crop box, reversed and fractional boxes, odd /Rotate values and a user unit; with
+// `packed`, the page tree and the pages are kept in an object stream.
+QByteArray mixed_pages_pdf(bool packed = false)
 {
     // 1 catalog, 2 root pages node, 3 font, 4 content, 5 inner pages node, 6.. pages
     const QList<QByteArray> page_entries = {
@@ -80,11 +133,17 @@ QByteArray mixed_pages_pdf()
     objects << stream("0.9 0.9 0.9 rg 0 0 2000 2000 re f 0.1 0.3 0.8 rg 30 40 120 70 re f "
                       "0.8 0.1 0.1 RG 3 w 0 0 m 250 330 l S "
                       "BT 0 0 0 rg /F1 22 Tf 40 160 Td (Quillery) Tj ET");
-    objects << "<< /Type /Pages /Kids [6 0 R 7 0 R] /Count 2 /MediaBox [0 0 300 500] "
-               "/Rotate 90 >>";
+    objects << "<< /Type /Pages /Parent 2 0 R /Kids [6 0 R 7 0 R] /Count 2 "
+               "/MediaBox [0 0 300 500] /Rotate 90 >>";
     for (const QByteArray& entry : page_entries)
         objects << "<< /Type /Page " + entry + " /Contents 4 0 R >>";
-    return pdf_file(objects);
+    if (!packed)
+        return pdf_file(objects);
+    // The root node, the inner node and the pages, in an order of their own.
+    QList<int> in_stream { 5, 2 };
+    for (int i = int(page_entries.size()) - 1; i >= 0; --i)
+        in_stream << 6 + i;
+    return pdf_file_with_object_stream(objects, in_stream);
 }
 
 QImage rgb32(const QImage& image)
@@ -105,6 +164,7 @@ class PageRenderTest : public QObject {
 
     QTemporaryDir tmp;
     QString mixed;
+    QString mixed_packed;
     QString a4;
 
     static void show(Viewer& v)
@@ -133,6 +193,8 @@ private slots:
     {
         mixed = tmp.filePath("mixed.pdf");
         put(mixed, mixed_pages_pdf());
+        mixed_packed = tmp.filePath("mixed_packed.pdf");
+        put(mixed_packed, mixed_pages_pdf(true));
         a4 = tmp.filePath("a4.pdf");
         make_pdf(a4, QList<PageSpec>(14, PageSpec { 595, 842, 0 }));
     }
@@ -141,20 +203,24 @@ private slots:
     {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("rotation");
-        QTest::newRow("1.0 at 0") << 1.0 << 0;
-        QTest::newRow("1.2 at 90") << 1.2 << 90;
-        QTest::newRow("0.7 at 180") << 0.7 << 180;
-        QTest::newRow("2.3 at 270") << 2.3 << 270;
+        QTest::addColumn<bool>("packed");
+        QTest::newRow("1.0 at 0") << 1.0 << 0 << false;
+        QTest::newRow("1.2 at 90") << 1.2 << 90 << false;
+        QTest::newRow("0.7 at 180") << 0.7 << 180 << false;
+        QTest::newRow("2.3 at 270") << 2.3 << 270 << false;
+        QTest::newRow("object stream, 1.0 at 0") << 1.0 << 0 << true;
+        QTest::newRow("object stream, 1.2 at 90") << 1.2 << 90 << true;
     }
     void every_page_as_a_single_page_rendering()
     {
         QFETCH(double, zoom);
         QFETCH(int, rotation);
+        QFETCH(bool, packed);
         Viewer v = make_viewer();
         show(v);
         v->zoom_level = zoom;
         v->rotation = rotation;
-        v->load_pdf(mixed);
+        v->load_pdf(packed ? mixed_packed : mixed);
         const int pages = v->doc->page_count();
         QCOMPARE(pages, 8);
         QCOMPARE(v->page_layout->count(), pages);
