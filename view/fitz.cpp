@@ -149,6 +149,9 @@ namespace {
         // A new reference to object `num`: the cached one, one parsed alone from its object
         // stream, or one loaded as MuPDF loads it.
         auto object = [&](int num) -> pdf_obj* {
+            const int objects = pdf_xref_len(ctx, pdf);
+            if (num <= 0 || num >= objects)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "object out of range");
             pdf_xref_entry* e = pdf_get_xref_entry(ctx, pdf, num);
             if (!e)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "object out of range");
@@ -156,8 +159,12 @@ namespace {
                 return pdf_keep_obj(ctx, e->obj);
             if (e->type != 'o')
                 return pdf_load_object(ctx, pdf, num);
-            const ObjectStream& s = stream_of(int(e->ofs));
+            // Read before the stream is loaded: a repair while loading it may move the entry.
+            const int64_t in_stream = e->ofs;
             const size_t at = e->gen;
+            if (in_stream <= 0 || in_stream >= objects)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "object stream out of range");
+            const ObjectStream& s = stream_of(int(in_stream));
             int64_t offset = -1;
             if (at < s.entries.size() && s.entries[at].first == num)
                 offset = s.entries[at].second;
