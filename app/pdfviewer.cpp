@@ -21,7 +21,9 @@
 #include "app/toolbar_overflow.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
+#include "view/fitz_search.h"
 #include "view/page_view.h"
+#include "view/search_results.h"
 
 namespace quillery {
 

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include "app/dialogs.h"
@@ -32,11 +33,15 @@ class QVBoxLayout;
 namespace quillery {
 class ClickableLabel;
 class Dialogs;
+class FindBar;
+struct FindHighlights;
 class PointsPanel;
+class SearchResults;
 class ToolbarOverflow;
 class PageView;
 namespace fitz {
     class Document;
+    class TextSearch;
 }
 
 class PDFViewer : public QMainWindow {
@@ -161,8 +166,14 @@ public:
     // Call right after `doc` has been replaced (or dropped): the panel, the status bar and
     // the focus follow the new document.
     void document_changed();
-    // Scrolls point `id` of page `page_index` into the middle of the view.
+    // Scrolls point `id` of page `page_index` into the middle of the view and rings its
+    // marker for about a second.
     void show_point(int page_index, const QString& id);
+    // The marker ringed after show_point (page -1: none); the ring goes when the timer ends.
+    int ringed_page = -1;
+    QString ringed_point;
+    QTimer* ring_timer = nullptr;
+    void clear_ring();
     // Opens the point editor for point `id` of page `page_index` with the outcomes of a
     // click on its marker: Save with both texts blank deletes the point, Save otherwise
     // stores the texts (the point keeps its position), and the comment file is rewritten
@@ -175,14 +186,45 @@ public:
     void schedule_status_update();
     void update_status_bar();
 
+    // ---- find in the document (view/pdfviewer_find.cpp) ----------------------------
+    FindBar* find_bar = nullptr;
+    // Puts the find bar under the page column and adds "Find" (Ctrl+F) to the menu.
+    void init_find(QVBoxLayout* page_column_layout);
+    // Shows the find bar with the focus in its field.
+    void open_find_bar();
+    // Searches the whole document for `text` on worker threads, from the page in the middle
+    // of the view on; an empty text ends the search. The hits arrive as pages are searched.
+    void start_search(const QString& text);
+    void find_next();
+    void find_previous();
+    // Escape in the find bar: the bar closes and the hits are no longer shown.
+    void close_find();
+    // A new document: the search ends, its text and hits go.
+    void clear_search();
+    // The rectangle on page `page_index`'s widget of a box in the page's bounds (points).
+    QRect page_box_to_view(int page_index, const QRectF& box) const;
+    // The hits of the search on page `page_index`'s widget, the current one apart.
+    FindHighlights find_highlights_on(int page_index) const;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void stop_search();
+    void search_page_done(quint64 generation, int page, const QList<QList<QRectF>>& hits);
+    void search_finished(quint64 generation, const QString& error);
+    void show_current_hit();
+    void show_search_hits();
+    void show_search_hits_on(int page);
+
     std::unique_ptr<Dialogs> dialogs_;
     QTimer* status_timer_ = nullptr;
+    std::unique_ptr<SearchResults> search_results_;
+    quint64 search_generation_ = 0; // results of other generations are stale
+    // Declared last: destroyed first, so that its workers end before anything they use.
+    std::unique_ptr<fitz::TextSearch> text_search_;
 };
 
 } // namespace quillery

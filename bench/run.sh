@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The rendering benchmark. Installs what is missing, builds a Release tree, fetches four
-# documents that ship in Debian packages into bench/data/ (no PDFs in the repository) and
+# The rendering and find benchmarks. Installs what is missing, builds a Release tree, fetches
+# four documents that ship in Debian packages into bench/data/ (no PDFs in the repository) and
 # prints one "FIGURE DOCUMENT VALUE" line per figure and document (first_view_ratio
 # debian-reference 0.706), medians of 3 runs, after a table for people. The figures:
 # first_view_ratio, zoom_view_ratio, gui_block_ms and peak_rss_mb (bench/render_bench.cpp).
+# find_ratio (bench/find_bench.cpp) is the time to find every hit of a common word in the
+# whole document, as the find bar does, divided by the time of
+# `mutool draw -q -F txt -o /dev/null` of the document in the same run.
 #
 #   bash bench/run.sh [--no-build] [RUNS [DOCUMENT...]]
 #
@@ -25,7 +28,7 @@ DATA=bench/data
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# mutool draw is the reference rasteriser.
+# mutool draw is the reference rasteriser and text extractor.
 if ! command -v mutool >/dev/null; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends mupdf-tools
@@ -33,7 +36,7 @@ fi
 
 if [ "$build" = 1 ]; then
   QUILLERY_BUILD_DIR="$BUILD_DIR" QUILLERY_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" bash scripts/build.sh
-  cmake --build "$BUILD_DIR" --target render_bench
+  cmake --build "$BUILD_DIR" --target render_bench find_bench
 fi
 
 # fetch PACKAGE PATH-INSIDE-PACKAGE NAME-IN-DATA
@@ -58,3 +61,4 @@ fetch circuit-macros usr/share/doc/circuit-macros/examples/examples.pdf examples
 fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
 
 "$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS" "$@"
+"$BUILD_DIR/bench/find_bench" run "$DATA" "$RUNS" "$@"

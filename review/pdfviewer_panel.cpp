@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "app/files.h"
 #include "app/pdfviewer.h"
@@ -39,14 +40,22 @@ void PDFViewer::show_point(int page_index, const QString& id)
     const Json* record = find_point(comments_db, page_index, id);
     if (!doc || !label || !record)
         return;
-    const QPoint pos = norm_to_view(
-        page_index, record_number(*record, "norm_x"), record_number(*record, "norm_y"));
-    const QPoint in_column = label->mapTo(page_container, pos);
-    QWidget* viewport = scroll_area->viewport();
-    QScrollBar* vertical = scroll_area->verticalScrollBar();
-    QScrollBar* horizontal = scroll_area->horizontalScrollBar();
-    vertical->setValue(in_column.y() - viewport->height() / 2);
-    horizontal->setValue(in_column.x() - viewport->width() / 2);
+    center_on(page_index, record_number(*record, "norm_x"), record_number(*record, "norm_y"));
+    // Its marker is ringed for a moment, so that the eye finds it.
+    clear_ring();
+    ringed_page = page_index;
+    ringed_point = id;
+    label->update();
+    ring_timer->start();
+}
+
+void PDFViewer::clear_ring()
+{
+    ring_timer->stop();
+    if (ClickableLabel* label = page_widget(ringed_page))
+        label->update();
+    ringed_page = -1;
+    ringed_point.clear();
 }
 
 void PDFViewer::edit_point(int page_index, const QString& id)

@@ -70,12 +70,36 @@ void paint_markers(QPainter& painter, const QList<Marker>& markers)
     }
 }
 
+void paint_find_highlights(QPainter& painter, const FindHighlights& highlights)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xFF, 0xD8, 0x00, 0x70));
+    for (const QRect& box : highlights.hits)
+        painter.drawRect(box);
+    painter.setBrush(QColor(0xFF, 0x80, 0x00, 0x90));
+    for (const QRect& box : highlights.current)
+        painter.drawRect(box);
+}
+
+void paint_marker_ring(QPainter& painter, const QList<Marker>& markers, const QString& id)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(0x1E, 0x88, 0xE5), 3));
+    for (const Marker& m : markers)
+        if (m.id == id)
+            painter.drawEllipse(QPoint(m.pos), 22, 22);
+}
+
 void ClickableLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    // The page first, then what lies on it.
+    // The page first, then the hits of the search on it, then the markers over them.
     paint_page(painter, size(), tiles, failed);
+    paint_find_highlights(painter, main_window->find_highlights_on(page_index));
     paint_markers(painter, comments_on_page);
+    if (main_window->ringed_page == page_index)
+        paint_marker_ring(painter, comments_on_page, main_window->ringed_point);
 }
 
 } // namespace quillery

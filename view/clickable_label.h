@@ -67,4 +67,17 @@ void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& til
 // the number in black Arial 12 bold, later markers over earlier ones.
 void paint_markers(QPainter& painter, const QList<Marker>& markers);
 
+// The hits of the search on one page widget, in its pixels: every box of every hit, and
+// those of the current hit apart.
+struct FindHighlights {
+    QList<QRect> hits;
+    QList<QRect> current;
+};
+
+// Paints the hits of the search as translucent boxes: yellow, the current hit orange.
+void paint_find_highlights(QPainter& painter, const FindHighlights& highlights);
+
+// Paints a 3 px blue ring around the marker whose id is `id` (nothing when none has it).
+void paint_marker_ring(QPainter& painter, const QList<Marker>& markers, const QString& id);
+
 } // namespace quillery

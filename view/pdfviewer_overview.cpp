@@ -54,8 +54,21 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
     QAction* panel_entry = points_panel->toggleViewAction();
     panel_entry->setText(QStringLiteral("Review Points Panel"));
     menu_beeld->addAction(panel_entry);
+    // The find bar under the page column, "Find" after the panel's entry.
+    init_find(page_column_layout);
     connect(points_panel, &PointsPanel::point_selected, this,
         [this](int page, const QString& id) { show_point(page, id); });
+    ring_timer = new QTimer(this);
+    ring_timer->setObjectName(QStringLiteral("ring_timer"));
+    ring_timer->setSingleShot(true);
+    ring_timer->setInterval(1000);
+    connect(ring_timer, &QTimer::timeout, this, [this] {
+        try {
+            clear_ring();
+        } catch (...) {
+            report_current_exception();
+        }
+    });
     connect(points_panel, &PointsPanel::point_activated, this,
         [this](int page, const QString& id) { edit_point(page, id); });
 
@@ -111,6 +124,8 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
 
 void PDFViewer::document_changed()
 {
+    clear_search();
+    clear_ring();
     points_changed();
     schedule_status_update();
     // Page Up, Page Down, Home and End work at once.

@@ -172,6 +172,13 @@ private slots:
         };
         table->setCurrentIndex(table->model()->index(1, 0));
         QVERIFY(centred(5, { 300, 700 }));
+        // Its marker is ringed for a moment, then no longer.
+        QCOMPARE(v->ringed_page, 5);
+        QCOMPARE(v->ringed_point, QStringLiteral("6.1"));
+        const QColor ring = v->page_widget(5)->grab().toImage().pixelColor(300 + 22, 700);
+        QVERIFY2(ring.blue() > 150 && ring.red() < 100, qPrintable(ring.name()));
+        QTRY_COMPARE_WITH_TIMEOUT(v->ringed_page, -1, 10000);
+        QVERIFY(v->ringed_point.isEmpty());
         table->setCurrentIndex(table->model()->index(0, 0));
         QVERIFY(centred(1, { 200, 300 }));
 

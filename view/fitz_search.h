@@ -1,0 +1,63 @@
+#pragma once
+// Finding a text in a whole document, off the GUI thread. Part of the MuPDF adapter
+// (implemented in view/fitz_search.cpp); the rest of the program sees page numbers and
+// rectangles.
+//
+// The search opens the document anew from its path on worker threads, each with its own
+// clone of the base context and its own MuPDF document, so it never touches the document
+// on screen. Every page is searched once, from a given page on and around to the one before
+// it; each page's hits are handed over as soon as that page is done.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace quillery::fitz {
+
+// One hit: the boxes of its characters, one box per line it spans, in the page's bounds
+// space (points, y downwards, as Document::page_bounds).
+struct TextHit {
+    QList<QRectF> boxes;
+};
+
+// The matching rules, without MuPDF: characters compare case-insensitively (Unicode simple
+// case folding), any run of white space matches any other run, and a line that ends in a
+// hyphen joins the next line without it. `text` holds the page's characters with a line
+// feed between lines; `needle` is the text looked for. Gives the index range [first, last)
+// in `text` of every non-overlapping hit, in order. An empty or blank needle finds nothing.
+QList<std::pair<int, int>> find_in_text(const QString& text, const QString& needle);
+
+class TextSearch {
+public:
+    // Called on a worker thread, once for every page searched, with that page's hits in
+    // reading order (none included). Pages arrive in no fixed order when several workers
+    // search. Must not throw.
+    using PageDone = std::function<void(int page, const QList<TextHit>& hits)>;
+    // Called on a worker thread once the last page is done or the search has stopped:
+    // `error` is empty when every page was searched, else why the document could not be
+    // searched. Not called after cancel(). Must not throw.
+    using Finished = std::function<void(const QString& error)>;
+
+    // Starts searching the document at `path` for `needle` from page `first_page` on.
+    // Does not throw: a document that cannot be opened ends in `finished` with its error.
+    TextSearch(const QString& path, const QString& needle, int first_page, PageDone page_done,
+        Finished finished, int workers = 2);
+    // Cancels and waits for the workers; no callback runs after it returns.
+    ~TextSearch();
+    TextSearch(const TextSearch&) = delete;
+    TextSearch& operator=(const TextSearch&) = delete;
+
+    // Stops the search as soon as the workers notice (within the page they are on).
+    void cancel();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace quillery::fitz
