@@ -3,7 +3,7 @@
 // MuPDF's own text extraction of the whole document (mutool draw -F txt) in the same run.
 //
 //   find_bench run DATA_DIR [RUNS [DOC...]]  prints a table, then "FIGURE DOCUMENT VALUE"
-//   find_bench search FILE WORD              one search in this process: "SEARCH seconds hits"
+//   find_bench search FILE WORD [WORKERS]    one search in this process: "SEARCH seconds hits"
 
 #include <algorithm>
 #include <chrono>
@@ -39,7 +39,7 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-int search(const char* file, const char* word)
+int search(const char* file, const char* word, int workers)
 {
     std::mutex m;
     std::condition_variable cv;
@@ -58,7 +58,8 @@ int search(const char* file, const char* word)
             error = why;
             done = true;
             cv.notify_all();
-        });
+        },
+        workers);
     {
         std::unique_lock<std::mutex> lock(m);
         cv.wait(lock, [&] { return done; });
@@ -164,7 +165,7 @@ int run(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && std::strcmp(argv[1], "search") == 0)
-        return search(argv[2], argv[3]);
+        return search(argv[2], argv[3], argc > 4 ? std::max(1, std::atoi(argv[4])) : 2);
     if (argc >= 3 && std::strcmp(argv[1], "run") == 0)
         return run(argc, argv);
     std::fprintf(stderr, "usage: find_bench run DATA_DIR [RUNS [DOC...]] | search FILE WORD\n");

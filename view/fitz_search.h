@@ -3,10 +3,10 @@
 // (implemented in view/fitz_search.cpp); the rest of the program sees page numbers and
 // rectangles.
 //
-// The search opens the document anew from its path on worker threads, each with its own
-// clone of the base context and its own MuPDF document, so it never touches the document
-// on screen. Every page is searched once, from a given page on and around to the one before
-// it; each page's hits are handed over as soon as that page is done.
+// The search opens the document anew from its path on worker threads, each with a MuPDF
+// context of its own (sharing nothing, so without locks) and its own MuPDF document, so it
+// never touches the document on screen. Every page is searched once, from a given page on and
+// around to the one before it; each page's hits are handed over as soon as that page is done.
 
 #include <atomic>
 #include <functional>
