@@ -148,20 +148,24 @@ ReportLayout customer_report_layout(const QString& project_name, const QList<Rep
 {
     const QString bold = QStringLiteral("Helvetica-Bold");
     const QString regular = QStringLiteral("Helvetica");
+    // Each row wraps at the right margin; its continuation lines take the row's step and
+    // page-break test (the title, which has none, keeps them above the 2 cm foot).
     LayoutCursor c;
-    c.draw(bold, 16, cm(2), QStringLiteral("Response to Specifications: ") + project_name);
+    c.draw_wrapped(bold, 16, cm(2), QStringLiteral("Response to Specifications: ") + project_name,
+        cm(1.5), cm(2));
     c.step(cm(1.5));
     for (const ReportedFile& file : files) {
         c.break_below(cm(3));
-        c.draw(bold, 12, cm(2), QStringLiteral("Document: ") + file.name);
+        c.draw_wrapped(bold, 12, cm(2), QStringLiteral("Document: ") + file.name, cm(1), cm(3));
         c.step(cm(1));
         for (const CustomerResponse& response : file.responses) {
             c.break_below(cm(2));
-            c.draw(bold, 10, cm(2.5), QStringLiteral("Punt %1:").arg(response.point_id));
+            c.draw_wrapped(bold, 10, cm(2.5), QStringLiteral("Punt %1:").arg(response.point_id),
+                cm(0.5), cm(2));
             c.step(cm(0.5));
             for (const QString& line : response.lines) {
                 c.break_below(cm(2));
-                c.draw(regular, 10, cm(2.5), line);
+                c.draw_wrapped(regular, 10, cm(2.5), line, cm(0.4), cm(2));
                 c.step(cm(0.4));
             }
             c.step(cm(0.4));

@@ -1,5 +1,8 @@
 #include "reports/marked_pdf.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFileInfo>
 #include <QList>
 
@@ -24,6 +27,15 @@ namespace {
     constexpr double kHalfCapHeight = 0.359;
 
 } // namespace
+
+double label_size(double width_at_one_point)
+{
+    // The label's box (advance width by cap height), centred on the dot, must keep its
+    // corners within half a point of the dot's 10 pt edge.
+    constexpr double kReach = 9.5;
+    const double largest = 2 * kReach / std::hypot(width_at_one_point, 2 * kHalfCapHeight);
+    return std::min(8.0, largest);
+}
 
 QPointF displayed_to_unrotated(int rotate, const QSizeF& unrotated, const QPointF& displayed)
 {
@@ -106,7 +118,7 @@ void write_marked_pdf(
             mark.centre = displayed_to_unrotated(frame.rotate, frame.unrotated, displayed);
             mark.radius = 10;
             mark.label = pdf_drawable_text(qstr(id));
-            mark.label_size = 8;
+            mark.label_size = label_size(copy->label_width(mark.label, 1));
             mark.label_matrix = label_matrix(frame.rotate, mark.centre,
                 copy->label_width(mark.label, mark.label_size), mark.label_size);
             marks.append(mark);

@@ -21,6 +21,11 @@ QPointF displayed_to_unrotated(int rotate, const QSizeF& unrotated, const QPoint
 // turned against the page's rotation, so it reads upright as displayed.
 QTransform label_matrix(int rotate, const QPointF& centre, double width, double size);
 
+// The size in points of a label whose advance width is `width_at_one_point` at 1 pt: 8, or
+// less where the label would not lie wholly inside the 10 pt dot (an id of five or more
+// characters such as 1208.1).
+double label_size(double width_at_one_point);
+
 // Opens a copy of `source_path`, draws the points of `comments_db` into it and saves it
 // as a new file at `target_path`. A target that is the source's own file is refused.
 // The copy is released in every case. Throws RenderError or IoError.

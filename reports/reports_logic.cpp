@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QTextBoundaryFinder>
 
 #ifdef Q_OS_WIN
 #include <qt_windows.h>
@@ -15,10 +16,89 @@
 
 namespace quillery::reports {
 
-LayoutCursor::LayoutCursor()
+LayoutCursor::LayoutCursor(TextWidth measure)
     : pages_ { ReportPage {} }
     , y_(kTopLine)
+    , measure_(measure ? std::move(measure) : TextWidth(fitz::text_width))
 {
+}
+
+double right_margin_x()
+{
+    return fitz::kA4Width - cm(2);
+}
+
+namespace {
+    bool is_blank(const QString& text, qsizetype from, qsizetype to)
+    {
+        return to - from == 1
+            && (text[from] == QLatin1Char(' ') || text[from] == QLatin1Char('\t'));
+    }
+} // namespace
+
+QStringList wrap_text(
+    const QString& text, double width, const std::function<double(const QString&)>& measure)
+{
+    // The text as characters (grapheme clusters), each with its advance; the drawn widths
+    // add up character by character.
+    QList<qsizetype> starts;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
+        starts << at;
+    const qsizetype n = starts.size();
+    starts << text.size();
+    QList<double> advance(n);
+    QList<bool> blank(n);
+    for (qsizetype k = 0; k < n; ++k) {
+        const QString piece = text.mid(starts[k], starts[k + 1] - starts[k]);
+        advance[k] = measure(piece);
+        blank[k] = is_blank(text, starts[k], starts[k + 1]);
+    }
+    constexpr double kSlack = 1e-6; // rounding of the sums, not a tolerance for the margin
+
+    QStringList lines;
+    qsizetype start = 0;
+    for (;;) {
+        double used = 0;
+        qsizetype overflow = -1; // the first character that would pass the width
+        qsizetype space = -1; // the last blank that follows a character, up to the overflow
+        for (qsizetype k = start; k < n; ++k) {
+            if (blank[k]) {
+                if (k > start && !blank[k - 1])
+                    space = k;
+            } else if (used + advance[k] > width + kSlack) {
+                overflow = k;
+                break;
+            }
+            used += advance[k];
+        }
+        if (overflow < 0) {
+            lines << text.mid(starts[start]);
+            return lines;
+        }
+        qsizetype end = space >= 0 ? space : std::max(overflow, start + 1);
+        lines << text.mid(starts[start], starts[end] - starts[start]);
+        start = end;
+        if (space >= 0)
+            while (start < n && blank[start])
+                ++start;
+        if (start >= n)
+            return lines;
+    }
+}
+
+void LayoutCursor::draw_wrapped(const QString& font, double size, double x, const QString& text,
+    double step_down, double threshold)
+{
+    const QStringList lines = wrap_text(text, right_margin_x() - x,
+        [&](const QString& piece) { return measure_(font, size, piece); });
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            step(step_down);
+            break_below(threshold);
+        }
+        draw(font, size, x, lines[i]);
+    }
 }
 
 void LayoutCursor::break_below(double threshold)
@@ -71,7 +151,7 @@ void write_layout_pdf(const ReportLayout& layout, const QString& path)
         writer.begin_page(fitz::kA4Width, fitz::kA4Height);
         for (const DrawnLine& line : page) {
             writer.set_font(line.font, line.size);
-            writer.draw_text(line.x, line.y, pdf_drawable_text(line.text));
+            writer.draw_text(line.x, line.y, line.text);
         }
     }
     writer.save(path);

@@ -3,8 +3,11 @@
 // position with its page-break tests, the writing of such a layout as a PDF, the text
 // report's path, and the handing of a finished file to the desktop's viewer.
 
+#include <functional>
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quillery::reports {
 
@@ -29,12 +32,27 @@ struct DrawnLine {
 using ReportPage = QList<DrawnLine>;
 using ReportLayout = QList<ReportPage>; // A4 portrait pages, in order; never empty
 
+// The advance width in points of a text in a font at a size, as the PDF writer draws it.
+using TextWidth = std::function<double(const QString& font, double size, const QString& text)>;
+
+// The lines `text` is drawn as when no line may be wider than `width` (in the units of
+// `measure`): a text whose visible part fits is one line, unchanged; otherwise it breaks at
+// the last space that keeps the line within the width (the blanks at the break are dropped),
+// and a word wider than the whole width breaks between characters. Blanks at the end of a
+// line do not count against the width.
+QStringList wrap_text(
+    const QString& text, double width, const std::function<double(const QString&)>& measure);
+
+// Text on a report page stays 2 cm inside the right edge of the A4 page.
+double right_margin_x();
+
 // The running position of a report: draws lines on the current page and begins a new
 // page when a page-break test fails.
 class LayoutCursor {
 public:
-    // Starts the first page with y at 27.7 cm.
-    LayoutCursor();
+    // Starts the first page with y at 27.7 cm. `measure` gives the widths for wrapping;
+    // by default those of the PDF writer's fonts.
+    explicit LayoutCursor(TextWidth measure = {});
 
     double y() const { return y_; }
     void set_y(double y) { y_ = y; }
@@ -42,17 +60,25 @@ public:
     // When y lies below `threshold`, a new page begins and y becomes 27.7 cm.
     void break_below(double threshold);
     void draw(const QString& font, double size, double x, const QString& text);
+    // Draws one row at the current y: `text` wrapped at the right margin (wrap_text), each
+    // continuation line at the same x, `step` lower, after the page-break test below
+    // `threshold`. y is left at the row's last line. Throws RenderError when a width cannot
+    // be measured.
+    void draw_wrapped(const QString& font, double size, double x, const QString& text, double step,
+        double threshold);
 
     ReportLayout take() { return std::move(pages_); }
 
 private:
     ReportLayout pages_;
     double y_;
+    TextWidth measure_;
 };
 
 inline constexpr double kTopLine = cm(27.7);
 
-// The text as the PDF's standard fonts (WinAnsi encoding) can show it: composed accents
+// The text as the PDF's standard fonts alone (WinAnsi encoding) can show it, as the marked
+// PDF's labels are drawn (the reports' PDF writer also draws from DejaVu Sans): composed accents
 // are joined with their letter, a character the encoding lacks is replaced by its
 // compatibility form when that can be shown (a ligature by its letters, a full-width
 // letter by the plain one), and otherwise by "?".

@@ -97,38 +97,47 @@ ReportLayout review_report_layout(
     const double left = cm(2);
     const double indent = cm(2.5);
 
+    // Each row wraps at the right margin; its continuation lines take the row's step and
+    // page-break test. Rows without a test of their own (title, field lines, labels) keep
+    // continuation lines above the 2 cm foot all the same.
+    const double foot = cm(2);
     LayoutCursor c;
-    c.draw(kBold, 16, left, QStringLiteral("Review: ") + document_name);
-    c.set_y(cm(26.7));
+    // The title has no step of its own: its continuation lines stand 0.7 cm apart, and the
+    // field lines begin 1 cm below its last line (26.7 cm under a one-line title).
+    c.draw_wrapped(kBold, 16, left, QStringLiteral("Review: ") + document_name, cm(0.7), foot);
+    c.step(cm(1));
     for (const auto& [key, value] : field_members(info)) {
-        c.draw(kHelvetica, 12, left, key + QStringLiteral(": ") + value);
+        c.draw_wrapped(kHelvetica, 12, left, key + QStringLiteral(": ") + value, cm(0.6), foot);
         c.step(cm(0.6));
     }
     c.step(cm(1));
-    c.draw(kBold, 14, left, QStringLiteral("Comments:"));
+    c.draw_wrapped(kBold, 14, left, QStringLiteral("Comments:"), cm(1), foot);
     c.step(cm(1));
 
     for (const Page& page : pages) {
         for (const Point& point : page.points) {
             c.break_below(cm(3));
-            c.draw(kBold, 12, left, QStringLiteral("Point %1:").arg(point.id));
+            c.draw_wrapped(
+                kBold, 12, left, QStringLiteral("Point %1:").arg(point.id), cm(0.5), cm(3));
             c.step(cm(0.5));
             if (!point.internal.isEmpty()) {
-                c.draw(kOblique, 10, indent, QStringLiteral("Internal Remarks:"));
+                c.draw_wrapped(
+                    kOblique, 10, indent, QStringLiteral("Internal Remarks:"), cm(0.4), foot);
                 c.step(cm(0.4));
                 for (const QString& line : lines_of(point.internal)) {
-                    c.break_below(cm(2));
-                    c.draw(kHelvetica, 10, indent, line);
+                    c.break_below(foot);
+                    c.draw_wrapped(kHelvetica, 10, indent, line, cm(0.4), foot);
                     c.step(cm(0.4));
                 }
                 c.step(cm(0.2));
             }
             if (!point.response.isEmpty()) {
-                c.draw(kBold, 10, indent, QStringLiteral("Response to Specification:"));
+                c.draw_wrapped(
+                    kBold, 10, indent, QStringLiteral("Response to Specification:"), cm(0.4), foot);
                 c.step(cm(0.4));
                 for (const QString& line : lines_of(point.response)) {
-                    c.break_below(cm(2));
-                    c.draw(kHelvetica, 10, indent, line);
+                    c.break_below(foot);
+                    c.draw_wrapped(kHelvetica, 10, indent, line, cm(0.4), foot);
                     c.step(cm(0.4));
                 }
             }
@@ -137,11 +146,11 @@ ReportLayout review_report_layout(
     }
 
     c.break_below(cm(4));
-    c.draw(kBold, 12, left, QStringLiteral("Project Specifications:"));
+    c.draw_wrapped(kBold, 12, left, QStringLiteral("Project Specifications:"), cm(0.6), cm(4));
     c.step(cm(0.6));
     for (const QString& line : lines_of(info.value(QStringLiteral("Specs")))) {
-        c.break_below(cm(2));
-        c.draw(kHelvetica, 10, left, line);
+        c.break_below(foot);
+        c.draw_wrapped(kHelvetica, 10, left, line, cm(0.4), foot);
         c.step(cm(0.4));
     }
     return c.take();

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 namespace quillery::fitz {
@@ -60,7 +61,9 @@ private:
 
 // Writes a new PDF with MuPDF's PDF API: pages of any size, the standard fonts Helvetica,
 // Helvetica-Bold and Helvetica-Oblique, single lines of text placed by their baseline in
-// points from the bottom-left corner. Nothing is written until save().
+// points from the bottom-left corner. What a standard font's WinAnsi encoding lacks is drawn
+// from DejaVu Sans (Bold for the bold font), embedded as a subset with a ToUnicode map so
+// the text stays extractable. Nothing is written until save().
 class PdfWriter {
 public:
     PdfWriter();
@@ -71,7 +74,8 @@ public:
     // Starts a new page (ending the current one). `rotate` is the page's own /Rotate.
     void begin_page(double width, double height, int rotate = 0);
     void set_font(const QString& name, double size);
-    // Characters that the font's WinAnsi encoding lacks are drawn as "?".
+    // Characters that neither the font nor DejaVu Sans can show are drawn as "?" (after
+    // trying their compatibility form); text_width() measures exactly what is drawn.
     void draw_text(double x, double y, const QString& text);
     void fill_rect(const QRectF& rect, const QColor& color);
     void end_page();
@@ -87,6 +91,10 @@ public:
 private:
     std::unique_ptr<Impl> d_;
 };
+
+// The advance width in points of `text` as PdfWriter draws it in the standard font `font`
+// at `size`, each character measured in the font that draws it. Throws RenderError.
+double text_width(const QString& font, double size, const QString& text);
 
 // The standard A4 page in points.
 constexpr double kA4Width = 595.2755905511812;
@@ -127,7 +135,10 @@ public:
     // The advance width of `text` in Helvetica-Bold at `size`, as it will be drawn.
     double label_width(const QString& text, double size) const;
     // Draws the marks over the page's content, in order; the existing content is wrapped
-    // so that its graphics state cannot shift them. Throws RenderError.
+    // so that its graphics state cannot shift them. The annotations and form fields shown
+    // on the page are first drawn into its content as they appear and then hidden, so that
+    // the marks stand above everything in every viewer and printer; their data stays in the
+    // file. Throws RenderError.
     void mark_page(int index, const QList<PageMark>& marks);
     // Writes the whole document as a new file through the whole-file helper. Throws
     // RenderError or IoError.
@@ -149,6 +160,8 @@ struct TextLine {
     QPointF origin; // baseline start of the first character, page bounds space (y down)
     QPointF dir; // writing direction in page bounds space
     QRgb color = 0; // the fill colour of the line's first character
+    QRectF box; // the characters' boxes united, page bounds space
+    QStringList char_fonts; // the font name of each character of `text`
 };
 
 struct TextPage {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/files.h"
 #include "view/fitz.h"
@@ -78,6 +79,67 @@ namespace {
         box.rotate = snapped_rotation(
             pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Rotate))));
         return box;
+    }
+
+    // An annotation's appearance as drawn on its page: the form, and the matrix that puts
+    // the form's box (its own /Matrix applied) onto the annotation's rectangle.
+    struct Appearance {
+        pdf_obj* annot; // borrowed from the page's /Annots
+        pdf_obj* form; // borrowed
+        fz_matrix placement;
+    };
+
+    // The appearances of the annotations and form fields a viewer shows on the page, in the
+    // order they are drawn. Links and pop-ups draw nothing of their own; hidden ones and
+    // those without an appearance stream are left out.
+    void shown_appearances(fz_context* ctx, pdf_obj* pageobj, std::vector<Appearance>& out)
+    {
+        pdf_obj* annots = pdf_dict_get(ctx, pageobj, PDF_NAME(Annots));
+        const int n = pdf_array_len(ctx, annots);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj* annot = pdf_array_get(ctx, annots, i);
+            pdf_obj* subtype = pdf_dict_get(ctx, annot, PDF_NAME(Subtype));
+            if (pdf_name_eq(ctx, subtype, PDF_NAME(Link))
+                || pdf_name_eq(ctx, subtype, PDF_NAME(Popup)))
+                continue;
+            const int flags = pdf_dict_get_int(ctx, annot, PDF_NAME(F));
+            if (flags & (PDF_ANNOT_IS_HIDDEN | PDF_ANNOT_IS_NO_VIEW))
+                continue;
+            pdf_obj* form = pdf_dict_getp(ctx, annot, "AP/N");
+            if (!pdf_is_stream(ctx, form))
+                form = pdf_dict_get(ctx, form, pdf_dict_get(ctx, annot, PDF_NAME(AS)));
+            if (!pdf_is_stream(ctx, form))
+                continue;
+            const fz_rect rect = pdf_dict_get_rect(ctx, annot, PDF_NAME(Rect));
+            const fz_rect box = fz_transform_rect(pdf_dict_get_rect(ctx, form, PDF_NAME(BBox)),
+                pdf_dict_get_matrix(ctx, form, PDF_NAME(Matrix)));
+            const float bw = box.x1 - box.x0;
+            const float bh = box.y1 - box.y0;
+            if (rect.x1 - rect.x0 <= 0 || rect.y1 - rect.y0 <= 0 || bw <= 0 || bh <= 0)
+                continue;
+            const float sx = (rect.x1 - rect.x0) / bw;
+            const float sy = (rect.y1 - rect.y0) / bh;
+            out.push_back({ annot, form,
+                fz_make_matrix(sx, 0, 0, sy, rect.x0 - box.x0 * sx, rect.y0 - box.y0 * sy) });
+        }
+    }
+
+    // A resource name not yet used in `dict`: `prefix` followed by a number.
+    std::string unused_key(fz_context* ctx, pdf_obj* dict, const char* prefix, int& n)
+    {
+        char key[48];
+        do
+            std::snprintf(key, sizeof key, "%s%d", prefix, n++);
+        while (pdf_dict_gets(ctx, dict, key));
+        return key;
+    }
+
+    // A shallow copy of the resources' sub-dictionary `kind`, or a new one.
+    pdf_obj* copied_dict(fz_context* ctx, pdf_document* doc, pdf_obj* resources, pdf_obj* kind)
+    {
+        pdf_obj* old = pdf_dict_get(ctx, resources, kind);
+        return pdf_is_dict(ctx, old) ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old))
+                                     : pdf_new_dict(ctx, doc, 1);
     }
 
 } // namespace
@@ -203,37 +265,64 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
         d_->label_font_ref = ref;
     }
 
+    // Form fields without an appearance of their own get the one MuPDF shows.
+    guarded(ctx, [&] {
+        pdf_page* page = nullptr;
+        fz_var(page);
+        fz_try(ctx)
+        {
+            page = pdf_load_page(ctx, doc, index);
+            pdf_update_page(ctx, page);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_page(ctx, page ? &page->super : nullptr);
+        }
+        fz_catch(ctx)
+        {
+            fz_rethrow(ctx);
+        }
+    });
+
     pdf_obj* pageobj = nullptr;
     Box box;
+    std::vector<Appearance> shown;
+    std::string font_key;
+    std::vector<std::string> form_keys;
     guarded(ctx, [&] {
         pageobj = pdf_lookup_page_obj(ctx, doc, index);
         box = page_box(ctx, pageobj);
-    });
-
-    // A font resource name the page does not use yet.
-    char font_key[32];
-    guarded(ctx, [&] {
-        pdf_obj* fonts = pdf_dict_get(
-            ctx, pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources)), PDF_NAME(Font));
+        shown_appearances(ctx, pageobj, shown);
+        pdf_obj* resources = pdf_dict_get_inheritable(ctx, pageobj, PDF_NAME(Resources));
         int n = 1;
-        do
-            std::snprintf(font_key, sizeof font_key, "QlyMark%d", n++);
-        while (pdf_dict_gets(ctx, fonts, font_key));
+        font_key = unused_key(ctx, pdf_dict_get(ctx, resources, PDF_NAME(Font)), "QlyMark", n);
+        pdf_obj* xobjects = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
+        n = 1;
+        for (size_t i = 0; i < shown.size(); ++i)
+            form_keys.push_back(unused_key(ctx, xobjects, "QlyAnnot", n));
     });
 
     // After the page's own content, whose q/Q wrapping restores the initial graphics
-    // state: unrotated page space (y down, origin at the visible area's top-left corner).
-    std::string drawing = "\nQ\nq " + pdf_number(1.0 / box.user_unit) + " 0 0 "
-        + pdf_number(-1.0 / box.user_unit) + " " + pdf_number(box.visible.x0) + " "
-        + pdf_number(box.visible.y1) + " cm\n";
+    // state: first the annotations and form fields as a viewer shows them (they are hidden
+    // below, so nothing is drawn over the dots any more), then the dots in unrotated page
+    // space (y down, origin at the visible area's top-left corner).
+    std::string drawing = "\nQ\n";
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const fz_matrix& m = shown[i].placement;
+        drawing += "q " + pdf_number(m.a) + " " + pdf_number(m.b) + " " + pdf_number(m.c) + " "
+            + pdf_number(m.d) + " " + pdf_number(m.e) + " " + pdf_number(m.f) + " cm /"
+            + form_keys[i] + " Do Q\n";
+    }
+    drawing += "q " + pdf_number(1.0 / box.user_unit) + " 0 0 " + pdf_number(-1.0 / box.user_unit)
+        + " " + pdf_number(box.visible.x0) + " " + pdf_number(box.visible.y1) + " cm\n";
     for (const PageMark& mark : marks) {
         drawing += "1 0 0 rg 1 0 0 RG 1 w "
             + circle_path(mark.centre.x(), mark.centre.y(), mark.radius) + " b\n";
         const QTransform& m = mark.label_matrix;
-        drawing += "1 1 1 rg BT /" + std::string(font_key) + " " + pdf_number(mark.label_size)
-            + " Tf " + pdf_number(m.m11()) + " " + pdf_number(m.m12()) + " " + pdf_number(m.m21())
-            + " " + pdf_number(m.m22()) + " " + pdf_number(m.dx()) + " " + pdf_number(m.dy())
-            + " Tm " + winansi_literal(mark.label) + " Tj ET\n";
+        drawing += "1 1 1 rg BT /" + font_key + " " + pdf_number(mark.label_size) + " Tf "
+            + pdf_number(m.m11()) + " " + pdf_number(m.m12()) + " " + pdf_number(m.m21()) + " "
+            + pdf_number(m.m22()) + " " + pdf_number(m.dx()) + " " + pdf_number(m.dy()) + " Tm "
+            + winansi_literal(mark.label) + " Tj ET\n";
     }
     drawing += "Q\n";
     static const char opening[] = "q\n";
@@ -246,6 +335,7 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
         pdf_obj* contents = nullptr;
         pdf_obj* resources = nullptr;
         pdf_obj* fonts = nullptr;
+        pdf_obj* xobjects = nullptr;
         fz_var(before);
         fz_var(after);
         fz_var(before_ref);
@@ -253,6 +343,7 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
         fz_var(contents);
         fz_var(resources);
         fz_var(fonts);
+        fz_var(xobjects);
         fz_try(ctx)
         {
             before = fz_new_buffer_from_copied_data(
@@ -280,18 +371,27 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
             resources = pdf_is_dict(ctx, old_resources)
                 ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_resources))
                 : pdf_new_dict(ctx, doc, 1);
-            pdf_obj* old_fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
-            fonts = pdf_is_dict(ctx, old_fonts)
-                ? pdf_copy_dict(ctx, pdf_resolve_indirect(ctx, old_fonts))
-                : pdf_new_dict(ctx, doc, 1);
-            pdf_dict_puts(ctx, fonts, font_key, d_->label_font_ref);
+            fonts = copied_dict(ctx, doc, resources, PDF_NAME(Font));
+            pdf_dict_puts(ctx, fonts, font_key.c_str(), d_->label_font_ref);
             pdf_dict_put(ctx, resources, PDF_NAME(Font), fonts);
+            if (!shown.empty()) {
+                xobjects = copied_dict(ctx, doc, resources, PDF_NAME(XObject));
+                for (size_t i = 0; i < shown.size(); ++i)
+                    pdf_dict_puts(ctx, xobjects, form_keys[i].c_str(), shown[i].form);
+                pdf_dict_put(ctx, resources, PDF_NAME(XObject), xobjects);
+            }
 
             pdf_dict_put(ctx, pageobj, PDF_NAME(Resources), resources);
             pdf_dict_put(ctx, pageobj, PDF_NAME(Contents), contents);
+            // Drawn into the content now: hidden, so that no viewer or printer draws them a
+            // second time over the dots. Their data (field values, comments) stays.
+            for (const Appearance& a : shown)
+                pdf_dict_put_int(ctx, a.annot, PDF_NAME(F),
+                    pdf_dict_get_int(ctx, a.annot, PDF_NAME(F)) | PDF_ANNOT_IS_HIDDEN);
         }
         fz_always(ctx)
         {
+            pdf_drop_obj(ctx, xobjects);
             pdf_drop_obj(ctx, fonts);
             pdf_drop_obj(ctx, resources);
             pdf_drop_obj(ctx, contents);

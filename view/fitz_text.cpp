@@ -69,7 +69,13 @@ QList<TextPage> extract_text(const QString& path)
                             (ch->color >> 16) & 0xFF, (ch->color >> 8) & 0xFF, ch->color & 0xFF);
                     }
                     const char32_t c = char32_t(ch->c);
-                    out.text += QString::fromUcs4(&c, 1);
+                    const QString piece = QString::fromUcs4(&c, 1);
+                    out.text += piece;
+                    const QString font = QString::fromUtf8(fz_font_name(ctx, ch->font));
+                    for (qsizetype k = 0; k < piece.size(); ++k)
+                        out.char_fonts << font;
+                    const fz_rect r = fz_rect_from_quad(ch->quad);
+                    out.box |= QRectF(r.x0, r.y0, double(r.x1) - r.x0, double(r.y1) - r.y0);
                 }
                 result.lines.append(out);
             }

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <QImage>
+
 #include "app/errors.h"
 #include "reports/customer_report.h"
 #include "reports/review_report.h"
@@ -89,6 +91,23 @@ Found find_line(const ReportLayout& layout, const QString& text)
             if (line.text == text)
                 return { p, line };
     return {};
+}
+
+// The words of a paragraph of `count` words of varied length.
+QString paragraph(int count)
+{
+    static const QStringList words { "pressure", "of", "the", "pump", "shall", "not", "exceed",
+        "nominal", "rating", "under", "any", "operating", "condition", "a" };
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << words[(i * 7 + i / 3) % words.size()];
+    return out.join(QLatin1Char(' '));
+}
+
+QString without_blanks(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    return text;
 }
 
 } // namespace
@@ -402,13 +421,220 @@ private slots:
                 "RESPONSE TO SPECIFICATIONS: \n========================================\n\n"));
     }
 
+    void wrap_text_data()
+    {
+        // Every character one unit wide.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("fits") << "abc def" << 7.0 << QStringList { "abc def" };
+        QTest::newRow("empty") << "" << 3.0 << QStringList { "" };
+        QTest::newRow("last space that fits")
+            << "ab cd ef gh" << 6.0 << QStringList { "ab cd", "ef gh" };
+        QTest::newRow("blanks at the end do not count")
+            << "abc   " << 3.0 << QStringList { "abc   " };
+        QTest::newRow("blank run dropped at the break")
+            << "ab   cd" << 3.0 << QStringList { "ab", "cd" };
+        QTest::newRow("word wider than the line")
+            << "abcdefghij" << 4.0 << QStringList { "abcd", "efgh", "ij" };
+        QTest::newRow("long word after a short one")
+            << "ab cdefghij k" << 4.0 << QStringList { "ab", "cdef", "ghij", "k" };
+        QTest::newRow("leading blanks stay") << "  ab cd" << 5.0 << QStringList { "  ab", "cd" };
+        QTest::newRow("accent stays with its letter")
+            << "e\u0301e\u0301e\u0301" << 2.0 << QStringList { "e\u0301e\u0301", "e\u0301" };
+        QTest::newRow("no-break space does not break")
+            << "ab\u00A0cd ef" << 4.0 << QStringList { "ab\u00A0c", "d ef" };
+    }
+
+    void wrap_text()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(QStringList, lines);
+        const auto units = [](const QString& piece) {
+            return double(piece.normalized(QString::NormalizationForm_C).size());
+        };
+        QCOMPARE(reports::wrap_text(text, width, units), lines);
+    }
+
+    void wrapped_rows_move_later_rows()
+    {
+        // A title and a field line too long for the page: continuation lines at the row's x
+        // (the title's 0.7 cm apart, the field's a field step), later rows lower by as much;
+        // the TXT report keeps each on one line.
+        ProjectInfo info = standard_info(QString());
+        info.set(QStringLiteral("Projectname"), paragraph(40));
+        const QString name = QString(60, QLatin1Char('W')) + QStringLiteral(".pdf");
+        const ReportLayout layout = review_report_layout(name, Json::object(), info);
+        QList<DrawnLine> title;
+        QList<DrawnLine> fields;
+        for (const DrawnLine& line : layout[0]) {
+            if (line.font == HB && line.size == 16)
+                title << line;
+            if (line.font == H && line.size == 12)
+                fields << line;
+        }
+        QVERIFY(title.size() >= 2);
+        QString title_text;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            QCOMPARE(title[i].x, cm(2));
+            QVERIFY(qAbs(title[i].y - (cm(27.7) - i * cm(0.7))) < 0.01);
+            title_text += title[i].text;
+        }
+        QCOMPARE(without_blanks(title_text), without_blanks("Review: " + name));
+        QVERIFY(qAbs(fields[0].y - (title.last().y - cm(1))) < 0.01);
+        for (qsizetype i = 1; i < fields.size(); ++i) {
+            QCOMPARE(fields[i].x, cm(2));
+            QVERIFY(qAbs(fields[i].y - (fields[i - 1].y - cm(0.6))) < 0.01);
+        }
+        QVERIFY(fields[0].text.startsWith(QLatin1String("Projectname: ")));
+        QVERIFY(!fields[1].text.contains(QLatin1Char(':'))); // the name goes on
+        QCOMPARE(fields.size() - 1 > 4, true);
+        QCOMPARE(fields.last().text, QStringLiteral("Date: D"));
+        const Found comments = find_line(layout, QStringLiteral("Comments:"));
+        QVERIFY(qAbs(comments.line.y - (fields.last().y - cm(1.6))) < 0.01);
+        const QString text = review_report_text(name, Json::object(), info);
+        QVERIFY(text.contains(QStringLiteral("Projectname: ") + paragraph(40) + QLatin1Char('\n')));
+    }
+
+    void wrapping_read_back_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::addColumn<QString>("line");
+        const QList<QPair<const char*, QString>> lines {
+            { "short line", QStringLiteral("A short response stays where it was.") },
+            { "paragraph", paragraph(120) },
+            { "word wider than the line", QString(150, QLatin1Char('W')) },
+            { "long word after words",
+                QStringLiteral("see ") + QString(140, QLatin1Char('x')) + " end" },
+            { "blank runs", QStringList(40, QStringLiteral("word   ")).join(QString()) },
+            { "signs", QStringList(12, QStringLiteral("≤ 5 bar ± 0,1 Ω Δp √2 → ok")).join(' ') },
+        };
+        for (const auto& [name, line] : lines) {
+            QTest::newRow(QByteArray("review ") + name) << false << line;
+            QTest::newRow(QByteArray("customer ") + name) << true << line;
+        }
+    }
+
+    void wrapping_read_back()
+    {
+        QFETCH(bool, customer);
+        QFETCH(QString, line);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wrapped.pdf");
+        double first_y = 0;
+        if (customer) {
+            write_layout_pdf(
+                customer_report_layout(QStringLiteral("P"),
+                    { { QStringLiteral("A.pdf"), { { QStringLiteral("1.1"), { line } } } } }),
+                path);
+            first_y = cm(24.7);
+        } else {
+            Json db = Json::object();
+            db["0"]["1.1"] = point(QString(), line);
+            write_layout_pdf(
+                review_report_layout(QStringLiteral("d.pdf"), db, standard_info(QString())), path);
+            first_y = cm(21.4);
+        }
+        const QList<fitz::TextPage> pages = fitz::extract_text(path);
+        QCOMPARE(pages.size(), 1);
+        const double height = pages[0].bounds.height();
+        QList<fitz::TextLine> rows; // the response's lines, top down
+        for (const fitz::TextLine& l : pages[0].lines)
+            if (qAbs(l.origin.x() - cm(2.5)) < 0.01 && height - l.origin.y() < first_y + 0.01)
+                rows << l;
+        std::sort(rows.begin(), rows.end(),
+            [](const auto& a, const auto& b) { return a.origin.y() < b.origin.y(); });
+        QVERIFY(!rows.isEmpty());
+        QString joined;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const fitz::TextLine& row = rows[i];
+            const QByteArray where = "row " + QByteArray::number(i) + ": " + row.text.toUtf8();
+            // One row step below the one before, starting where the line starts today.
+            QVERIFY2(qAbs(height - row.origin.y() - (first_y - i * cm(0.4))) < 0.01, where);
+            // Every glyph between the margins.
+            QVERIFY2(row.box.left() > cm(2.5) - 0.01, where);
+            QVERIFY2(row.box.right() < fitz::kA4Width - cm(2) + 0.01, where);
+            joined += row.text;
+            if (i + 1 < rows.size() && line.contains(QLatin1Char(' '))
+                && !line.contains(QLatin1String("  "))
+                && !rows[i + 1].text.startsWith(QLatin1Char('x'))) {
+                // Broken at the last space that fits: the next word would not have fitted.
+                const QString next_word = rows[i + 1].text.section(QLatin1Char(' '), 0, 0);
+                QVERIFY2(fitz::text_width(H, 10, row.text.trimmed() + " " + next_word)
+                        > fitz::kA4Width - cm(2) - cm(2.5),
+                    where);
+            }
+        }
+        QCOMPARE(without_blanks(joined), without_blanks(line));
+        if (fitz::text_width(H, 10, line) <= fitz::kA4Width - cm(4.5)) {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].text, line);
+        }
+    }
+
+    void signs_drawn_and_extractable()
+    {
+        // Each sign on a row of its own: drawn from the embedded font (extracted as itself,
+        // in that font), each a glyph of its own; only a character no font has becomes "?".
+        const QStringList signs { "≤", "≥", "±", "Ω", "Δ", "√", "→" };
+        ReportLayout layout { ReportPage {} };
+        for (qsizetype i = 0; i < signs.size(); ++i)
+            layout[0].append(DrawnLine { H, 20, cm(2), cm(27) - i * cm(1), signs[i] });
+        layout[0].append(DrawnLine { HB, 10, cm(2), cm(15), QStringLiteral("≤ 5 bar 漢") });
+        QTemporaryDir dir;
+        const QString path = dir.filePath("signs.pdf");
+        write_layout_pdf(layout, path);
+        // The embedded font is a subset, not the whole DejaVu Sans of some 700 kB.
+        QVERIFY2(QFileInfo(path).size() < 40000, QByteArray::number(QFileInfo(path).size()));
+
+        const QList<fitz::TextPage> pages = fitz::extract_text(path);
+        QCOMPARE(pages.size(), 1);
+        const auto doc = fitz::Document::open(path);
+        const double zoom = 4;
+        const QImage image = doc->render(0, QTransform::fromScale(zoom, zoom));
+        QList<QImage> glyphs;
+        for (const QString& sign : signs) {
+            const auto it = std::find_if(pages[0].lines.begin(), pages[0].lines.end(),
+                [&](const fitz::TextLine& l) { return l.text == sign; });
+            QVERIFY2(it != pages[0].lines.end(), qPrintable(sign));
+            // "±" is one of Helvetica's own (WinAnsi) characters and stays in it.
+            const QString font = sign == QStringLiteral("±") ? H : QStringLiteral("DejaVu");
+            QVERIFY2(it->char_fonts[0].contains(font), qPrintable(it->char_fonts[0]));
+            const QRect box(
+                QPoint(int(it->box.left() * zoom), int(it->box.top() * zoom)), QSize(40, 60));
+            const QImage glyph = image.copy(box).convertToFormat(QImage::Format_Grayscale8);
+            int ink = 0;
+            for (int y = 0; y < glyph.height(); ++y)
+                for (int x = 0; x < glyph.width(); ++x)
+                    ink += qGray(glyph.pixel(x, y)) < 128;
+            QVERIFY2(ink > 20, qPrintable(sign));
+            for (const QImage& other : glyphs)
+                QVERIFY2(other != glyph, qPrintable(sign));
+            glyphs << glyph;
+        }
+        const auto mixed = std::find_if(pages[0].lines.begin(), pages[0].lines.end(),
+            [](const fitz::TextLine& l) { return l.text.startsWith(QStringLiteral("≤ 5")); });
+        QVERIFY(mixed != pages[0].lines.end());
+        QCOMPARE(mixed->text, QStringLiteral("≤ 5 bar ?"));
+        QVERIFY2(mixed->char_fonts[0].contains(QLatin1String("DejaVu"))
+                && mixed->char_fonts[0].contains(QLatin1String("Bold")),
+            qPrintable(mixed->char_fonts[0]));
+        QVERIFY(mixed->char_fonts[2].contains(QLatin1String("Helvetica-Bold")));
+        // Helvetica's own characters keep their place: "5" starts where Helvetica alone
+        // would put it after the embedded sign and a blank.
+        QVERIFY(
+            qAbs(mixed->box.right() - cm(2) - fitz::text_width(HB, 10, QStringLiteral("≤ 5 bar ?")))
+            < 0.05);
+    }
+
     void written_pdf_read_back()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("report.pdf");
         Json db = Json::object();
         db["0"]["1.1"]
-            = point(QStringLiteral("Ωmega e\u0301\n") + numbered_lines("L", 59), QString());
+            = point(QStringLiteral("e\u0301 Ωmega\n") + numbered_lines("L", 59), QString());
         write_layout_pdf(
             review_report_layout(QStringLiteral("doc.pdf"), db, standard_info(QString())), path);
         QVERIFY(QFileInfo::exists(path));
@@ -429,7 +655,7 @@ private slots:
             { 0, "Date: D", H, 12, 56.693, cm(24.9) }, { 0, "Comments:", HB, 14, 56.693, 660.472 },
             { 0, "Point 1.1:", HB, 12, 56.693, 632.126 },
             { 0, "Internal Remarks:", HO, 10, 70.866, cm(21.8) },
-            { 0, "?mega é", H, 10, 70.866, cm(21.4) }, { 0, "L47", H, 10, 70.866, cm(2.2) },
+            { 0, "é Ωmega", H, 10, 70.866, cm(21.4) }, { 0, "L47", H, 10, 70.866, cm(2.2) },
             { 1, "L48", H, 10, 70.866, 785.197 } };
         for (const Expect& e : expected) {
             bool seen = false;

@@ -55,6 +55,47 @@ Json store_with(const QList<QPair<QString, QPointF>>& points, const char* key = 
     return db;
 }
 
+// A one-page PDF, 400 x 400, filled dark blue; with `annotated`, a text field (rectangle
+// 50,250 to 150,310) and a square annotation (250,50 to 350,110) cover parts of it, both
+// shown by a green appearance.
+QByteArray dark_pdf(bool annotated)
+{
+    const QByteArray content = "0 0 0.4 rg 0 0 400 400 re f\n";
+    const QByteArray green = "0 0.8 0 rg 0 0 100 60 re f\n";
+    const QList<QByteArray> objects {
+        annotated ? "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>"
+                  : "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        QByteArray("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Contents 4 0 R")
+            + (annotated ? " /Annots [5 0 R 7 0 R] >>" : " >>"),
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "endstream",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (field) /F 4 /P 3 0 R"
+        " /Rect [50 250 150 310] /AP << /N 6 0 R >> >>",
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 100 60] /Length "
+            + QByteArray::number(green.size()) + " >>\nstream\n" + green + "endstream",
+        "<< /Type /Annot /Subtype /Square /F 4 /Rect [250 50 350 110] /AP << /N 6 0 R >> >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype off : offsets)
+        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+bool is_green(QRgb c)
+{
+    return qGreen(c) > 150 && qRed(c) < 60 && qBlue(c) < 60;
+}
+
 bool is_red(QRgb c)
 {
     return qRed(c) > 220 && qGreen(c) < 40 && qBlue(c) < 40;
@@ -141,6 +182,68 @@ private slots:
             QVERIFY2(seen, qPrintable(id));
         }
         QCOMPARE(red_pixels(marked->render(1, QTransform())), 0);
+    }
+
+    void long_ids_inside_their_dots()
+    {
+        // On a dark page any part of a white label outside its red dot would show.
+        const QString source = dir.filePath("dark.pdf");
+        const QString target = dir.filePath("dark_marked.pdf");
+        save_file_whole(source, dark_pdf(false));
+        const QList<QPair<QString, QPointF>> points { { "1208.1", { 0.5, 0.5 } },
+            { "12.10", { 0.25, 0.75 } }, { "1.1", { 0.75, 0.25 } } };
+        write_marked_pdf(source, store_with(points), target);
+        const double zoom = 4;
+        const QImage image
+            = fitz::Document::open(target)->render(0, QTransform::fromScale(zoom, zoom));
+        const QList<fitz::TextPage> text = fitz::extract_text(target);
+        for (const auto& [id, norm] : points) {
+            const QPointF centre = norm * 400 * zoom;
+            int inside = 0;
+            for (int y = int(centre.y() - 16 * zoom); y < centre.y() + 16 * zoom; ++y)
+                for (int x = int(centre.x() - 16 * zoom); x < centre.x() + 16 * zoom; ++x) {
+                    const QRgb c = image.pixel(x, y);
+                    if (qRed(c) < 170 || qGreen(c) < 170 || qBlue(c) < 170)
+                        continue;
+                    const double reach = QLineF(centre, QPointF(x + 0.5, y + 0.5)).length();
+                    QVERIFY2(reach <= 10 * zoom,
+                        qPrintable(id + " white at " + QString::number(reach / zoom)));
+                    ++inside;
+                }
+            QVERIFY2(inside > 40, qPrintable(id)); // the label is there
+            const auto label = std::find_if(text[0].lines.begin(), text[0].lines.end(),
+                [&](const fitz::TextLine& l) { return l.text == id; });
+            QVERIFY2(label != text[0].lines.end(), qPrintable(id));
+            // Short ids keep 8 pt; longer ones shrink.
+            QVERIFY2(id.size() < 5 ? qAbs(label->size - 8) < 0.01 : label->size < 8,
+                qPrintable(QString::number(label->size)));
+        }
+    }
+
+    void dots_above_fields_and_annotations()
+    {
+        const QString source = dir.filePath("form.pdf");
+        const QString target = dir.filePath("form_marked.pdf");
+        save_file_whole(source, dark_pdf(true));
+        // One dot on the text field, one on the square annotation.
+        const QList<QPointF> centres { { 100, 120 }, { 300, 320 } };
+        const QImage before = fitz::Document::open(source)->render(0, QTransform());
+        for (const QPointF& c : centres)
+            QVERIFY(is_green(before.pixel(c.toPoint())));
+
+        write_marked_pdf(source,
+            store_with({ { "1.1", centres[0] / 400 }, { "1.2", centres[1] / 400 } }), target);
+        const double zoom = 2;
+        const QImage image
+            = fitz::Document::open(target)->render(0, QTransform::fromScale(zoom, zoom));
+        for (const QPointF& c : centres) {
+            for (const QPointF d : { QPointF(8, 0), QPointF(-8, 0), QPointF(0, 8), QPointF(0, -8) })
+                QVERIFY2(is_red(image.pixel(((c + d) * zoom).toPoint())),
+                    qPrintable(QString::number(c.x())));
+            // The field and the annotation still show around the dot, drawn only once.
+            QVERIFY(is_green(image.pixel(((c + QPointF(-30, 0)) * zoom).toPoint())));
+            QVERIFY(is_green(image.pixel(((c + QPointF(30, -12)) * zoom).toPoint())));
+        }
     }
 
     void points_use_the_page_bounds_not_the_view()
