@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QTextBoundaryFinder>
 
@@ -39,8 +40,18 @@ namespace {
 QStringList wrap_text(
     const QString& text, double width, const std::function<double(const QString&)>& measure)
 {
+    // Most lines fit: one measurement decides.
+    qsizetype visible = text.size();
+    while (visible > 0
+        && (text[visible - 1] == QLatin1Char(' ') || text[visible - 1] == QLatin1Char('\t')))
+        --visible;
+    constexpr double kSlack = 1e-6; // rounding of the sums, not a tolerance for the margin
+    if (measure(text.left(visible)) <= width + kSlack)
+        return { text };
+
     // The text as characters (grapheme clusters), each with its advance; the drawn widths
     // add up character by character.
+    QHash<QString, double> known;
     QList<qsizetype> starts;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype at = 0; at >= 0 && at < text.size(); at = finder.toNextBoundary())
@@ -51,11 +62,10 @@ QStringList wrap_text(
     QList<bool> blank(n);
     for (qsizetype k = 0; k < n; ++k) {
         const QString piece = text.mid(starts[k], starts[k + 1] - starts[k]);
-        advance[k] = measure(piece);
+        const auto it = known.constFind(piece);
+        advance[k] = it != known.cend() ? *it : *known.insert(piece, measure(piece));
         blank[k] = is_blank(text, starts[k], starts[k + 1]);
     }
-    constexpr double kSlack = 1e-6; // rounding of the sums, not a tolerance for the margin
-
     QStringList lines;
     qsizetype start = 0;
     for (;;) {

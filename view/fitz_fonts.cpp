@@ -51,9 +51,8 @@ namespace {
                 if (!ok)
                     continue;
                 loaded->font = font;
-                loaded->base_name = QByteArray(fz_font_name(ctx, font));
-                if (loaded->base_name.isEmpty())
-                    loaded->base_name = name.chopped(4).toLatin1();
+                // The file's name is the font's PostScript name (without blanks).
+                loaded->base_name = name.chopped(4).toLatin1();
                 return loaded.release(); // lives for the whole process
             }
         }

@@ -265,14 +265,28 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
         d_->label_font_ref = ref;
     }
 
-    // Form fields without an appearance of their own get the one MuPDF shows.
+    // Annotations and form fields without an appearance stream of their own get the one
+    // MuPDF shows for them, written into the document (not only kept for display).
     guarded(ctx, [&] {
         pdf_page* page = nullptr;
         fz_var(page);
         fz_try(ctx)
         {
             page = pdf_load_page(ctx, doc, index);
-            pdf_update_page(ctx, page);
+            for (int widgets = 0; widgets < 2; ++widgets)
+                for (pdf_annot* a
+                     = widgets ? pdf_first_widget(ctx, page) : pdf_first_annot(ctx, page);
+                     a; a = widgets ? pdf_next_widget(ctx, a) : pdf_next_annot(ctx, a)) {
+                    if (pdf_dict_getp(ctx, pdf_annot_obj(ctx, a), "AP/N"))
+                        continue;
+                    // One that MuPDF cannot draw stays as it is.
+                    fz_try(ctx)
+                    {
+                        pdf_annot_request_resynthesis(ctx, a);
+                        pdf_update_annot(ctx, a);
+                    }
+                    fz_catch(ctx) { }
+                }
         }
         fz_always(ctx)
         {

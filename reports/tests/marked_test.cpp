@@ -56,8 +56,8 @@ Json store_with(const QList<QPair<QString, QPointF>>& points, const char* key = 
 }
 
 // A one-page PDF, 400 x 400, filled dark blue; with `annotated`, a text field (rectangle
-// 50,250 to 150,310) and a square annotation (250,50 to 350,110) cover parts of it, both
-// shown by a green appearance.
+// 50,250 to 150,310) with a green background and no appearance stream of its own, and a
+// square annotation (250,50 to 350,110) with a green appearance cover parts of it.
 QByteArray dark_pdf(bool annotated)
 {
     const QByteArray content = "0 0 0.4 rg 0 0 400 400 re f\n";
@@ -71,7 +71,7 @@ QByteArray dark_pdf(bool annotated)
         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
             + "endstream",
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (field) /F 4 /P 3 0 R"
-        " /Rect [50 250 150 310] /AP << /N 6 0 R >> >>",
+        " /Rect [50 250 150 310] /V (Hello field) /DA (/Helv 12 Tf 0 g) /MK << /BG [0 0.8 0] >> >>",
         "<< /Type /XObject /Subtype /Form /BBox [0 0 100 60] /Length "
             + QByteArray::number(green.size()) + " >>\nstream\n" + green + "endstream",
         "<< /Type /Annot /Subtype /Square /F 4 /Rect [250 50 350 110] /AP << /N 6 0 R >> >>",
