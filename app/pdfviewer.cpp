@@ -50,6 +50,8 @@ void PDFViewer::setup_menus()
         [this] { generate_customer_report(); });
     connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered,
         this, [this] { export_marked_pdf(); });
+    connect(actions->addAction(QStringLiteral("Export Resolution Sheet")), &QAction::triggered,
+        this, [this] { export_resolution_sheet(); });
     actions->addSeparator();
     connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
         [this] { close(); });

@@ -19,6 +19,7 @@
 #include "app/dialogs.h"
 #include "app/json.h"
 #include "app/project_info.h"
+#include "review/clause_anchor.h"
 
 class QHBoxLayout;
 class QLabel;
@@ -118,8 +119,10 @@ public:
     // Runs after a document has been opened (by load_pdf): keeps the points already stored
     // in its comment file safe from the next auto-save.
     void after_document_opened();
+    // `anchor`, when not empty, is shown small and read-only under the editor's header.
     CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
-        const QString& title, const QString& point_id, const QString& file_name, int page_num);
+        const QString& title, const QString& point_id, const QString& file_name, int page_num,
+        const ClauseAnchor& anchor = {});
 
     // ---- project -------------------------------------------------------------------
     void open_project_setup();
@@ -141,6 +144,18 @@ public:
     void export_marked_pdf();
     void show_report_success_dialog(
         const QString& report_path, const QString& txt_path = QString());
+    // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
+    // (reports/pdfviewer_sheet.cpp).
+    void export_resolution_sheet();
+
+    // ---- clause anchors (review/pdfviewer_anchor.cpp) -------------------------------
+    // The anchor of a dot at `norm` on page `page_index` of the open document.
+    ClauseAnchor anchor_at(int page_index, const QPointF& norm);
+    // The stored anchor of a record, or the one worked out at its position when it has none.
+    ClauseAnchor point_anchor(int page_index, const Json& record);
+    // Gives the points of the store that lack an anchor one, in memory only: the next save
+    // of the comment file stores them.
+    void fill_anchors();
 
     // ---- subsystem state beyond the specified fields ---------------------------------
     // review: the document's comment file that failed to load and still holds points the
@@ -218,6 +233,9 @@ private:
     void show_current_hit();
     void show_search_hits();
     void show_search_hits_on(int page);
+
+    AnchorFinder* anchor_finder();
+    std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
 
     std::unique_ptr<Dialogs> dialogs_;
     QTimer* status_timer_ = nullptr;

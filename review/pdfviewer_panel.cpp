@@ -30,6 +30,7 @@ namespace {
 
 void PDFViewer::points_changed()
 {
+    fill_anchors();
     points_panel->set_store(doc ? comments_db : Json::object());
     schedule_status_update();
 }
@@ -64,9 +65,9 @@ void PDFViewer::edit_point(int page_index, const QString& id)
     if (!doc || !stored)
         return;
     const Json record = *stored;
-    const CommentAnswer answer
-        = ask_for_large_comment(record_text(record, "internal"), record_text(record, "response"),
-            QStringLiteral("Bewerken: ") + id, id, file_name_of(doc->path()), page_index + 1);
+    const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
+        record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id,
+        file_name_of(doc->path()), page_index + 1, point_anchor(page_index, record));
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = page_widget(page_index);
     if (answer.saved) {

@@ -224,7 +224,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
             record = *it;
         const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
             record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name,
-            page_num);
+            page_num, point_anchor(page_index, record));
         if (answer.saved) {
             // The store is looked up anew: references into it do not outlive the editor.
             Json& entry = comments_db[key];
@@ -239,11 +239,13 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         }
     } else {
         const QString id = new_point_id(comments_db[key], page_num);
-        const CommentAnswer answer = ask_for_large_comment(
-            QString(), QString(), QStringLiteral("New point: ") + id, id, file_name, page_num);
+        const ClauseAnchor anchor = anchor_at(page_index, norm);
+        const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
+            QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
-            comments_db[key][ustr(id)]
-                = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
+            Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
+            set_anchor(record, anchor);
+            comments_db[key][ustr(id)] = std::move(record);
             if (label)
                 label->comments_on_page.append(Marker { click_pos, id, id });
         }
@@ -257,9 +259,10 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 
 PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
-    const QString& file_name, int page_num)
+    const QString& file_name, int page_num, const ClauseAnchor& anchor)
 {
     PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
+    editor.show_anchor(anchor.clause, anchor.quote);
     if (dialogs().exec(editor) != QDialog::Accepted)
         return { QString(), QString(), false };
     return { editor.internal_text(), editor.response_text(), true };

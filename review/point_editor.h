@@ -22,7 +22,13 @@ public:
     QString internal_text() const;
     QString response_text() const;
 
+    // Shows the point's clause and quote, small and read-only, under the header; an empty
+    // one is not shown.
+    void show_anchor(const QString& clause, const QString& quote);
+
     QLabel* lbl_header = nullptr;
+    QLabel* lbl_clause = nullptr;
+    QLabel* lbl_quote = nullptr;
     QPlainTextEdit* txt_internal = nullptr;
     QPlainTextEdit* txt_response = nullptr;
     QPushButton* btn_save = nullptr;

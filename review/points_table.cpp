@@ -25,6 +25,11 @@ namespace {
         return record_text(row.record, "response");
     }
 
+    QString clause_text(const PointRow& row)
+    {
+        return record_text(row.record, "clause");
+    }
+
     QString whole(const PointRow&, const QString& text)
     {
         return text;
@@ -62,6 +67,7 @@ const QList<PointColumn>& point_columns()
         { QStringLiteral("Page"), page_text, whole, false, false },
         { QStringLiteral("Internal remark"), internal_text, line_of, true, true },
         { QStringLiteral("Response"), response_text, response_line, true, true },
+        { QStringLiteral("Clause"), clause_text, whole, true, true },
     };
     return columns;
 }

@@ -164,8 +164,8 @@ private slots:
             QCOMPARE(
                 record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
             QCOMPARE(record_text(entry["2.1"], "response"), stored_response);
-            QCOMPARE(
-                ids_of(entry["2.1"]), (QStringList { "internal", "response", "norm_x", "norm_y" }));
+            QCOMPARE(ids_of(entry["2.1"]),
+                (QStringList { "internal", "response", "norm_x", "norm_y", "quote", "clause" }));
         }
     }
 

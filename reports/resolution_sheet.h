@@ -1,0 +1,51 @@
+#pragma once
+// The resolution sheet: one row per response of the customer report, with the clause and
+// the quoted text of its point, for the customer to answer in. Written as an XLSX workbook
+// and as a CSV file.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "reports/customer_report.h"
+
+namespace quillery::reports {
+
+struct SheetRow {
+    QString document; // the specification file's name, extension included
+    int page = 0; // page key + 1; 0 when the key is no page number (the cell stays empty)
+    QString point;
+    QString clause;
+    QString quote;
+    QString response; // the response's lines as the customer report has them, joined by "\n"
+    bool operator==(const SheetRow&) const = default;
+};
+
+// The header row, left to right.
+const QStringList& sheet_columns();
+// The Status list; every row starts as its first entry.
+const QStringList& sheet_statuses();
+
+// "Resolution_Sheet_{file-name form}" followed by `extension`.
+QString sheet_file_name(const QString& project_name, const QString& extension);
+
+// The rows of the project, from the customer report's gathering: its files, order and
+// responses. A point whose record lacks its clause anchor gets one worked out from the
+// specification file in the project folder (empty when that cannot be opened). Throws what
+// gather_customer_responses throws.
+QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& review_folder,
+    const QString& internal_ref, const FolderListing& listing = list_folder);
+
+// One CSV field: a leading "=", "+", "-", "@", tab or carriage return gets an apostrophe
+// before it; a field with a comma, quote or line break is quoted, its quotes doubled.
+QString csv_field(const QString& text);
+// The CSV file: UTF-8 with a byte-order mark, comma separators, CRLF line ends, the header
+// row first. Does not throw.
+QByteArray sheet_csv(const QList<SheetRow>& rows);
+
+// Writes the XLSX workbook (one sheet "Responses") to a temporary name beside `path` and
+// renames it over `path`; on failure nothing is left behind and IoError is thrown.
+void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows);
+
+} // namespace quillery::reports

@@ -1,0 +1,228 @@
+#include "review/clause_anchor.h"
+
+#include <QRegularExpression>
+
+#include "app/errors.h"
+#include "review/comment_store.h"
+#include "view/fitz.h"
+
+namespace quillery {
+
+namespace {
+    // Pages whose lines the finder keeps; reading them again costs little.
+    constexpr int kKeptPages = 32;
+
+    double distance_to(const QRectF& box, const QPointF& p)
+    {
+        const double dx = std::max({ box.left() - p.x(), 0.0, p.x() - box.right() });
+        const double dy = std::max({ box.top() - p.y(), 0.0, p.y() - box.bottom() });
+        return std::hypot(dx, dy);
+    }
+} // namespace
+
+QString collapse_text(const QString& text)
+{
+    QString out = text.simplified();
+    if (out.size() > kAnchorLength) {
+        qsizetype cut = kAnchorLength;
+        if (out[cut - 1].isHighSurrogate())
+            --cut;
+        out.truncate(cut);
+        out = out.trimmed();
+    }
+    return out;
+}
+
+QString numbered_heading(const QString& line)
+{
+    // A number of up to three digits or a capital letter, further parts after points, an
+    // optional closing point, then the title.
+    static const QRegularExpression heading(QStringLiteral(
+        "^(§\\s*)?((?:\\d{1,3}|[A-Z])((?:\\.\\d{1,3})*))\\.?\\s+(\\S.*)$"));
+    static const QRegularExpression leader(QStringLiteral("(\\.\\s*){4,}|…|\\s\\d+$"));
+    const QString text = collapse_text(line);
+    const QRegularExpressionMatch m = heading.match(text);
+    if (!m.hasMatch())
+        return QString();
+    const bool paragraph_sign = m.capturedLength(1) > 0;
+    const bool single = m.capturedLength(3) == 0; // "4" or "A", no parts after it
+    const QString number = m.captured(2);
+    const QString title = m.captured(4);
+    if (single && number[0].isLetter() && !paragraph_sign)
+        return QString(); // "A Title" is a sentence, "A.3 Title" a clause
+    if (!title[0].isLetter() || title[0].isLower())
+        return QString(); // "3.5 mm plate", "2 pumps shall"
+    if (title.size() > 120 || leader.match(title).hasMatch())
+        return QString();
+    const QChar last = title.back();
+    if (last == QLatin1Char(',') || last == QLatin1Char(';'))
+        return QString();
+    if (single && !paragraph_sign && (last == QLatin1Char('.') || title.size() > 80))
+        return QString(); // "1 The pump shall run." is a numbered sentence
+    return text;
+}
+
+int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos)
+{
+    int best = -1;
+    double best_distance = kQuoteReach;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (collapse_text(lines[i].text).isEmpty())
+            continue;
+        const double d = distance_to(lines[i].box, pos);
+        if (d == 0)
+            return i;
+        if (d <= best_distance && (best < 0 || d < best_distance)) {
+            best = i;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, double y)
+{
+    const fitz::OutlineEntry* best = nullptr;
+    for (const fitz::OutlineEntry& entry : outline) {
+        if (entry.page < 0 || entry.page > page || (entry.page == page && entry.y > y))
+            continue;
+        // Later in the document wins; at the same target the deeper entry, then the later.
+        if (best
+            && std::tie(entry.page, entry.y, entry.depth)
+                < std::tie(best->page, best->y, best->depth))
+            continue;
+        best = &entry;
+    }
+    return best ? collapse_text(best->title) : QString();
+}
+
+AnchorFinder::AnchorFinder(std::shared_ptr<fitz::Document> doc)
+    : doc_(std::move(doc))
+{
+}
+
+const QList<fitz::LineBox>& AnchorFinder::lines_of(int page_index)
+{
+    const auto it = pages_.constFind(page_index);
+    if (it != pages_.constEnd())
+        return *it;
+    if (pages_.size() >= kKeptPages)
+        pages_.clear();
+    QList<fitz::LineBox> lines;
+    try {
+        lines = fitz::page_lines(*doc_, page_index);
+    } catch (const Error&) {
+        // A damaged page is a page without text.
+    }
+    return *pages_.insert(page_index, std::move(lines));
+}
+
+QString AnchorFinder::heading_before(int page_index, int last_line)
+{
+    for (int page = page_index; page >= 0 && page >= page_index - kClausePagesBack; --page) {
+        const QList<fitz::LineBox> lines = lines_of(page);
+        int i = page == page_index ? std::min<int>(last_line, lines.size() - 1) : lines.size() - 1;
+        for (; i >= 0; --i) {
+            const QString heading = numbered_heading(lines[i].text);
+            if (!heading.isEmpty())
+                return heading;
+        }
+    }
+    return QString();
+}
+
+ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_y)
+{
+    ClauseAnchor anchor;
+    if (!doc_ || page_index < 0 || page_index >= doc_->page_count())
+        return anchor;
+    const QRectF bounds = doc_->page_bounds(page_index);
+    const QPointF pos(
+        bounds.left() + norm_x * bounds.width(), bounds.top() + norm_y * bounds.height());
+    const QList<fitz::LineBox> lines = lines_of(page_index);
+    const int quoted = quote_line(lines, pos);
+    if (quoted >= 0)
+        anchor.quote = collapse_text(lines[quoted].text);
+
+    if (!outline_)
+        outline_ = fitz::document_outline(*doc_);
+    bool outlined = false;
+    for (const fitz::OutlineEntry& entry : *outline_)
+        outlined = outlined || entry.page >= 0;
+    if (outlined) {
+        // A dot on a heading's own line belongs to that heading, wherever on the line it is.
+        double y = pos.y();
+        if (quoted >= 0 && lines[quoted].box.contains(pos))
+            y = std::max(y, lines[quoted].box.bottom());
+        anchor.clause = outline_clause(*outline_, page_index, y);
+        return anchor;
+    }
+    // Without an outline: the last numbered heading at or above the dot in reading order,
+    // which follows the columns of a page; a quoted line wholly below the dot is not at or
+    // above it.
+    int last = -1;
+    if (quoted >= 0)
+        last = lines[quoted].box.top() > pos.y() ? quoted - 1 : quoted;
+    else
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].box.top() <= pos.y())
+                last = i;
+    anchor.clause = heading_before(page_index, last);
+    return anchor;
+}
+
+ClauseAnchor stored_anchor(const Json& record)
+{
+    return { record_text(record, "quote"), record_text(record, "clause") };
+}
+
+bool has_anchor(const Json& record)
+{
+    if (!record.is_object())
+        return false;
+    const auto quote = record.find("quote");
+    const auto clause = record.find("clause");
+    return quote != record.end() && quote->is_string() && clause != record.end()
+        && clause->is_string();
+}
+
+void set_anchor(Json& record, const ClauseAnchor& anchor)
+{
+    if (!record.is_object())
+        return;
+    record["quote"] = ustr(anchor.quote);
+    record["clause"] = ustr(anchor.clause);
+}
+
+int fill_missing_anchors(Json& store, AnchorFinder& finder)
+{
+    if (!store.is_object() || !finder.document())
+        return 0;
+    int changed = 0;
+    for (auto page = store.begin(); page != store.end(); ++page) {
+        if (!page.value().is_object())
+            continue;
+        bool ok = false;
+        const int index = QString::fromStdString(page.key()).toInt(&ok);
+        if (!ok || index < 0 || index >= finder.document()->page_count())
+            continue;
+        for (auto point = page.value().begin(); point != page.value().end(); ++point) {
+            Json& record = point.value();
+            if (!record.is_object() || has_anchor(record))
+                continue;
+            const ClauseAnchor computed = finder.anchor_at(
+                index, record_number(record, "norm_x"), record_number(record, "norm_y"));
+            // A member the record already holds as text stays as it is.
+            for (const auto& [key, value] :
+                { std::pair { "quote", computed.quote }, std::pair { "clause", computed.clause } }) {
+                const auto it = record.find(key);
+                if (it == record.end() || !it->is_string())
+                    record[key] = ustr(value);
+            }
+            ++changed;
+        }
+    }
+    return changed;
+}
+
+} // namespace quillery

@@ -1,0 +1,88 @@
+#pragma once
+// The clause anchor of a review point: the words of the page under its dot ("quote") and the
+// clause of the document it belongs to ("clause"), both taken from the document's own text.
+// Stored in the point's record after "norm_y"; a record without them gets them computed
+// when they are needed.
+
+#include <memory>
+#include <optional>
+
+#include <QHash>
+#include <QList>
+#include <QPointF>
+#include <QString>
+
+#include "app/json.h"
+#include "view/fitz_anchor.h"
+
+namespace quillery {
+
+namespace fitz {
+    class Document;
+}
+
+struct ClauseAnchor {
+    QString quote;
+    QString clause;
+    bool operator==(const ClauseAnchor&) const = default;
+};
+
+// A line is taken for the quote when the dot lies on it or at most this far away (points).
+inline constexpr double kQuoteReach = 30;
+// Quotes and clauses are cut at this many characters.
+inline constexpr int kAnchorLength = 200;
+// Without an outline the clause heading is looked for this many pages back at most.
+inline constexpr int kClausePagesBack = 10;
+
+// The text with every run of white space made one space, trimmed, cut at kAnchorLength
+// characters (a character beyond the basic plane is never split).
+QString collapse_text(const QString& text);
+
+// The line, collapsed, when it begins with a clause number followed by a title ("4 Scope",
+// "4.2.1 Pumps", "A.3 Tests", "§ 5.1 Welding"); empty otherwise. Table-of-contents lines
+// (dot leaders, a page number at the end), sentences and numbers with units are not
+// headings.
+QString numbered_heading(const QString& line);
+
+// The index of the line under `pos`, or else of the nearest line within kQuoteReach of it;
+// -1 when there is none. Positions in page bounds space.
+int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos);
+
+// The title of the deepest outline entry whose target lies at or before (`page`, `y`):
+// the entry that began last, the deeper of two with the same target. Empty when none does.
+QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, double y);
+
+// Works out anchors on one open document, keeping its outline and the text of the pages
+// it has read. Not thread-safe; does not throw (a page that cannot be read counts as a
+// page without text).
+class AnchorFinder {
+public:
+    explicit AnchorFinder(std::shared_ptr<fitz::Document> doc);
+    const fitz::Document* document() const { return doc_.get(); }
+
+    // The anchor of a dot at (norm_x, norm_y) on page `page_index`; empty for a page the
+    // document lacks.
+    ClauseAnchor anchor_at(int page_index, double norm_x, double norm_y);
+
+private:
+    const QList<fitz::LineBox>& lines_of(int page_index);
+    QString heading_before(int page_index, int last_line);
+
+    std::shared_ptr<fitz::Document> doc_;
+    std::optional<QList<fitz::OutlineEntry>> outline_;
+    QHash<int, QList<fitz::LineBox>> pages_;
+};
+
+// The members as stored; absent ones empty.
+ClauseAnchor stored_anchor(const Json& record);
+// True when the record holds both members as text.
+bool has_anchor(const Json& record);
+// Sets both members: in place when the record has them, else appended after the others.
+void set_anchor(Json& record, const ClauseAnchor& anchor);
+
+// Gives every point record of `store` on a page of the finder's document that lacks a
+// member of its anchor the missing member(s), computed at the record's position. Returns
+// how many records changed.
+int fill_missing_anchors(Json& store, AnchorFinder& finder);
+
+} // namespace quillery

@@ -1,0 +1,290 @@
+// Clause anchors on documents made at test time: the quote under the dot, the clause from
+// numbered headings (this page, the pages before, two columns) or from the outline, pages
+// without text, every page rotation, and the anchors given to records that lack them.
+
+#include <QtTest>
+
+#include "app/files.h"
+#include "review/clause_anchor.h"
+#include "review/tests/text_pdf.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+constexpr double kWidth = 595;
+constexpr double kHeight = 842;
+
+// The pages every document of this test shares. Page 3 has two columns; its left column
+// is drawn first.
+QList<TextPageSpec> body_pages()
+{
+    TextPageSpec first { {
+        { 72, 780, "1 Scope", 14 },
+        { 72, 760, "This specification covers pumps." },
+        { 72, 720, "2 Pumps", 14 },
+        { 72, 700, "2.1 General" },
+        { 72, 680, "The pump shall  run dry for one hour." },
+        { 72, 660, "1 The casing is cast iron." },
+        { 72, 640, "3.5 mm plate is used for the base." },
+        { 72, 620, "4.4 Contents ........ 12" },
+        { 72, 100, "2.2 Seals" },
+        { 72, 80, "Seals are mechanical." },
+    } };
+    TextPageSpec second { {
+        { 72, 800, "The seal faces are silicon carbide." },
+        { 72, 500, "A.3 Tests" },
+        { 72, 480, "Every pump is tested." },
+    } };
+    TextPageSpec scan; // a page without text
+    TextPageSpec columns { {
+        { 72, 780, "4 Left column" },
+        { 72, 760, "Left text one." },
+        { 72, 300, "5 Lower left" },
+        { 72, 280, "Text of five." },
+        { 320, 780, "Continued text of five." },
+        { 320, 500, "6 Right column" },
+        { 320, 480, "Text of six." },
+    } };
+    TextPageSpec paragraph { {
+        { 72, 700, QString::fromLatin1("\xA7 8.1 Welding") },
+        { 72, 680, "Welds are ground flush." },
+    } };
+    return { first, second, scan, columns, paragraph };
+}
+
+// Titles that differ from the headings on the pages, so that a clause shows where it
+// came from. "General requirements" targets its heading's baseline.
+QList<OutlineSpec> body_outline()
+{
+    return {
+        { 0, "Scope and purpose", 0, 795 },
+        { 0, "Pumps", 0, 735 },
+        { 1, "General requirements", 0, 700 },
+        { 1, "Seals and packing", 0, 115 },
+        { 0, "Annex A", 1, 515 },
+        { 0, "Columns", 3, 842 },
+        { 1, "Left", 3, 842 },
+    };
+}
+
+// A dot a little right of a line's start and just above its baseline.
+QPointF dot_on(double x, double baseline)
+{
+    return { (x + 5) / kWidth, (kHeight - baseline - 3) / kHeight };
+}
+
+} // namespace
+
+class AnchorTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString plain_path, outlined_path;
+
+private slots:
+    void initTestCase()
+    {
+        plain_path = tmp.filePath("plain.pdf");
+        outlined_path = tmp.filePath("outlined.pdf");
+        save_file_whole(plain_path, text_pdf(body_pages()));
+        save_file_whole(outlined_path, text_pdf(body_pages(), body_outline()));
+    }
+
+    void anchors_data()
+    {
+        QTest::addColumn<bool>("outlined");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QPointF>("dot");
+        QTest::addColumn<QString>("quote");
+        QTest::addColumn<QString>("clause");
+
+        const QString body = "The pump shall run dry for one hour.";
+        QTest::newRow("body under a heading") << false << 0 << dot_on(72, 680) << body << "2.1 General";
+        QTest::newRow("on the heading") << false << 0 << dot_on(72, 700) << "2.1 General"
+                                        << "2.1 General";
+        QTest::newRow("numbered sentence and number with unit are no headings")
+            << false << 0 << dot_on(72, 640) << "3.5 mm plate is used for the base."
+            << "2.1 General";
+        QTest::newRow("table-of-contents line is no heading")
+            << false << 0 << dot_on(72, 620) << "4.4 Contents ........ 12" << "2.1 General";
+        QTest::newRow("heading within reach below the dot is not above it")
+            << false << 0 << QPointF(80 / kWidth, (kHeight - 100 - 30) / kHeight) << "2.2 Seals"
+            << "2.1 General";
+        QTest::newRow("nothing within reach") << false << 0
+                                              << QPointF(400 / kWidth, 400 / kHeight) << ""
+                                              << "2.1 General";
+        QTest::newRow("first line, clause began on the page before")
+            << false << 1 << dot_on(72, 800) << "The seal faces are silicon carbide."
+            << "2.2 Seals";
+        QTest::newRow("letter clause") << false << 1 << dot_on(72, 480) << "Every pump is tested."
+                                       << "A.3 Tests";
+        QTest::newRow("page without text") << false << 2 << QPointF(0.5, 0.5) << ""
+                                           << "A.3 Tests";
+        QTest::newRow("right column continues the left")
+            << false << 3 << dot_on(320, 780) << "Continued text of five." << "5 Lower left";
+        QTest::newRow("right column heading") << false << 3 << dot_on(320, 480) << "Text of six."
+                                              << "6 Right column";
+        QTest::newRow("left column") << false << 3 << dot_on(72, 760) << "Left text one."
+                                     << "4 Left column";
+        QTest::newRow("paragraph sign") << false << 4 << dot_on(72, 680)
+                                        << "Welds are ground flush."
+                                        << QString::fromLatin1("\xA7 8.1 Welding");
+
+        QTest::newRow("outline: deepest entry begun") << true << 0 << dot_on(72, 680) << body
+                                                      << "General requirements";
+        QTest::newRow("outline: on a heading whose target is its baseline")
+            << true << 0 << dot_on(72, 700) << "2.1 General" << "General requirements";
+        QTest::newRow("outline: above the target") << true << 0 << dot_on(72, 720) << "2 Pumps"
+                                                   << "Pumps";
+        QTest::newRow("outline: began on the page before")
+            << true << 1 << dot_on(72, 800) << "The seal faces are silicon carbide."
+            << "Seals and packing";
+        QTest::newRow("outline: page without text") << true << 2 << QPointF(0.5, 0.5) << ""
+                                                    << "Annex A";
+        QTest::newRow("outline: parent and child on one target")
+            << true << 3 << dot_on(72, 760) << "Left text one." << "Left";
+    }
+
+    void anchors()
+    {
+        QFETCH(bool, outlined);
+        QFETCH(int, page);
+        QFETCH(QPointF, dot);
+        QFETCH(QString, quote);
+        QFETCH(QString, clause);
+        AnchorFinder finder(fitz::Document::open(outlined ? outlined_path : plain_path));
+        const ClauseAnchor anchor = finder.anchor_at(page, dot.x(), dot.y());
+        QCOMPARE(anchor.quote, quote);
+        QCOMPARE(anchor.clause, clause);
+    }
+
+    void rotated_pages_data()
+    {
+        QTest::addColumn<int>("rotate");
+        for (const int r : { 0, 90, 180, 270 })
+            QTest::addRow("rotate %d", r) << r;
+    }
+
+    // The dot where the line is shown on the page as displayed, its own rotation applied.
+    void rotated_pages()
+    {
+        QFETCH(int, rotate);
+        TextPageSpec page { { { 72, 700, "7 Rotated clause" }, { 72, 680, "Rotated body text." } },
+            rotate };
+        const QString path = tmp.filePath(QStringLiteral("rotated%1.pdf").arg(rotate));
+        save_file_whole(path, text_pdf({ TextPageSpec {}, page }));
+        // Unrotated page space, y down, then the page's rotation (w = 595, h = 842).
+        const double x = 72 + 30, y = kHeight - 680 - 3;
+        QPointF shown;
+        QSizeF size(kWidth, kHeight);
+        switch (rotate) {
+        case 0:
+            shown = { x, y };
+            break;
+        case 90:
+            shown = { kHeight - y, x };
+            size.transpose();
+            break;
+        case 180:
+            shown = { kWidth - x, kHeight - y };
+            break;
+        default:
+            shown = { y, kWidth - x };
+            size.transpose();
+        }
+        AnchorFinder finder(fitz::Document::open(path));
+        const ClauseAnchor anchor
+            = finder.anchor_at(1, shown.x() / size.width(), shown.y() / size.height());
+        QCOMPARE(anchor.quote, QStringLiteral("Rotated body text."));
+        QCOMPARE(anchor.clause, QStringLiteral("7 Rotated clause"));
+    }
+
+    void headings_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("chapter") << "4  Scope" << "4 Scope";
+        QTest::newRow("deep") << "4.2.1 Pumps and drives" << "4.2.1 Pumps and drives";
+        QTest::newRow("closing point") << "4.2. Pumps" << "4.2. Pumps";
+        QTest::newRow("annex") << "A.3 Tests" << "A.3 Tests";
+        QTest::newRow("paragraph sign") << QStringLiteral("§ 5.1 Welding")
+                                        << QStringLiteral("§ 5.1 Welding");
+        QTest::newRow("capital word") << "A Title of nothing" << "";
+        QTest::newRow("sentence") << "1 The pump shall run." << "";
+        QTest::newRow("lower case") << "2 pumps shall be installed" << "";
+        QTest::newRow("unit") << "3.5 mm plate" << "";
+        QTest::newRow("year") << "2024 Annual report" << "";
+        QTest::newRow("number only") << "12" << "";
+        QTest::newRow("contents line") << "4.2 Pumps . . . . . . 12" << "";
+        QTest::newRow("list item") << "3 Valves, pipes;" << "";
+    }
+
+    void headings()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, heading);
+        QCOMPARE(numbered_heading(line), heading);
+    }
+
+    void collapsing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("collapsed");
+        QTest::newRow("white space") << " a \t b\u00A0 c\n" << "a b c";
+        QTest::newRow("cut at 200") << QString(250, 'x') << QString(200, 'x');
+        // A character beyond the basic plane across the cut is left out whole.
+        QTest::newRow("astral at the cut") << QString(199, 'x') + QStringLiteral("\U0001D11E tail")
+                                           << QString(199, 'x');
+    }
+
+    void collapsing()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, collapsed);
+        QCOMPARE(collapse_text(text), collapsed);
+    }
+
+    // A record lacking a member gets it worked out; a member it holds, also by hand, stays.
+    void missing_members_are_filled()
+    {
+        const QPointF dot = dot_on(72, 680);
+        Json store = Json::parse(R"({
+            "0": {
+                "1.1": {"internal": "", "response": "r", "norm_x": 0, "norm_y": 0, "extra": 1},
+                "1.2": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
+                        "quote": "kept", "clause": "by hand"},
+                "1.3": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
+                        "clause": "only this"},
+                "1.4": "not a record"
+            },
+            "9": {"10.1": {"internal": "", "response": ""}}
+        })");
+        store["0"]["1.1"]["norm_x"] = dot.x();
+        store["0"]["1.1"]["norm_y"] = dot.y();
+        store["0"]["1.3"]["norm_x"] = dot.x();
+        store["0"]["1.3"]["norm_y"] = dot.y();
+        AnchorFinder finder(fitz::Document::open(plain_path));
+        QCOMPARE(fill_missing_anchors(store, finder), 2);
+
+        const Json& first = store["0"]["1.1"];
+        QStringList keys;
+        for (auto it = first.begin(); it != first.end(); ++it)
+            keys << qstr(it.key());
+        QCOMPARE(keys,
+            QStringList({ "internal", "response", "norm_x", "norm_y", "extra", "quote", "clause" }));
+        QCOMPARE(stored_anchor(first),
+            (ClauseAnchor { "The pump shall run dry for one hour.", "2.1 General" }));
+        QCOMPARE(stored_anchor(store["0"]["1.2"]), (ClauseAnchor { "kept", "by hand" }));
+        QCOMPARE(stored_anchor(store["0"]["1.3"]),
+            (ClauseAnchor { "The pump shall run dry for one hour.", "only this" }));
+        QCOMPARE(store["0"]["1.4"], Json("not a record"));
+        QVERIFY(!store["9"]["10.1"].contains("quote")); // no such page in the document
+        QCOMPARE(fill_missing_anchors(store, finder), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(AnchorTest)
+#include "anchor_test.moc"
