@@ -70,6 +70,13 @@ namespace {
     }
 } // namespace
 
+void PointEditor::set_read_only()
+{
+    txt_internal->setReadOnly(true);
+    txt_response->setReadOnly(true);
+    btn_save->setText(QStringLiteral("Close"));
+}
+
 QString PointEditor::internal_text() const
 {
     return typed_text(txt_internal);

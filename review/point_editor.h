@@ -22,6 +22,10 @@ public:
     QString internal_text() const;
     QString response_text() const;
 
+    // For a document shown read-only: the texts can be read and copied, not changed, and
+    // the button only closes the editor.
+    void set_read_only();
+
     QLabel* lbl_header = nullptr;
     QPlainTextEdit* txt_internal = nullptr;
     QPlainTextEdit* txt_response = nullptr;
