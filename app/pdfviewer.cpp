@@ -19,6 +19,7 @@
 #include "app/elided_label.h"
 #include "app/files.h"
 #include "app/toolbar_overflow.h"
+#include "review/document_lock.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 #include "view/fitz_search.h"
@@ -34,6 +35,7 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
         + QStringLiteral("     by Yxler"));
     setup_menus();
     init_ui();
+    init_sharing();
     page_view = new PageView(this);
     update_notes_list_ui();
 }
@@ -222,7 +224,9 @@ void PDFViewer::keyPressEvent(QKeyEvent* event)
 
 void PDFViewer::closeEvent(QCloseEvent* event)
 {
-    if (!doc) {
+    // Read-only: there is nothing this window could save.
+    if (!doc || document_read_only) {
+        release_document_lock();
         event->accept();
         return;
     }
@@ -240,8 +244,10 @@ void PDFViewer::closeEvent(QCloseEvent* event)
             // The save's failure is the crash hook's; the close still goes ahead.
             report_current_exception();
         }
+        release_document_lock();
         event->accept();
     } else if (answer == 1) {
+        release_document_lock();
         event->accept();
     } else {
         event->ignore();

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "app/dialogs.h"
+#include "app/file_guard.h"
 #include "app/json.h"
 #include "app/project_info.h"
 #include "review/clause_anchor.h"
@@ -34,9 +35,11 @@ class QVBoxLayout;
 namespace quillery {
 class ClickableLabel;
 class Dialogs;
+class DocumentLock;
 class FindBar;
 struct FindHighlights;
 class PointsPanel;
+class ReadOnlyBar;
 class SearchResults;
 class ToolbarOverflow;
 class PageView;
@@ -164,6 +167,39 @@ public:
     // notes: true once the notes of the current project folder have been loaded (or
     // found absent), so a write cannot replace notes that were never read.
     bool notes_loaded_for_project = false;
+
+    // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
+    // The lock of the open document's comment file (nullptr: none), true while another
+    // window holds it and this one shows the document read-only, the bar that says so,
+    // and the files this window last read or wrote.
+    std::unique_ptr<DocumentLock> document_lock;
+    bool document_read_only = false;
+    ReadOnlyBar* read_only_bar = nullptr;
+    FileGuard file_guard;
+    // Puts the read-only bar over the page column; called once by the constructor.
+    void init_sharing();
+    // Takes the lock of the open document's comment file, giving up the one held before;
+    // the document is read-only when another window holds it. With `report`, a lock that
+    // cannot be made is said on standard output.
+    void lock_document(bool report = true);
+    void release_document_lock();
+    // "Take over": asks, then takes the lock from the other window, loads the comment file
+    // afresh and leaves read-only. Nothing changes when the reviewer says no.
+    void take_over_document();
+    // In read-only mode: takes the lock quietly when its holder has let it go, and loads
+    // the comment file afresh. True when the document is no longer read-only.
+    bool retake_document_quietly();
+    // Before the open document's own comment file `path` is written: false, said on
+    // standard output, when this window may not write it (read-only, or the lock taken
+    // over by another window meanwhile); otherwise a file changed on disk is kept aside
+    // first (keep_changed_file_aside) and the result is true. Throws IoError when the
+    // changed file cannot be kept aside.
+    bool may_write_comment_file(const QString& path);
+    // Before `path` (a comment file or the project record) is written whole: when it changed
+    // on disk since this window last read or wrote it, that version is renamed to its
+    // conflict name, the status line says where, and a box tells the reviewer once per file.
+    // Throws IoError when it cannot be renamed.
+    void keep_changed_file_aside(const QString& path);
 
     // ---- the reviewer's overview: points panel, status bar, keys -----------------------
     // (review/pdfviewer_panel.cpp, view/pdfviewer_overview.cpp)

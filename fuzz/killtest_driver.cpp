@@ -4,7 +4,10 @@
 //                                  folder DIR/project: places and edits points of
 //                                  DIR/project/doc.pdf and makes and edits notes, forever.
 //                                  Before each change it prints "KT TRY ..." and after the
-//                                  change's save has returned "KT SAVED".
+//                                  change's save has returned "KT SAVED". A lock left by
+//                                  the window killed before is taken over: "KT LOCK-LEFT"
+//                                  says one was there; opening read-only ends the run with
+//                                  exit status 3.
 //   killtest_driver check DIR      after the run was killed: the comment file and the notes
 //                                  file must read, be in their file form, and hold every
 //                                  change the journal DIR/journal.txt calls saved. Prints one
@@ -33,8 +36,10 @@
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 #include "review/comment_store.h"
+#include "review/document_lock.h"
 #include "review/naming.h"
 #include "review/points.h"
+#include "review/read_only_bar.h"
 #include "view/clickable_label.h"
 
 using namespace quillery;
@@ -90,7 +95,16 @@ int run(const QString& dir, unsigned seed)
     test::Viewer v = test::make_viewer();
     v->project_path = project_of(dir);
     v->load_project_notes();
+    // The window killed in the round before left its lock behind: it must not keep this
+    // start read-only.
+    if (QFile::exists(lock_path_for(comment_file_of(dir))))
+        journal(QStringLiteral("LOCK-LEFT"));
     v->load_pdf(doc_of(dir)); // reads the stored comment file
+    if (v->document_read_only) {
+        std::fprintf(stderr, "the document opened read-only: %s\n",
+            v->read_only_bar->text().toUtf8().constData());
+        return 3;
+    }
     std::mt19937 rng(seed);
     for (unsigned n = 0;; ++n) {
         const QString token = QStringLiteral("t%1-%2").arg(seed).arg(n);
@@ -170,9 +184,13 @@ Found read_files(const QString& dir)
     for (const QString& folder :
         { project_of(dir), project_of(dir) + QStringLiteral("/Review and Response") }) {
         const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& name : names)
+        for (const QString& name : names) {
             if (name.contains(QStringLiteral("unreadable")))
                 throw FormatError(QStringLiteral("a file was set aside as unreadable: ") + name);
+            // One window writes at a time: its own files never count as changed by another.
+            if (name.contains(QStringLiteral(".conflict-")))
+                throw FormatError(QStringLiteral("a file was kept aside as changed: ") + name);
+        }
     }
     return found;
 }

@@ -1,5 +1,7 @@
 #include "notes/notes_file.h"
 
+#include <QList>
+
 #include "app/errors.h"
 #include "app/files.h"
 
@@ -81,6 +83,27 @@ Json read_notes_file(const QString& path)
     for (size_t i = 0; i < notes.size(); ++i)
         check_note(notes[i], qsizetype(i));
     return notes;
+}
+
+Json merge_notes(const Json& on_disk, const Json& mine)
+{
+    const auto as_note
+        = [](const Json& entry) { return entry.is_object() ? entry : note_from_entry(entry); };
+    Json merged = Json::array();
+    QList<Json> present;
+    if (on_disk.is_array()) {
+        for (const Json& entry : on_disk) {
+            merged.push_back(entry);
+            present.append(as_note(entry));
+        }
+    }
+    if (mine.is_array()) {
+        for (const Json& entry : mine) {
+            if (!present.contains(as_note(entry)))
+                merged.push_back(entry);
+        }
+    }
+    return merged;
 }
 
 void write_notes_file(const QString& path, const Json& notes)

@@ -35,6 +35,13 @@ bool note_has_substance(const Json& note);
 // the notes list turns them into free-text notes.
 Json read_notes_file(const QString& path);
 
+// The notes of two windows made one, for a notes file that changed on disk since this
+// window read or wrote it: the notes on disk in their order, followed by every note of
+// `mine` that is not equal to one of them, in its order. No one's note is lost; a note one
+// window deleted comes back while the other still holds it. Entries that are not notes are
+// compared as the free-text notes they stand for.
+Json merge_notes(const Json& on_disk, const Json& mine);
+
 // Replaces the notes file by `notes` (plain form, "[]" when empty). Throws IoError.
 void write_notes_file(const QString& path, const Json& notes);
 

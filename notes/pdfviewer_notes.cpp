@@ -5,7 +5,10 @@
 // failed); `notes_loaded_for_project` tells. A write in that state first reads the stored
 // file and puts its notes before the ones in memory, so both are kept. A stored file that
 // cannot be understood is moved aside under a name beside it before anything replaces it.
+// When another window saved notes after this one read or wrote them, the two lists are
+// merged before the write (merge_notes), so no one's note is lost.
 
+#include <QFileInfo>
 #include <QListWidget>
 
 #include "app/dialogs.h"
@@ -43,6 +46,7 @@ void PDFViewer::load_project_notes()
     }
     const QString path = join_path(project_path, kNotesFileName);
     notes_loaded_for_project = true;
+    file_guard.remember(path);
     if (entry_exists(path)) {
         try {
             notes_db = read_notes_file(path);
@@ -86,10 +90,31 @@ void PDFViewer::save_project_notes()
             return;
         }
         notes_loaded_for_project = true;
+    } else if (file_guard.changed_on_disk(path) && QFileInfo(path).isFile()) {
+        // Another window (or a sync tool) saved notes since this one read or wrote them:
+        // both windows' notes are kept.
+        try {
+            notes_db = merge_notes(read_notes_file(path), notes_db);
+            update_notes_list_ui();
+            status_line(
+                QStringLiteral("Notes merged with the ones saved meanwhile in %1").arg(path));
+        } catch (const FormatError&) {
+            try {
+                const QString aside = keep_aside(path);
+                status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
+            } catch (const IoError& e) {
+                status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+                return;
+            }
+        } catch (const IoError& e) {
+            status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+            return;
+        }
     }
 
     try {
         write_notes_file(path, notes_db);
+        file_guard.remember(path);
         notes_loaded_for_project = true;
     } catch (const IoError& e) {
         status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());

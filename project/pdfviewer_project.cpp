@@ -42,6 +42,7 @@ void PDFViewer::open_project_setup()
         project_path = folder;
         notes_loaded_for_project = false;
         project_info = first_project_record(folder);
+        file_guard.remember(join_path(folder, kProjectConfigName));
     }
 
     ProjectSetupDialog dialog(this, project_path, project_info);
@@ -53,8 +54,12 @@ void PDFViewer::open_project_setup()
         notes_loaded_for_project = false; // the notes in memory are not this folder's
     }
     project_info = dialog.get_data();
+    const QString record_path = join_path(project_path, kProjectConfigName);
     try {
+        // A record another window saved meanwhile is kept aside, not written over unseen.
+        keep_changed_file_aside(record_path);
         write_project_record(project_path, project_info);
+        file_guard.remember(record_path);
     } catch (const IoError& e) {
         show_critical(dialogs(), this, QStringLiteral("Save file fault"),
             QStringLiteral("Can not save the configuration:\n") + e.message());

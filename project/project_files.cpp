@@ -1,6 +1,7 @@
 #include "project/project_files.h"
 
 #include <QDir>
+#include <QSet>
 
 #include "app/errors.h"
 #include "app/files.h"
@@ -100,24 +101,54 @@ bool tick_value_is_set(const Json& value)
     return false;
 }
 
-QHash<QString, bool> read_ticks(const QString& folder)
+QList<TickRow> read_tick_rows(const QString& folder)
 {
-    QHash<QString, bool> ticks;
+    QList<TickRow> rows;
     const QString path = join_path(folder, kSpecStatusName);
     if (!entry_exists(path))
-        return ticks;
+        return rows;
     Json value;
     try {
         value = read_json_file(path);
     } catch (const Error&) {
         // The ticks are the reviewer's own record: a damaged file shows every file unticked.
-        return ticks;
+        return rows;
     }
     if (!value.is_object())
-        return ticks;
+        return rows;
     for (auto it = value.begin(); it != value.end(); ++it)
-        ticks.insert(qstr(it.key()), tick_value_is_set(it.value()));
+        rows.append({ qstr(it.key()), tick_value_is_set(it.value()) });
+    return rows;
+}
+
+QHash<QString, bool> read_ticks(const QString& folder)
+{
+    QHash<QString, bool> ticks;
+    for (const TickRow& row : read_tick_rows(folder))
+        ticks.insert(row.first, row.second);
     return ticks;
+}
+
+QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_disk)
+{
+    QHash<QString, bool> disk;
+    for (const TickRow& row : on_disk)
+        disk[row.first] = disk.value(row.first) || row.second;
+    QList<TickRow> rows;
+    QSet<QString> seen;
+    for (const TickRow& row : mine) {
+        if (seen.contains(row.first))
+            continue;
+        seen.insert(row.first);
+        rows.append({ row.first, row.second || disk.value(row.first) });
+    }
+    for (const TickRow& row : on_disk) {
+        if (seen.contains(row.first))
+            continue;
+        seen.insert(row.first);
+        rows.append({ row.first, disk.value(row.first) });
+    }
+    return rows;
 }
 
 void write_ticks(const QString& folder, const QList<TickRow>& rows)

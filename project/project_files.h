@@ -59,6 +59,14 @@ QHash<QString, bool> read_ticks(const QString& folder);
 using TickRow = QPair<QString, bool>;
 void write_ticks(const QString& folder, const QList<TickRow>& rows);
 
+// The ticks file's members in file order, read as read_ticks reads them. Does not throw.
+QList<TickRow> read_tick_rows(const QString& folder);
+
+// Two windows' tick lists made one, for a ticks file that changed on disk since this
+// window read it: `mine` in its order, ticked where either list has a tick, followed by the
+// names only `on_disk` holds, in its order, as they stand there.
+QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_disk);
+
 // ---- specification files --------------------------------------------------------------
 
 // The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),

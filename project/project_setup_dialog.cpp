@@ -87,6 +87,7 @@ void ProjectSetupDialog::select_folder()
 void ProjectSetupDialog::load_specs(const QString& folder)
 {
     spec_list->clear();
+    viewer_->file_guard.remember(join_path(folder, kSpecStatusName));
     const QHash<QString, bool> ticks = read_ticks(folder);
     for (const QString& name : list_spec_files(folder)) {
         auto* item = new QListWidgetItem(name, spec_list);
@@ -99,6 +100,7 @@ void ProjectSetupDialog::load_project_config(const QString& folder)
 {
     ConfigFields fields { project_name->text(), ref_number->text(), reviewer->text(), date->text(),
         specifications->toPlainText() };
+    viewer_->file_guard.remember(join_path(folder, kProjectConfigName));
     const std::optional<QString> fault = load_config_fields(folder, fields);
     project_name->setText(fields[0]);
     ref_number->setText(fields[1]);
@@ -141,8 +143,13 @@ void ProjectSetupDialog::save_spec_status()
         const QListWidgetItem* item = spec_list->item(i);
         rows.append({ item->text(), item->checkState() == Qt::Checked });
     }
+    // Ticks another window saved meanwhile stay: ticked where either window ticked.
+    const QString path = join_path(project_path, kSpecStatusName);
+    if (viewer_->file_guard.changed_on_disk(path))
+        rows = union_ticks(rows, read_tick_rows(project_path));
     try {
         write_ticks(project_path, rows);
+        viewer_->file_guard.remember(path);
     } catch (const IoError& e) {
         status_line(QStringLiteral("Fault during saving Status: ") + e.message());
     }

@@ -10,6 +10,7 @@
 #include "app/pdfviewer.h"
 #include "app/status.h"
 #include "review/comment_store.h"
+#include "review/document_lock.h"
 #include "review/naming.h"
 #include "review/point_editor.h"
 #include "review/points.h"
@@ -63,7 +64,10 @@ void PDFViewer::auto_save_comments()
     const QString path = get_save_directory_and_name(kCommentExtension);
     try {
         protect_unloaded_file(comment_file_guard, path);
+        if (!may_write_comment_file(path))
+            return;
         write_comment_file(path, comments_db);
+        file_guard.remember(path);
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message());
         return;
@@ -77,6 +81,9 @@ void PDFViewer::save_comments()
         status_line(QStringLiteral("No open PDF-file to save the comment-file."));
         return;
     }
+    // Read-only: nothing is written, not even to another file.
+    if (!may_write_comment_file(QString()))
+        return;
     const QString proposed = get_save_directory_and_name(kCommentExtension);
     const QString path
         = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
@@ -84,7 +91,10 @@ void PDFViewer::save_comments()
         return;
     // A failed write is not handled here: it reaches the crash hook.
     protect_unloaded_file(comment_file_guard, path);
+    if (same_path(path, proposed) && !may_write_comment_file(path))
+        return;
     write_comment_file(path, comments_db);
+    file_guard.remember(path);
     status_line(QStringLiteral("Comments saved to: ") + path);
 }
 
@@ -112,6 +122,7 @@ namespace {
                 placed.append({ label, std::move(markers) });
             }
             viewer.comments_db = std::move(store);
+            viewer.file_guard.remember(path);
             for (auto& [label, markers] : placed) {
                 label->comments_on_page = std::move(markers);
                 label->update();
@@ -175,13 +186,17 @@ void PDFViewer::after_document_opened()
 {
     // A stored comment file belongs to this document: its points are shown at once, so
     // the auto-save after the next click writes them back rather than over them. The
-    // review folder is not made here when it is missing (there is no file then).
+    // document's lock is taken first (which makes the review folder, where it lies): in
+    // another window's hands, the points are shown read-only.
     comment_file_guard.clear();
+    lock_document();
     const QString path = save_directory_and_name(doc->path(), project_path,
         project_info.value(QStringLiteral("Internal ref")), kCommentExtension, false)
                              .path;
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        file_guard.remember(path);
         return;
+    }
     const QString error = load_comment_file(*this, path);
     if (error.isEmpty())
         return;
@@ -198,17 +213,42 @@ void PDFViewer::after_document_opened()
     show_loading_error(*this, error);
 }
 
+namespace {
+
+    QList<QPoint> marker_centres(const ClickableLabel& label)
+    {
+        QList<QPoint> centres;
+        for (const Marker& marker : label.comments_on_page)
+            centres.append(marker.pos);
+        return centres;
+    }
+
+    // A click beside the markers of a read-only document.
+    void show_no_point_placed(PDFViewer& viewer)
+    {
+        show_information(viewer.dialogs(), &viewer, QStringLiteral("Read-only"),
+            QStringLiteral("No point can be placed here: this document is read-only.\n\n%1\n\n"
+                           "One window at a time places and edits the points of a document. "
+                           "When that window is no longer in use, press \"Take over\" in the "
+                           "yellow bar.")
+                .arg(viewer.document_lock ? read_only_text(viewer.document_lock->owner())
+                                          : QString()));
+    }
+
+} // namespace
+
 void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 {
     QPointer<ClickableLabel> label = page_widget(page_index);
     if (!label || !doc)
         return;
+    if (!retake_document_quietly() && hit_marker(marker_centres(*label), click_pos) < 0) {
+        show_no_point_placed(*this);
+        return;
+    }
     const QPointF norm = view_to_norm(page_index, click_pos);
 
-    QList<QPoint> centres;
-    for (const Marker& marker : label->comments_on_page)
-        centres.append(marker.pos);
-    const int hit = hit_marker(centres, click_pos);
+    const int hit = hit_marker(marker_centres(*label), click_pos);
 
     const std::string key = page_key(page_index);
     if (!comments_db.contains(key))
@@ -263,7 +303,9 @@ PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& interna
 {
     PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
-    if (dialogs().exec(editor) != QDialog::Accepted)
+    if (document_read_only)
+        editor.set_read_only();
+    if (dialogs().exec(editor) != QDialog::Accepted || document_read_only)
         return { QString(), QString(), false };
     return { editor.internal_text(), editor.response_text(), true };
 }

@@ -91,6 +91,11 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
     lbl_clause->setVisible(!clause.isEmpty());
     lbl_quote->setText(QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
     lbl_quote->setVisible(!quote.isEmpty());
+void PointEditor::set_read_only()
+{
+    txt_internal->setReadOnly(true);
+    txt_response->setReadOnly(true);
+    btn_save->setText(QStringLiteral("Close"));
 }
 
 QString PointEditor::internal_text() const

@@ -25,6 +25,9 @@ public:
     // Shows the point's clause and quote, small and read-only, under the header; an empty
     // one is not shown.
     void show_anchor(const QString& clause, const QString& quote);
+    // For a document shown read-only: the texts can be read and copied, not changed, and
+    // the button only closes the editor.
+    void set_read_only();
 
     QLabel* lbl_header = nullptr;
     QLabel* lbl_clause = nullptr;

@@ -171,6 +171,51 @@ private slots:
         put(dir.filePath("n.json"), content);
         QVERIFY_THROWS_EXCEPTION(FormatError, read_notes_file(dir.filePath("n.json")));
     }
+
+    // Two windows' notes made one: the disk's in order, then this window's that the disk
+    // lacks. Nothing either window holds is lost.
+    void merge_data()
+    {
+        QTest::addColumn<QByteArray>("disk");
+        QTest::addColumn<QByteArray>("mine");
+        QTest::addColumn<QByteArray>("merged");
+        QTest::newRow("each added one")
+            << QByteArray(
+                   R"([{"type":"text","content":"a","tasks":[]},{"type":"text","content":"b","tasks":[]}])")
+            << QByteArray(
+                   R"([{"type":"text","content":"a","tasks":[]},{"type":"text","content":"c","tasks":[]}])")
+            << QByteArray(
+                   R"([{"type":"text","content":"a","tasks":[]},{"type":"text","content":"b","tasks":[]},{"type":"text","content":"c","tasks":[]}])");
+        QTest::newRow("an edit comes after the note as it was")
+            << QByteArray(R"([{"type":"text","content":"a","tasks":[]}])")
+            << QByteArray(R"([{"type":"text","content":"a2","tasks":[]}])")
+            << QByteArray(
+                   R"([{"type":"text","content":"a","tasks":[]},{"type":"text","content":"a2","tasks":[]}])");
+        QTest::newRow("a note deleted on disk comes back")
+            << QByteArray(R"([])")
+            << QByteArray(R"([{"type":"todo","content":"","tasks":[{"task":"t","done":true}]}])")
+            << QByteArray(R"([{"type":"todo","content":"","tasks":[{"task":"t","done":true}]}])");
+        QTest::newRow("a tick set in one window only makes two notes")
+            << QByteArray(R"([{"type":"todo","content":"","tasks":[{"task":"t","done":false}]}])")
+            << QByteArray(R"([{"type":"todo","content":"","tasks":[{"task":"t","done":true}]}])")
+            << QByteArray(
+                   R"([{"type":"todo","content":"","tasks":[{"task":"t","done":false}]},{"type":"todo","content":"","tasks":[{"task":"t","done":true}]}])");
+        QTest::newRow("an old plain string equals its free-text note")
+            << QByteArray(R"(["x"])") << QByteArray(R"([{"type":"text","content":"x","tasks":[]}])")
+            << QByteArray(R"(["x"])");
+        QTest::newRow("disk order kept, mine after it in my order")
+            << QByteArray(R"([{"content":"2"},{"content":"1"}])")
+            << QByteArray(R"([{"content":"4"},{"content":"1"},{"content":"3"}])")
+            << QByteArray(R"([{"content":"2"},{"content":"1"},{"content":"4"},{"content":"3"}])");
+    }
+
+    void merge()
+    {
+        QFETCH(QByteArray, disk);
+        QFETCH(QByteArray, mine);
+        QFETCH(QByteArray, merged);
+        QCOMPARE(merge_notes(parse_json(disk), parse_json(mine)), parse_json(merged));
+    }
 };
 
 QTEST_GUILESS_MAIN(NotesFileTest)

@@ -179,6 +179,44 @@ private slots:
         QCOMPARE(got, (QStringList { ".h.pdf", "a.pdf", "b.docx", "c.txt", "folder.pdf" }));
         QVERIFY(list_spec_files(dir.filePath("missing")).isEmpty());
     }
+
+    // Ticks of two windows made one: ticked where either has a tick, my rows first in my
+    // order, then the names only the file holds.
+    void ticks_union_data()
+    {
+        QTest::addColumn<QList<TickRow>>("mine");
+        QTest::addColumn<QList<TickRow>>("disk");
+        QTest::addColumn<QList<TickRow>>("result");
+        using L = QList<TickRow>;
+        QTest::newRow("either ticked")
+            << L { { "a.pdf", true }, { "b.pdf", false }, { "c.pdf", false } }
+            << L { { "a.pdf", false }, { "b.pdf", true }, { "c.pdf", false } }
+            << L { { "a.pdf", true }, { "b.pdf", true }, { "c.pdf", false } };
+        QTest::newRow("names only on disk follow in its order")
+            << L { { "b.pdf", false } }
+            << L { { "z.pdf", true }, { "b.pdf", false }, { "y.pdf", false } }
+            << L { { "b.pdf", false }, { "z.pdf", true }, { "y.pdf", false } };
+        QTest::newRow("an untick in one window does not undo the other's tick")
+            << L { { "a.pdf", false } } << L { { "a.pdf", true } } << L { { "a.pdf", true } };
+        QTest::newRow("empty disk") << L { { "a.pdf", true } } << L {} << L { { "a.pdf", true } };
+    }
+
+    void ticks_union()
+    {
+        QFETCH(QList<TickRow>, mine);
+        QFETCH(QList<TickRow>, disk);
+        QFETCH(QList<TickRow>, result);
+        QCOMPARE(union_ticks(mine, disk), result);
+    }
+
+    void tick_rows_read_in_file_order()
+    {
+        QTemporaryDir dir;
+        save_file_whole(
+            dir.filePath(kSpecStatusName), R"({"z.pdf": true, "a.pdf": 0, "m.pdf": "yes"})");
+        QCOMPARE(read_tick_rows(dir.path()),
+            (QList<TickRow> { { "z.pdf", true }, { "a.pdf", false }, { "m.pdf", true } }));
+    }
 };
 
 QTEST_GUILESS_MAIN(ProjectFilesTest)

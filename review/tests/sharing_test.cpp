@@ -1,0 +1,358 @@
+// Two windows on one project folder: one writer per document (the second window reads only,
+// until the first lets go or it takes over), a lock of an ended process taken over without a
+// word, stored files changed on disk kept aside or merged before a write, and lock files
+// that no listing ever takes for a document or a comment file.
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLockFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSysInfo>
+
+#include "app/files.h"
+#include "app/tests/support/testsupport.h"
+#include "notes/notes_file.h"
+#include "notes/yellow_note_dialog.h"
+#include "project/project_files.h"
+#include "reports/customer_report.h"
+#include "review/comment_store.h"
+#include "review/document_lock.h"
+#include "review/read_only_bar.h"
+#include "view/clickable_label.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+// Types `internal` into the point editor and presses its button.
+std::function<int(QDialog&)> type_point(const QString& internal)
+{
+    return [internal](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
+        d.findChild<QAbstractButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> type_note(const QString& text)
+{
+    return [text](QDialog& d) {
+        auto& editor = static_cast<YellowNoteDialog&>(d);
+        editor.text_edit->setPlainText(text);
+        editor.btn_save->click();
+        return d.result();
+    };
+}
+
+QStringList point_texts(const Json& store)
+{
+    QStringList texts;
+    for (const auto& page : store)
+        for (const auto& record : page)
+            texts << record_text(record, "internal");
+    return texts;
+}
+
+QString bar_text(PDFViewer& v)
+{
+    return v.read_only_bar->isVisibleTo(&v) ? v.read_only_bar->text() : QString();
+}
+
+qint64 ended_process_id()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), QStringList());
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
+}
+
+} // namespace
+
+class SharingTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    int folders = 0;
+    QString project;
+    QString doc;
+    QString comments;
+
+    Viewer window_on_project()
+    {
+        Viewer v = make_viewer();
+        v->project_path = project;
+        v->load_project_notes();
+        return v;
+    }
+
+    // Places a point with `text` at `pos` on the first page.
+    void place(Viewer& v, const QPoint& pos, const QString& text)
+    {
+        v.dialogs->dialog_scripts.push_back(type_point(text));
+        v->handle_pdf_click(pos, 0);
+    }
+
+private slots:
+    void init()
+    {
+        project = tmp.filePath(QString::number(++folders));
+        QDir().mkpath(project);
+        doc = project + "/spec.pdf";
+        make_pdf(doc, { PageSpec {}, PageSpec {} });
+        comments = project + "/Review and Response/spec_NoRef.json";
+    }
+
+    void second_window_reads_only_until_the_first_lets_go()
+    {
+        Viewer first = window_on_project();
+        first->load_pdf(doc);
+        QVERIFY(!first->document_read_only);
+        QVERIFY(QFile::exists(lock_path_for(comments)));
+        place(first, { 100, 100 }, "from the first");
+
+        Viewer second = window_on_project();
+        StatusCapture status;
+        second->load_pdf(doc);
+        QVERIFY(second->document_read_only);
+        const LockOwner me = this_process_owner();
+        const QString text = bar_text(*second.window);
+        QVERIFY2(text.startsWith(QString("Read-only: %1 on %2 has this document open since ")
+                                     .arg(me.user.isEmpty() ? "someone" : me.user, me.host)),
+            qPrintable(text));
+        QVERIFY(QRegularExpression(R"(since \d{4}-\d\d-\d\d \d\d:\d\d\.$)").match(text).hasMatch());
+        QCOMPARE(point_texts(second->comments_db), QStringList { "from the first" });
+        const QByteArray stored = read_file(comments);
+
+        // A click beside the markers: a box says why, no editor opens.
+        second->handle_pdf_click({ 300, 400 }, 0);
+        QCOMPARE(second.dialogs->messages.size(), 1);
+        QCOMPARE(second.dialogs->messages[0].title, QString("Read-only"));
+        QVERIFY(second.dialogs->dialog_titles.isEmpty());
+
+        // A click on the marker: the editor shows the point with read-only fields, and
+        // whatever happens in it is not stored.
+        const QPoint marker = second->page_widget(0)->comments_on_page.at(0).pos;
+        bool fields_read_only = false;
+        second.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            fields_read_only = d.findChild<QPlainTextEdit*>("txt_internal")->isReadOnly()
+                && d.findChild<QPlainTextEdit*>("txt_response")->isReadOnly();
+            return type_point("changed")(d);
+        });
+        second->handle_pdf_click(marker, 0);
+        QVERIFY(fields_read_only);
+        second->edit_point(0, "1.1"); // from the points panel: the same editor, unscripted
+        QCOMPARE(point_texts(second->comments_db), QStringList { "from the first" });
+
+        // "Save Comments" and the auto-save write nothing and say so.
+        status.lines.clear();
+        second->save_comments();
+        second->auto_save_comments();
+        QVERIFY(second.dialogs->file_questions.isEmpty());
+        QCOMPARE(status.lines.size(), 2);
+        for (const QString& line : status.lines)
+            QVERIFY2(
+                line.startsWith("Read-only: the comment file was not written"), qPrintable(line));
+        QCOMPARE(read_file(comments), stored);
+
+        // The first window closes: the next click in the second takes the document, reads
+        // the file afresh and places the point.
+        place(first, { 100, 300 }, "second of the first");
+        first.dialogs->message_answers.push_back(1); // close without saving
+        QVERIFY(first->close());
+        QVERIFY(!QFile::exists(lock_path_for(comments)));
+        place(second, { 300, 500 }, "from the second");
+        QVERIFY(!second->document_read_only);
+        QVERIFY(bar_text(*second.window).isEmpty());
+        QCOMPARE(point_texts(read_comment_file(comments)),
+            (QStringList { "from the first", "second of the first", "from the second" }));
+    }
+
+    void take_over_asks_then_reads_the_file_afresh()
+    {
+        Viewer first = window_on_project();
+        first->load_pdf(doc);
+        Viewer second = window_on_project();
+        second->load_pdf(doc);
+        QVERIFY(second->document_read_only);
+        place(first, { 100, 100 }, "before the take-over");
+
+        QPushButton* take_over = second->read_only_bar->take_over_button();
+        second.dialogs->message_answers.push_back(1); // Cancel
+        take_over->click();
+        QVERIFY(second->document_read_only);
+        second.dialogs->message_answers.push_back(0); // "Take over"
+        take_over->click();
+        QCOMPARE(second.dialogs->messages.size(), 2);
+        QCOMPARE(second.dialogs->messages[1].title, QString("Take over"));
+        QCOMPARE(second.dialogs->messages[1].buttons[0].text, QString("Take over"));
+        QVERIFY(!second->document_read_only);
+        QVERIFY(bar_text(*second.window).isEmpty());
+        QCOMPARE(point_texts(second->comments_db), QStringList { "before the take-over" });
+
+        // The first window learns it at its next save: it writes nothing and reads only.
+        place(second, { 100, 300 }, "by the second");
+        const QByteArray stored = read_file(comments);
+        StatusCapture status;
+        place(first, { 300, 500 }, "lost to the first");
+        QCOMPARE(read_file(comments), stored);
+        QVERIFY(first->document_read_only);
+        QVERIFY(!bar_text(*first.window).isEmpty());
+        QVERIFY(status.lines.last().startsWith("Read-only: the comment file was not written"));
+
+        // The first window ends: the second's lock stays.
+        first.window.reset();
+        QVERIFY(QFile::exists(lock_path_for(comments)));
+        place(second, { 300, 500 }, "still the second's");
+        QCOMPARE(point_texts(read_comment_file(comments)),
+            (QStringList { "before the take-over", "by the second", "still the second's" }));
+    }
+
+    void lock_of_an_ended_process_is_taken_without_a_word()
+    {
+        // The lock a crashed window left: QLockFile's own form, naming a process that ended.
+        QDir().mkpath(project + "/Review and Response");
+        QByteArray text;
+        {
+            QLockFile probe(project + "/probe.lock");
+            QVERIFY(probe.tryLock(0));
+            text = read_file(project + "/probe.lock");
+        }
+        const qint64 pid = ended_process_id();
+        QVERIFY(pid > 0);
+        text = QByteArray::number(pid) + text.mid(text.indexOf('\n'));
+        save_file_whole(lock_path_for(comments), text);
+
+        Viewer v = window_on_project();
+        StatusCapture status;
+        v->load_pdf(doc);
+        QVERIFY(!v->document_read_only);
+        QVERIFY(v.dialogs->messages.isEmpty());
+        QVERIFY(bar_text(*v.window).isEmpty());
+        place(v, { 100, 100 }, "after the crash");
+        QCOMPARE(point_texts(read_comment_file(comments)), QStringList { "after the crash" });
+    }
+
+    void comment_file_changed_on_disk_is_kept_aside_before_the_next_write()
+    {
+        Viewer v = window_on_project();
+        v->load_pdf(doc);
+        place(v, { 100, 100 }, "mine");
+        const QByteArray other = R"({
+    "0": {
+        "1.1": {
+            "internal": "an editor's"
+        }
+    }
+})";
+        save_file_whole(comments, other);
+        v.dialogs->message_answers.push_back(0);
+        StatusCapture status;
+        place(v, { 100, 300 }, "mine too");
+        const QDir review(project + "/Review and Response");
+        const QStringList asides = review.entryList({ "spec_NoRef.json.conflict-*" });
+        QCOMPARE(asides.size(), 1);
+        QCOMPARE(read_file(review.filePath(asides[0])), other);
+        QVERIFY(status.lines.join('\n').contains(review.filePath(asides[0])));
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(point_texts(read_comment_file(comments)), (QStringList { "mine", "mine too" }));
+
+        // Changed once more: kept aside again, but the box is not shown twice.
+        save_file_whole(comments, other);
+        v->auto_save_comments();
+        QCOMPARE(review.entryList({ "spec_NoRef.json.conflict-*" }).size(), 2);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        // Unchanged since this window's own write: written over without anything aside.
+        v->auto_save_comments();
+        QCOMPARE(review.entryList({ "spec_NoRef.json.conflict-*" }).size(), 2);
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    void notes_of_two_windows_adding_in_turn_all_stay()
+    {
+        Viewer a = window_on_project();
+        Viewer b = window_on_project();
+        for (const QString& text : { "a1", "b1", "a2", "b2", "a3" }) {
+            Viewer& v = text.startsWith('a') ? a : b;
+            v.dialogs->dialog_scripts.push_back(type_note(text));
+            v->create_new_note();
+        }
+        QStringList stored;
+        for (const auto& note : read_notes_file(project + "/project_notes.json"))
+            stored << record_text(note, "content");
+        QCOMPARE(stored, (QStringList { "a1", "b1", "a2", "b2", "a3" }));
+        QCOMPARE(a->notes_list->count(), 5);
+    }
+
+    void project_record_kept_aside_and_ticks_joined()
+    {
+        Viewer a = window_on_project();
+        Viewer b = window_on_project();
+        a->project_path.clear();
+        b->project_path.clear();
+        // The first window saves its record and ticks while the second's dialog is open.
+        a.dialogs->file_answers.push_back(project);
+        a.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            d.findChild<QLineEdit*>("project_name")->setText("Pump A");
+            d.findChild<QListWidget*>("spec_list")->item(0)->setCheckState(Qt::Checked);
+            d.findChild<QPushButton*>("btn_start")->click();
+            return d.result();
+        });
+        b.dialogs->file_answers.push_back(project);
+        b.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            a->open_project_setup();
+            d.findChild<QLineEdit*>("project_name")->setText("Pump B");
+            d.findChild<QPushButton*>("btn_start")->click();
+            return d.result();
+        });
+        b.dialogs->message_answers.push_back(0);
+        b->open_project_setup();
+
+        const QStringList asides = QDir(project).entryList({ "project_config.json.conflict-*" });
+        QCOMPARE(asides.size(), 1);
+        QCOMPARE(
+            read_project_record(project + "/" + asides[0]).value("Projectname"), QString("Pump A"));
+        QCOMPARE(read_project_record(project + "/project_config.json").value("Projectname"),
+            QString("Pump B"));
+        QCOMPARE(b.dialogs->messages.size(), 1);
+        QVERIFY(b.dialogs->messages[0].text.contains("project_config.json"));
+        // The first window's tick stays though the second never ticked.
+        QCOMPARE(read_tick_rows(project), (QList<TickRow> { { "spec.pdf", true } }));
+    }
+
+    void lock_files_are_never_taken_for_documents_or_comment_files()
+    {
+        Viewer v = window_on_project();
+        v->load_pdf(doc);
+        place(v, { 100, 100 }, "the answer");
+        const QString review = project + "/Review and Response";
+        QVERIFY(QFile::exists(lock_owner_path_for(comments)));
+        save_file_whole(comments + ".conflict-20260101T000000", "not a comment file");
+
+        QCOMPARE(list_spec_files(project), QStringList { "spec.pdf" });
+        QCOMPARE(list_spec_files(review), QStringList());
+        // Listed first, the lock's files still do not pass for the comment file.
+        const auto listing = [&](const QString& folder) {
+            QStringList names = reports::list_folder(folder);
+            std::sort(names.begin(), names.end(), std::greater<QString>());
+            return names;
+        };
+        const QList<reports::ReportedFile> gathered
+            = reports::gather_customer_responses(project, review, QString(), listing);
+        QCOMPARE(gathered.size(), 1);
+        QCOMPARE(gathered[0].name, QString("spec.pdf"));
+        QCOMPARE(gathered[0].responses.size(), 1);
+    }
+};
+
+QTEST_MAIN(SharingTest)
+#include "sharing_test.moc"
