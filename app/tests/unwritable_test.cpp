@@ -49,9 +49,16 @@ std::function<int(QDialog&)> note_answer(const QString& content)
     };
 }
 
+// The entries of a folder, but for the lock of a document open in a window, which lies
+// beside its comment file while the document is open.
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList names
+        = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.removeIf([](const QString& name) {
+        return name.endsWith(".json.lock") || name.endsWith(".json.lock.owner");
+    });
+    return names;
 }
 
 } // namespace

@@ -395,7 +395,9 @@ private slots:
         v->handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(read_comment_file(path), v->comments_db);
         QCOMPARE(read_file(aside), damaged);
-        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        files.removeIf([](const QString& name) { return name.contains(".json.lock"); });
+        QCOMPARE(files.size(), 2); // beside the open document's lock
     }
 
     void damaged_after_opening_is_kept_aside_at_the_next_write()
