@@ -16,7 +16,7 @@ class DebugLog {
 public:
     // Throws IoError when the file cannot be opened for appending.
     static void open(const QString& path);
-    static bool is_open();
+    // Records written afterwards go nowhere (a test closes a log it opened in a temporary folder).
     static void close();
     static void write(const QString& level, const QString& message);
     static void write_raw(const QString& text);

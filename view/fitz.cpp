@@ -576,11 +576,6 @@ PdfWriter::PdfWriter()
 
 PdfWriter::~PdfWriter() = default;
 
-bool PdfWriter::has_page() const
-{
-    return d_->contents != nullptr;
-}
-
 void PdfWriter::begin_page(double width, double height, int rotate)
 {
     if (d_->contents)

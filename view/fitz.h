@@ -75,7 +75,6 @@ public:
     void draw_text(double x, double y, const QString& text);
     void fill_rect(const QRectF& rect, const QColor& color);
     void end_page();
-    bool has_page() const;
 
     // The finished document; ends the current page.
     QByteArray to_bytes();
