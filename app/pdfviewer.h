@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointF>
@@ -35,6 +36,7 @@ class ClickableLabel;
 class Dialogs;
 class FindBar;
 struct FindHighlights;
+struct Marker;
 class PointsPanel;
 class SearchResults;
 class ToolbarOverflow;
@@ -90,6 +92,9 @@ public:
     void rotate_all();
     void refresh_view();
     void recalculate_points(int page_index, ClickableLabel* label);
+    // The markers that `store` places on page `page_index` at the current view: one per point
+    // of the page's entry, in entry order; none when the store has no entry for the page.
+    QList<Marker> markers_from_store(const Json& store, int page_index) const;
     QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
     QPointF view_to_norm(int page_index, const QPoint& point) const;
     // The page widget of page `index` in the page column, or nullptr.

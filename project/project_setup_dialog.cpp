@@ -11,6 +11,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/records.h"
 #include "app/status.h"
 #include "project/project_files.h"
 
@@ -31,10 +32,10 @@ ProjectSetupDialog::ProjectSetupDialog(
         edit->setObjectName(QString::fromLatin1(name));
         return edit;
     };
-    project_name = line_edit("project_name", current_info.value(QStringLiteral("Projectname")));
-    ref_number = line_edit("ref_number", current_info.value(QStringLiteral("Internal ref")));
-    reviewer = line_edit("reviewer", current_info.value(QStringLiteral("Reviewed by")));
-    date = line_edit("date", current_info.value(QStringLiteral("Date")));
+    project_name = line_edit("project_name", current_info.value(kProjectName));
+    ref_number = line_edit("ref_number", current_info.value(kInternalRef));
+    reviewer = line_edit("reviewer", current_info.value(kReviewedBy));
+    date = line_edit("date", current_info.value(kDate));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Project Name:"), project_name);
     form->addRow(QStringLiteral("Ref. Number:"), ref_number);
@@ -45,7 +46,7 @@ ProjectSetupDialog::ProjectSetupDialog(
     layout->addWidget(new QLabel(QStringLiteral("Project Specifications (General):")));
     specifications = new QPlainTextEdit;
     specifications->setObjectName(QStringLiteral("specifications"));
-    specifications->setPlainText(current_info.value(QStringLiteral("Specs")));
+    specifications->setPlainText(current_info.value(kSpecs));
     specifications->setFixedHeight(100);
     layout->addWidget(specifications);
 
@@ -124,11 +125,11 @@ void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
 ProjectInfo ProjectSetupDialog::get_data() const
 {
     return ProjectInfo::from_members({
-        { QStringLiteral("Projectname"), project_name->text() },
-        { QStringLiteral("Internal ref"), ref_number->text() },
-        { QStringLiteral("Reviewed by"), reviewer->text() },
-        { QStringLiteral("Date"), date->text() },
-        { QStringLiteral("Specs"), specifications->toPlainText() },
+        { kProjectName, project_name->text() },
+        { kInternalRef, ref_number->text() },
+        { kReviewedBy, reviewer->text() },
+        { kDate, date->text() },
+        { kSpecs, specifications->toPlainText() },
     });
 }
 

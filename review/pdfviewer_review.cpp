@@ -50,7 +50,7 @@ QString PDFViewer::get_save_directory_and_name(const QString& extension)
     if (!doc)
         return QString();
     const SaveName name = save_directory_and_name(
-        doc->path(), project_path, project_info.value(QStringLiteral("Internal ref")), extension);
+        doc->path(), project_path, project_info.value(kInternalRef), extension);
     if (!name.error.isEmpty())
         status_line(QStringLiteral("Could not create the directory: ") + name.error);
     return name.path;
@@ -104,12 +104,7 @@ namespace {
                 ClickableLabel* label = viewer.page_widget(i);
                 if (!label)
                     continue;
-                QList<Marker> markers;
-                for (const StoredPoint& point : points_on_page(store, label->page_index))
-                    markers.append(
-                        { viewer.norm_to_view(label->page_index, point.norm_x, point.norm_y),
-                            point.id, point.id });
-                placed.append({ label, std::move(markers) });
+                placed.append({ label, viewer.markers_from_store(store, label->page_index) });
             }
             viewer.comments_db = std::move(store);
             for (auto& [label, markers] : placed) {
@@ -178,7 +173,7 @@ void PDFViewer::after_document_opened()
     // review folder is not made here when it is missing (there is no file then).
     comment_file_guard.clear();
     const QString path = save_directory_and_name(doc->path(), project_path,
-        project_info.value(QStringLiteral("Internal ref")), kCommentExtension, false)
+        project_info.value(kInternalRef), kCommentExtension, false)
                              .path;
     if (!QFileInfo(path).isFile())
         return;
@@ -222,8 +217,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         Json record;
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
-            record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name,
+        const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
+            record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
             page_num);
         if (answer.saved) {
             // The store is looked up anew: references into it do not outlive the editor.
