@@ -519,31 +519,31 @@ std::string pdf_number(double v)
     return s == "-0" ? "0" : s;
 }
 
-namespace {
+int winansi_code(char32_t cp)
+{
+    const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
+    return c < 0 ? '?' : c;
+}
 
-    // A PDF literal string in WinAnsi encoding; characters it cannot carry become "?".
-    std::string winansi_literal(const QString& text)
-    {
-        std::string out = "(";
-        for (char32_t cp : text.toUcs4()) {
-            int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
-            if (c < 0)
-                c = '?';
-            if (c == '(' || c == ')' || c == '\\') {
-                out += '\\';
-                out += char(c);
-            } else if (c < 32) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\%03o", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
+std::string winansi_literal(const QString& text)
+{
+    std::string out = "(";
+    for (const char32_t cp : text.toUcs4()) {
+        const int c = winansi_code(cp);
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 32) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        } else {
+            out += char(c);
         }
-        out += ")";
-        return out;
     }
-} // namespace
+    out += ")";
+    return out;
+}
 
 PdfWriter::PdfWriter()
     : d_(std::make_unique<Impl>())
