@@ -1,6 +1,6 @@
 #pragma once
-// The debug log and the crash hook. Widget-free: the application object hands every
-// failure that escapes an event handler to report_current_exception().
+// The debug log and the crash hook. Widget-free: every operation hands its failure to
+// report_current_exception() where it starts (app/operation.h).
 
 #include <QString>
 #include <QStringList>

@@ -18,6 +18,7 @@
 #include "app/dialogs.h"
 #include "app/elided_label.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/toolbar_overflow.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
@@ -45,14 +46,14 @@ void PDFViewer::setup_menus()
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
     connect(actions->addAction(QStringLiteral("Start Project")), &QAction::triggered, this,
-        [this] { open_project_setup(); });
+        operation_slot([this] { open_project_setup(); }));
     connect(actions->addAction(QStringLiteral("Generate Client Report")), &QAction::triggered, this,
-        [this] { generate_customer_report(); });
+        operation_slot([this] { generate_customer_report(); }));
     connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered,
-        this, [this] { export_marked_pdf(); });
+        this, operation_slot([this] { export_marked_pdf(); }));
     actions->addSeparator();
     connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
-        [this] { close(); });
+        operation_slot([this] { close(); }));
 
     // Filled by init_overview once the panel and the find bar exist.
     menu_beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
@@ -61,7 +62,7 @@ void PDFViewer::setup_menus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this,
-        [this] { show_help(); });
+        operation_slot([this] { show_help(); }));
 }
 
 void PDFViewer::init_ui()
@@ -126,7 +127,7 @@ void PDFViewer::init_ui()
         button->setToolTip(QString::fromUtf8(d.tip));
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
-        connect(button, &QPushButton::clicked, this, d.op);
+        connect(button, &QPushButton::clicked, this, operation_slot(d.op));
         row->addWidget(button);
         ToolbarOverflow::Entry entry { button, nullptr, 0 };
         if (d.gap_after) {
@@ -187,11 +188,12 @@ void PDFViewer::init_ui()
     init_overview(content);
     main_column->addLayout(content, 1);
 
+    connect(page_list, &QListWidget::currentRowChanged, this,
+        [this](int row) { run_operation([&] { jump_to_page(row); }); });
     connect(
-        page_list, &QListWidget::currentRowChanged, this, [this](int row) { jump_to_page(row); });
-    connect(btn_new_note, &QPushButton::clicked, this, [this] { create_new_note(); });
+        btn_new_note, &QPushButton::clicked, this, operation_slot([this] { create_new_note(); }));
     connect(notes_list, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { open_existing_note(item); });
+        [this](QListWidgetItem* item) { run_operation([&] { open_existing_note(item); }); });
 
     resize(1200, 800);
 }
@@ -208,14 +210,16 @@ void PDFViewer::toggle_fullscreen()
 
 void PDFViewer::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen()) {
-            showNormal();
-            resize(1200, 800);
+    run_operation([&] {
+        if (event->key() == Qt::Key_Escape) {
+            if (isFullScreen()) {
+                showNormal();
+                resize(1200, 800);
+            }
+            return;
         }
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+        QMainWindow::keyPressEvent(event);
+    });
 }
 
 void PDFViewer::closeEvent(QCloseEvent* event)
@@ -232,12 +236,8 @@ void PDFViewer::closeEvent(QCloseEvent* event)
     spec.default_button = 0;
     const int answer = dialogs().message(this, spec);
     if (answer == 0) {
-        try {
-            save_comments();
-        } catch (...) {
-            // The save's failure is the crash hook's; the close still goes ahead.
-            report_current_exception();
-        }
+        // The save's failure is the crash hook's; the close still goes ahead.
+        run_operation([this] { save_comments(); });
         event->accept();
     } else if (answer == 1) {
         event->accept();

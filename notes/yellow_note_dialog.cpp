@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/operation.h"
 #include "app/records.h"
 #include "notes/notes_file.h"
 
@@ -57,9 +58,9 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     btn_type_todo = new QPushButton(QStringLiteral("To-Do Lijst"));
     btn_type_todo->setObjectName(QStringLiteral("btn_type_todo"));
     connect(btn_type_text, &QPushButton::clicked, this,
-        [this] { switch_type(QStringLiteral("text")); });
+        operation_slot([this] { switch_type(QStringLiteral("text")); }));
     connect(btn_type_todo, &QPushButton::clicked, this,
-        [this] { switch_type(QStringLiteral("todo")); });
+        operation_slot([this] { switch_type(QStringLiteral("todo")); }));
     type_row->addWidget(btn_type_text);
     type_row->addWidget(btn_type_todo);
     main_layout->addLayout(type_row);
@@ -88,7 +89,7 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     task_input->installEventFilter(this);
     btn_add_task = new QPushButton(QStringLiteral("Toevoegen"));
     btn_add_task->setObjectName(QStringLiteral("btn_add_task"));
-    connect(btn_add_task, &QPushButton::clicked, this, &YellowNoteDialog::add_todo_item);
+    connect(btn_add_task, &QPushButton::clicked, this, operation_slot([this] { add_todo_item(); }));
     input_row->addWidget(task_input);
     input_row->addWidget(btn_add_task);
     todo_column->addLayout(input_row);
@@ -103,10 +104,10 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     btn_delete->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #FFCDD2; color: #B71C1C; border: 1px solid #E57373; } "
         "QPushButton:hover { background-color: #EF9A9A; }"));
-    connect(btn_delete, &QPushButton::clicked, this, &YellowNoteDialog::handle_delete);
+    connect(btn_delete, &QPushButton::clicked, this, operation_slot([this] { handle_delete(); }));
     btn_save = new QPushButton(QStringLiteral("Opslaan"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
-    connect(btn_save, &QPushButton::clicked, this, &YellowNoteDialog::handle_save);
+    connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { handle_save(); }));
     button_row->addWidget(btn_delete);
     button_row->addStretch();
     button_row->addWidget(btn_save);
@@ -220,14 +221,15 @@ void YellowNoteDialog::populate_todo_list()
         box->setChecked(
             task.is_object() && done != task.end() && done->is_boolean() && done->get<bool>());
         connect(box, &QCheckBox::stateChanged, this,
-            [this, index](int state) { toggle_task(index, state); });
+            [this, index](int state) { run_operation([&] { toggle_task(index, state); }); });
         layout->addWidget(box);
         layout->addStretch();
         auto* remove = new QPushButton(QStringLiteral("X"));
         remove->setAutoDefault(false);
         remove->setFixedSize(20, 20);
         remove->setStyleSheet(kTaskDeleteStyle);
-        connect(remove, &QPushButton::clicked, this, [this, index] { delete_task(index); });
+        connect(remove, &QPushButton::clicked, this,
+            operation_slot([this, index] { delete_task(index); }));
         layout->addWidget(remove);
 
         auto* item = new QListWidgetItem(todo_list_widget);
@@ -270,7 +272,7 @@ bool YellowNoteDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == task_input && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            add_todo_item();
+            run_operation([this] { add_todo_item(); });
             return true;
         }
     }

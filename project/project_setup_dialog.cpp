@@ -10,6 +10,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/records.h"
 #include "app/status.h"
@@ -53,7 +54,7 @@ ProjectSetupDialog::ProjectSetupDialog(
     layout->addWidget(new QLabel(QStringLiteral("--- Specification Documents Management ---")));
     btn_folder = new QPushButton(QStringLiteral("Select Project-directory"));
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
-    connect(btn_folder, &QPushButton::clicked, this, &ProjectSetupDialog::select_folder);
+    connect(btn_folder, &QPushButton::clicked, this, operation_slot([this] { select_folder(); }));
     layout->addWidget(btn_folder);
     lbl_path = new QLabel(QStringLiteral("Current Directory: ") + current_path);
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
@@ -62,14 +63,15 @@ ProjectSetupDialog::ProjectSetupDialog(
     layout->addWidget(new QLabel(QStringLiteral("Files in directory (check for 'Reviewed'):")));
     spec_list = new QListWidget;
     spec_list->setObjectName(QStringLiteral("spec_list"));
-    connect(spec_list, &QListWidget::itemClicked, this, &ProjectSetupDialog::handle_item_click);
+    connect(spec_list, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { run_operation([&] { handle_item_click(item); }); });
     layout->addWidget(spec_list);
     if (!current_path.isEmpty())
         load_specs(current_path);
 
     btn_start = new QPushButton(QStringLiteral("Save and Start"));
     btn_start->setObjectName(QStringLiteral("btn_start"));
-    connect(btn_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_start, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     layout->addWidget(btn_start);
 }
 

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 
 namespace quillery {
@@ -17,7 +18,8 @@ ClickableLabel::ClickableLabel(PDFViewer* main_window, int page_index, QWidget* 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        main_window->handle_pdf_click(event->position().toPoint(), page_index);
+        run_operation(
+            [&] { main_window->handle_pdf_click(event->position().toPoint(), page_index); });
     // Other buttons do nothing and are not handed on.
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/dialogs.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/records.h"
 #include "review/naming.h"
@@ -28,8 +29,8 @@ namespace {
     {
         QList<Marker> markers;
         for (const StoredPoint& point : points_of_entry(entry))
-            markers.append(Marker { viewer.norm_to_view(page_index, point.norm_x, point.norm_y),
-                point.id, point.id });
+            markers.append(Marker {
+                viewer.norm_to_view(page_index, point.norm_x, point.norm_y), point.id, point.id });
         return markers;
     }
 
@@ -169,8 +170,10 @@ void PDFViewer::fit_to_width()
 
 void PDFViewer::wheelEvent(QWheelEvent* event)
 {
-    if (!wheel_zoom(event))
-        QMainWindow::wheelEvent(event);
+    run_operation([&] {
+        if (!wheel_zoom(event))
+            QMainWindow::wheelEvent(event);
+    });
 }
 
 bool PDFViewer::wheel_zoom(QWheelEvent* event)
