@@ -20,6 +20,7 @@
 #include "app/files.h"
 #include "app/operation.h"
 #include "app/toolbar_overflow.h"
+#include "review/comment_file_guard.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 #include "view/fitz_search.h"
@@ -29,7 +30,8 @@
 namespace quillery {
 
 PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
-    : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
+    : comment_file_guard(std::make_unique<CommentFileGuard>())
+    , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
 {
     setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
         + QStringLiteral("     by Yxler"));

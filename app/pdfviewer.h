@@ -33,6 +33,7 @@ class QVBoxLayout;
 
 namespace quillery {
 class ClickableLabel;
+class CommentFileGuard;
 class Dialogs;
 class FindBar;
 struct FindHighlights;
@@ -120,6 +121,10 @@ public:
         QString response;
         bool saved = false;
     };
+    // Runs when load_pdf has opened a document, before its pages are laid out: the store
+    // becomes one empty entry per page, and the document's stored comment file is held
+    // back from every write until it has been loaded.
+    void start_comment_store();
     // Runs after a document has been opened (by load_pdf): keeps the points already stored
     // in its comment file safe from the next auto-save.
     void after_document_opened();
@@ -148,15 +153,15 @@ public:
         const QString& report_path, const QString& txt_path = QString());
 
     // ---- subsystem state beyond the specified fields ---------------------------------
-    // review: the document's comment file that failed to load and still holds points the
-    // store lacks; the next write to that path moves it aside first. Empty otherwise.
-    QString comment_file_guard;
+    // review: the document's comment file while it holds points the store lacks (not yet
+    // loaded, or failed to load); the next write to that path moves it aside first.
+    std::unique_ptr<CommentFileGuard> comment_file_guard;
     // notes: true once the notes of the current project folder have been loaded (or
     // found absent), so a write cannot replace notes that were never read.
     bool notes_loaded_for_project = false;
 
     // ---- the reviewer's overview: points panel, status bar, keys -----------------------
-    // (review/pdfviewer_panel.cpp, view/pdfviewer_overview.cpp)
+    // (review/pdfviewer_panel.cpp, app/pdfviewer_overview.cpp)
     QMenu* menu_beeld = nullptr;
     PointsPanel* points_panel = nullptr;
     ToolbarOverflow* toolbar_overflow = nullptr;

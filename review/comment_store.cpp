@@ -1,5 +1,7 @@
 #include "review/comment_store.h"
 
+#include <algorithm>
+
 #include "app/errors.h"
 #include "app/files.h"
 
@@ -78,6 +80,17 @@ std::string comment_file_text(const Json& store)
 void write_comment_file(const QString& path, const Json& store)
 {
     write_json_file(path, store, JsonForm::Plain);
+}
+
+Json empty_comment_store(int page_count)
+{
+    Json store = Json::object();
+    auto& pages = store.get_ref<Json::object_t&>();
+    pages.reserve(size_t(std::max(page_count, 0)));
+    // The keys are new and distinct: appended without the store's search for each.
+    for (int i = 0; i < page_count; ++i)
+        pages.emplace_back(page_key(i), Json::object());
+    return store;
 }
 
 Json make_point_record(

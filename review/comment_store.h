@@ -32,6 +32,10 @@ std::string comment_file_text(const Json& store);
 // Writes the whole store to `path` through the whole-file helper (IoError).
 void write_comment_file(const QString& path, const Json& store);
 
+// The store of a newly opened document: one empty entry per page, "0" to "n-1" in page
+// order.
+Json empty_comment_store(int page_count);
+
 // A new point record, members in their file order.
 Json make_point_record(
     const QString& internal, const QString& response, double norm_x, double norm_y);

@@ -133,7 +133,17 @@ void PageView::lay_out()
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     while (page_count() < n) {
-        auto* label = new ClickableLabel(viewer_, page_count(), viewer_->page_container);
+        auto* label = new ClickableLabel(page_count(), viewer_->page_container);
+        PDFViewer* viewer = viewer_;
+        // A left click on a page goes to the window's review operation.
+        connect(
+            label, &ClickableLabel::clicked, viewer, [viewer](int page, const QPoint& position) {
+                viewer->handle_pdf_click(position, page);
+            });
+        label->overlay = [viewer](int page) {
+            return PageOverlay { viewer->find_highlights_on(page), viewer->ringed_page == page,
+                viewer->ringed_point };
+        };
         label->hide();
         label->setSizePolicy(policy);
         widgets_.push_back(label);

@@ -1,7 +1,6 @@
 // PDFViewer's page view: opening a document, laying out the page column (its rendering is
 // the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QListWidget>
@@ -15,7 +14,6 @@
 #include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/records.h"
-#include "review/naming.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 #include "view/geometry.h"
@@ -69,18 +67,6 @@ namespace {
             }
         }
     }
-
-    // One empty entry per page, "0" to "n-1" in page order.
-    Json empty_store(int page_count)
-    {
-        Json store = Json::object();
-        auto& pages = store.get_ref<Json::object_t&>();
-        pages.reserve(size_t(std::max(page_count, 0)));
-        // The keys are new and distinct: appended without the store's search for each.
-        for (int i = 0; i < page_count; ++i)
-            pages.emplace_back(page_key(i), Json::object());
-        return store;
-    }
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
@@ -95,20 +81,9 @@ void PDFViewer::load_pdf(const QString& file_path)
     // A file MuPDF cannot open throws here, before anything has changed.
     std::shared_ptr<fitz::Document> opened = fitz::Document::open(path);
     doc = std::move(opened);
-    comments_db = empty_store(doc->page_count());
+    start_comment_store();
     document_changed();
-    try {
-        render_all_pages();
-    } catch (...) {
-        // The open stops before after_document_opened has read the document's stored
-        // comment file into the now empty store: the next auto-save must not write over it.
-        const QString stored = save_directory_and_name(doc->path(), project_path,
-            project_info.value(kInternalRef), QStringLiteral(".json"), false)
-                                   .path;
-        if (QFileInfo(stored).isFile())
-            comment_file_guard = stored;
-        throw;
-    }
+    render_all_pages();
     lbl_filename->setText(QStringLiteral("Active document: ") + file_name_of(path));
     after_document_opened();
 }

@@ -1,6 +1,7 @@
 // PDFViewer's overview around the page column: the review points panel and the "Beeld"
 // menu, the status bar (page, zoom, points), the keys of the page column, and what
-// follows when another document is shown.
+// follows when another document is shown. It joins the page view and the review points,
+// so it lives with the window rather than in either folder.
 
 #include <QAction>
 #include <QKeyEvent>
