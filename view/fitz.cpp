@@ -519,6 +519,11 @@ std::string pdf_number(double v)
     return s == "-0" ? "0" : s;
 }
 
+bool in_winansi(char32_t cp)
+{
+    return cp < 0x80 || fz_windows_1252_from_unicode(int(cp)) >= 0;
+}
+
 int winansi_code(char32_t cp)
 {
     const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));

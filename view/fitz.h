@@ -87,6 +87,10 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
+// True when the standard fonts' WinAnsi encoding holds the character (what draw_text and
+// the marked copy's labels draw as it is rather than as "?").
+bool in_winansi(char32_t cp);
+
 // The standard A4 page in points.
 constexpr double kA4Width = 595.2755905511812;
 constexpr double kA4Height = 841.8897637795277;
