@@ -10,6 +10,7 @@
 #include "app/crash.h"
 #include "app/errors.h"
 #include "app/operation.h"
+#include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 
 using namespace quillery;
@@ -30,11 +31,7 @@ class OperationTest : public QObject {
     QTemporaryDir tmp;
     QString log_path;
 
-    QString log_text() const
-    {
-        QFile f(log_path);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString log_text() const { return QString::fromUtf8(get(log_path)); }
     int records() const { return int(log_text().count("CRITICAL:root:Unhandled crash\n")); }
 
 private slots:

@@ -2,10 +2,11 @@
 
 #include <QtTest>
 
-#include "app/files.h"
+#include "app/tests/support/test_files.h"
 #include "review/comment_file_guard.h"
 
 using namespace quillery;
+using namespace quillery::test;
 
 class CommentFileGuardTest : public QObject {
     Q_OBJECT
@@ -47,8 +48,8 @@ private slots:
         const QString own = dir.filePath("spec_NoRef.json");
         const QString other = dir.filePath("elsewhere.json");
         if (stored)
-            save_file_whole(own, "{\"0\": {\"1.1\": {}}}");
-        save_file_whole(other, "{}");
+            put(own, "{\"0\": {\"1.1\": {}}}");
+        put(other, "{}");
 
         CommentFileGuard guard;
         guard.document_opened(own);
@@ -62,17 +63,17 @@ private slots:
 
         const QString target = write_to == "own" ? own : other;
         const bool existed = QFileInfo::exists(target);
-        const QByteArray before = existed ? read_file(target) : QByteArray();
+        const QByteArray before = existed ? get(target) : QByteArray();
         const QString aside = guard.before_write(target);
         QCOMPARE(!aside.isEmpty(), moved);
         if (moved) {
             QVERIFY(!QFileInfo::exists(target));
-            QCOMPARE(read_file(aside), before);
+            QCOMPARE(get(aside), before);
         } else if (existed) {
-            QCOMPARE(read_file(target), before);
+            QCOMPARE(get(target), before);
         }
         // After a write the path is free: the next write moves nothing.
-        save_file_whole(target, "{}");
+        put(target, "{}");
         QVERIFY(guard.before_write(target).isEmpty());
         QVERIFY(QFileInfo::exists(target));
     }
@@ -81,7 +82,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString own = dir.filePath("spec_NoRef.json");
-        save_file_whole(own, "{}");
+        put(own, "{}");
         CommentFileGuard guard;
         guard.document_opened(own);
         QCOMPARE(guard.held(), own);
