@@ -6,8 +6,7 @@ namespace quillery {
 
 const QStringList& ProjectInfo::standard_keys()
 {
-    static const QStringList keys { kProjectName, kInternalRef,
-        kReviewedBy, kDate, kSpecs };
+    static const QStringList keys { kProjectName, kInternalRef, kReviewedBy, kDate, kSpecs };
     return keys;
 }
 

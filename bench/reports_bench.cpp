@@ -136,13 +136,13 @@ int main(int argc, char** argv)
         }
         const double t = now_ms();
         const QString project_name = reports::customer_project_name(info);
-        const auto files = reports::gather_customer_responses(
-            project, review, info.value(kInternalRef));
+        const auto files
+            = reports::gather_customer_responses(project, review, info.value(kInternalRef));
         reports::write_layout_pdf(reports::customer_report_layout(project_name, files),
             join_path(
                 review, reports::customer_report_file_name(project_name, QStringLiteral(".pdf"))));
-        const auto text_files = reports::gather_customer_responses(
-            project, review, info.value(kInternalRef));
+        const auto text_files
+            = reports::gather_customer_responses(project, review, info.value(kInternalRef));
         write_text_file(
             join_path(
                 review, reports::customer_report_file_name(project_name, QStringLiteral(".txt"))),

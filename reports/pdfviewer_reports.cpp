@@ -95,8 +95,7 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
     try {
         const QString project_name = reports::customer_project_name(project_info);
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-            join_path(project_path, kReviewFolderName),
-            project_info.value(kInternalRef));
+            join_path(project_path, kReviewFolderName), project_info.value(kInternalRef));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);
