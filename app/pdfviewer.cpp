@@ -230,7 +230,7 @@ void PDFViewer::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    MessageSpec spec;
+    MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
     spec.title = QStringLiteral("Close");
     spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");

@@ -140,7 +140,7 @@ void PDFViewer::load_comments(bool silent)
     if (path.isEmpty() || !entry_exists(path)) {
         if (silent)
             return;
-        MessageSpec spec;
+        MessageBoxContent spec;
         spec.icon = QMessageBox::NoIcon;
         spec.title = QStringLiteral("File not found");
         spec.text = QStringLiteral("No comment-file found for this document.");
