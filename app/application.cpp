@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/crash.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/places.h"
 
 namespace quillery {
@@ -20,6 +21,9 @@ QuilleryApplication::QuilleryApplication(int& argc, char** argv)
 
 bool QuilleryApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The last resort: every operation catches its own failures where it starts
+    // (run_operation), so nothing should arrive here. Whatever still does (from Qt's own
+    // code or a handler that missed the wrapper) is not let through Qt's event delivery.
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
@@ -119,22 +123,14 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
         return 1;
     }
     std::unique_ptr<QWidget> window;
-    try {
-        window = make_window();
-    } catch (...) {
-        report_current_exception();
+    if (!run_operation([&] { window = make_window(); }))
         return 1;
-    }
     window->show();
     if (!command.file.isEmpty() && open_document) {
         // The window is drawn first, so that it stands on the screen while a long document
         // opens.
         when_first_exposed(*window, [&window, &open_document, file = command.file] {
-            try {
-                open_document(*window, file);
-            } catch (...) {
-                report_current_exception();
-            }
+            run_operation([&] { open_document(*window, file); });
         });
     }
     return app.exec();

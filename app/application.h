@@ -11,8 +11,9 @@
 
 namespace quillery {
 
-// Hands every failure that escapes an event handler (a button, a menu entry, a mouse
-// press, a wheel turn, a key) to the crash hook; the event loop then carries on.
+// The application object. Operations catch their own failures where they start
+// (app/operation.h); notify() only hands to the crash hook what still escapes an event
+// handler, as a last resort, and the event loop carries on.
 class QuilleryApplication : public QApplication {
 public:
     QuilleryApplication(int& argc, char** argv);

@@ -146,11 +146,6 @@ void DebugLog::open(const QString& path)
     g_log_fd = fileno(f);
 }
 
-bool DebugLog::is_open()
-{
-    return g_log != nullptr;
-}
-
 void DebugLog::close()
 {
     if (g_log)

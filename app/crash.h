@@ -1,6 +1,6 @@
 #pragma once
-// The debug log and the crash hook. Widget-free: the application object hands every
-// failure that escapes an event handler to report_current_exception().
+// The debug log and the crash hook. Widget-free: every operation hands its failure to
+// report_current_exception() where it starts (app/operation.h).
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +16,7 @@ class DebugLog {
 public:
     // Throws IoError when the file cannot be opened for appending.
     static void open(const QString& path);
-    static bool is_open();
+    // Records written afterwards go nowhere (a test closes a log it opened in a temporary folder).
     static void close();
     static void write(const QString& level, const QString& message);
     static void write_raw(const QString& text);

@@ -8,7 +8,7 @@
 namespace quillery {
 
 QMessageBox* build_message_box(
-    QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made)
+    QWidget* parent, const MessageBoxContent& spec, QList<QAbstractButton*>* made)
 {
     auto* box = new QMessageBox(parent);
     box->setIcon(spec.icon);
@@ -49,7 +49,7 @@ QString Dialogs::existing_directory(QWidget* parent, const QString& caption, con
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
-int Dialogs::message(QWidget* parent, const MessageSpec& spec)
+int Dialogs::message(QWidget* parent, const MessageBoxContent& spec)
 {
     QList<QAbstractButton*> buttons;
     std::unique_ptr<QMessageBox> box(build_message_box(parent, spec, &buttons));
@@ -66,7 +66,7 @@ namespace {
     void standard_box(Dialogs& d, QWidget* parent, QMessageBox::Icon icon, const QString& title,
         const QString& text)
     {
-        MessageSpec spec;
+        MessageBoxContent spec;
         spec.icon = icon;
         spec.title = title;
         spec.text = text;

@@ -18,7 +18,7 @@ struct MessageButton {
     QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
 };
 
-struct MessageSpec {
+struct MessageBoxContent {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
     QString text;
@@ -30,7 +30,7 @@ struct MessageSpec {
 // Builds the message box a spec describes, buttons in the spec's order; `made` receives
 // them in that order. The caller owns the box.
 QMessageBox* build_message_box(
-    QWidget* parent, const MessageSpec& spec, QList<QAbstractButton*>* made = nullptr);
+    QWidget* parent, const MessageBoxContent& spec, QList<QAbstractButton*>* made = nullptr);
 
 class Dialogs {
 public:
@@ -43,7 +43,7 @@ public:
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir);
     // Shows the box modally. Returns the index in spec.buttons of the button that closed
     // it, or -1 when it was closed otherwise.
-    virtual int message(QWidget* parent, const MessageSpec& spec);
+    virtual int message(QWidget* parent, const MessageBoxContent& spec);
     // Runs one of the program's own dialogs modally and returns QDialog::exec's result.
     virtual int exec(QDialog& dialog);
 };

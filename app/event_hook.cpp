@@ -1,6 +1,6 @@
 #include "app/event_hook.h"
 
-#include "app/crash.h"
+#include "app/operation.h"
 
 namespace quillery {
 
@@ -16,12 +16,9 @@ bool EventHook::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != target_)
         return false;
-    try {
-        return handler_(event);
-    } catch (...) {
-        report_current_exception();
-        return true;
-    }
+    bool consumed = true; // a failed handler consumes its event
+    run_operation([&] { consumed = handler_(event); });
+    return consumed;
 }
 
 } // namespace quillery

@@ -45,15 +45,6 @@ QByteArray read_file(const QString& path)
     return data;
 }
 
-QString platform_line_end()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("\r\n");
-#else
-    return QStringLiteral("\n");
-#endif
-}
-
 QByteArray platform_text(const QString& text)
 {
 #ifdef Q_OS_WIN

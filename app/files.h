@@ -19,7 +19,6 @@ QByteArray read_file(const QString& path);
 
 // UTF-8 without byte-order mark, every line feed turned into the platform's line end.
 QByteArray platform_text(const QString& text);
-QString platform_line_end();
 
 // Decodes UTF-8; throws FormatError for bytes that are not UTF-8.
 QString decode_utf8(const QByteArray& bytes);

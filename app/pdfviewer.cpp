@@ -18,7 +18,9 @@
 #include "app/dialogs.h"
 #include "app/elided_label.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/toolbar_overflow.h"
+#include "review/comment_file_guard.h"
 #include "review/document_lock.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
@@ -29,7 +31,8 @@
 namespace quillery {
 
 PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
-    : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
+    : comment_file_guard(std::make_unique<CommentFileGuard>())
+    , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
 {
     setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
         + QStringLiteral("     by Yxler"));
@@ -47,16 +50,16 @@ void PDFViewer::setup_menus()
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
     connect(actions->addAction(QStringLiteral("Start Project")), &QAction::triggered, this,
-        [this] { open_project_setup(); });
+        operation_slot([this] { open_project_setup(); }));
     connect(actions->addAction(QStringLiteral("Generate Client Report")), &QAction::triggered, this,
-        [this] { generate_customer_report(); });
+        operation_slot([this] { generate_customer_report(); }));
     connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered,
-        this, [this] { export_marked_pdf(); });
+        this, operation_slot([this] { export_marked_pdf(); }));
     connect(actions->addAction(QStringLiteral("Export Resolution Sheet")), &QAction::triggered,
-        this, [this] { export_resolution_sheet(); });
+        this, operation_slot([this] { export_resolution_sheet(); }));
     actions->addSeparator();
     connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
-        [this] { close(); });
+        operation_slot([this] { close(); }));
 
     // Filled by init_overview once the panel and the find bar exist.
     menu_beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
@@ -65,7 +68,7 @@ void PDFViewer::setup_menus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this,
-        [this] { show_help(); });
+        operation_slot([this] { show_help(); }));
 }
 
 void PDFViewer::init_ui()
@@ -130,7 +133,7 @@ void PDFViewer::init_ui()
         button->setToolTip(QString::fromUtf8(d.tip));
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
-        connect(button, &QPushButton::clicked, this, d.op);
+        connect(button, &QPushButton::clicked, this, operation_slot(d.op));
         row->addWidget(button);
         ToolbarOverflow::Entry entry { button, nullptr, 0 };
         if (d.gap_after) {
@@ -191,11 +194,12 @@ void PDFViewer::init_ui()
     init_overview(content);
     main_column->addLayout(content, 1);
 
+    connect(page_list, &QListWidget::currentRowChanged, this,
+        [this](int row) { run_operation([&] { jump_to_page(row); }); });
     connect(
-        page_list, &QListWidget::currentRowChanged, this, [this](int row) { jump_to_page(row); });
-    connect(btn_new_note, &QPushButton::clicked, this, [this] { create_new_note(); });
+        btn_new_note, &QPushButton::clicked, this, operation_slot([this] { create_new_note(); }));
     connect(notes_list, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { open_existing_note(item); });
+        [this](QListWidgetItem* item) { run_operation([&] { open_existing_note(item); }); });
 
     resize(1200, 800);
 }
@@ -212,14 +216,16 @@ void PDFViewer::toggle_fullscreen()
 
 void PDFViewer::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        if (isFullScreen()) {
-            showNormal();
-            resize(1200, 800);
+    run_operation([&] {
+        if (event->key() == Qt::Key_Escape) {
+            if (isFullScreen()) {
+                showNormal();
+                resize(1200, 800);
+            }
+            return;
         }
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+        QMainWindow::keyPressEvent(event);
+    });
 }
 
 void PDFViewer::closeEvent(QCloseEvent* event)
@@ -230,7 +236,7 @@ void PDFViewer::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    MessageSpec spec;
+    MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
     spec.title = QStringLiteral("Close");
     spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");
@@ -238,12 +244,8 @@ void PDFViewer::closeEvent(QCloseEvent* event)
     spec.default_button = 0;
     const int answer = dialogs().message(this, spec);
     if (answer == 0) {
-        try {
-            save_comments();
-        } catch (...) {
-            // The save's failure is the crash hook's; the close still goes ahead.
-            report_current_exception();
-        }
+        // The save's failure is the crash hook's; the close still goes ahead.
+        run_operation([this] { save_comments(); });
         release_document_lock();
         event->accept();
     } else if (answer == 1) {

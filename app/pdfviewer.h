@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointF>
@@ -34,10 +35,12 @@ class QVBoxLayout;
 
 namespace quillery {
 class ClickableLabel;
+class CommentFileGuard;
 class Dialogs;
 class DocumentLock;
 class FindBar;
 struct FindHighlights;
+struct Marker;
 class PointsPanel;
 class ReadOnlyBar;
 class SearchResults;
@@ -94,6 +97,9 @@ public:
     void rotate_all();
     void refresh_view();
     void recalculate_points(int page_index, ClickableLabel* label);
+    // The markers that `store` places on page `page_index` at the current view: one per point
+    // of the page's entry, in entry order; none when the store has no entry for the page.
+    QList<Marker> markers_from_store(const Json& store, int page_index) const;
     QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
     QPointF view_to_norm(int page_index, const QPoint& point) const;
     // The page widget of page `index` in the page column, or nullptr.
@@ -119,6 +125,10 @@ public:
         QString response;
         bool saved = false;
     };
+    // Runs when load_pdf has opened a document, before its pages are laid out: the store
+    // becomes one empty entry per page, and the document's stored comment file is held
+    // back from every write until it has been loaded.
+    void start_comment_store();
     // Runs after a document has been opened (by load_pdf): keeps the points already stored
     // in its comment file safe from the next auto-save.
     void after_document_opened();
@@ -161,9 +171,9 @@ public:
     void fill_anchors();
 
     // ---- subsystem state beyond the specified fields ---------------------------------
-    // review: the document's comment file that failed to load and still holds points the
-    // store lacks; the next write to that path moves it aside first. Empty otherwise.
-    QString comment_file_guard;
+    // review: the document's comment file while it holds points the store lacks (not yet
+    // loaded, or failed to load); the next write to that path moves it aside first.
+    std::unique_ptr<CommentFileGuard> comment_file_guard;
     // notes: true once the notes of the current project folder have been loaded (or
     // found absent), so a write cannot replace notes that were never read.
     bool notes_loaded_for_project = false;
@@ -202,7 +212,7 @@ public:
     void keep_changed_file_aside(const QString& path);
 
     // ---- the reviewer's overview: points panel, status bar, keys -----------------------
-    // (review/pdfviewer_panel.cpp, view/pdfviewer_overview.cpp)
+    // (review/pdfviewer_panel.cpp, app/pdfviewer_overview.cpp)
     QMenu* menu_beeld = nullptr;
     PointsPanel* points_panel = nullptr;
     ToolbarOverflow* toolbar_overflow = nullptr;

@@ -1,11 +1,12 @@
 #include "app/project_info.h"
 
+#include "app/records.h"
+
 namespace quillery {
 
 const QStringList& ProjectInfo::standard_keys()
 {
-    static const QStringList keys { QStringLiteral("Projectname"), QStringLiteral("Internal ref"),
-        QStringLiteral("Reviewed by"), QStringLiteral("Date"), QStringLiteral("Specs") };
+    static const QStringList keys { kProjectName, kInternalRef, kReviewedBy, kDate, kSpecs };
     return keys;
 }
 

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "app/files.h"
+#include "app/records.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/review_report.h"
@@ -71,14 +72,14 @@ Json make_store(int number)
         const int page = i % kPages;
         const int n = i / kPages + 1;
         const std::string id = std::to_string(page + 1) + "." + std::to_string(n);
-        db[std::to_string(page)][id] = Json { { "internal",
+        db[std::to_string(page)][id] = Json { { kInternal,
                                                   "Check clause " + std::to_string(i)
                                                       + " of document " + std::to_string(number)
                                                       + "\nwith the supplier." },
-            { "response",
+            { kResponse,
                 "Accepted with remark " + std::to_string(i) + ".\nSee the datasheet, rev. B.\n" },
-            { "norm_x", 0.1 + 0.8 * ((i * 37) % 100) / 100.0 },
-            { "norm_y", 0.1 + 0.8 * ((i * 53) % 100) / 100.0 } };
+            { kNormX, 0.1 + 0.8 * ((i * 37) % 100) / 100.0 },
+            { kNormY, 0.1 + 0.8 * ((i * 53) % 100) / 100.0 } };
     }
     return db;
 }
@@ -97,9 +98,9 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
 
     ProjectInfo info;
-    info.set(QStringLiteral("Projectname"), QStringLiteral("Bench project"));
-    info.set(QStringLiteral("Internal ref"), QStringLiteral("B-1"));
-    info.set(QStringLiteral("Specs"), QStringLiteral("General notes\nline two"));
+    info.set(kProjectName, QStringLiteral("Bench project"));
+    info.set(kInternalRef, QStringLiteral("B-1"));
+    info.set(kSpecs, QStringLiteral("General notes\nline two"));
 
     std::vector<QString> documents;
     std::vector<Json> stores;
@@ -135,13 +136,13 @@ int main(int argc, char** argv)
         }
         const double t = now_ms();
         const QString project_name = reports::customer_project_name(info);
-        const auto files = reports::gather_customer_responses(
-            project, review, info.value(QStringLiteral("Internal ref")));
+        const auto files
+            = reports::gather_customer_responses(project, review, info.value(kInternalRef));
         reports::write_layout_pdf(reports::customer_report_layout(project_name, files),
             join_path(
                 review, reports::customer_report_file_name(project_name, QStringLiteral(".pdf"))));
-        const auto text_files = reports::gather_customer_responses(
-            project, review, info.value(QStringLiteral("Internal ref")));
+        const auto text_files
+            = reports::gather_customer_responses(project, review, info.value(kInternalRef));
         write_text_file(
             join_path(
                 review, reports::customer_report_file_name(project_name, QStringLiteral(".txt"))),

@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (is_number)
             (void)points_on_page(store, index);
         for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-            (void)record_text(point.value(), "internal");
-            (void)record_text(point.value(), "response");
-            (void)record_number(point.value(), "norm_x");
-            (void)record_number(point.value(), "norm_y");
+            (void)record_text(point.value(), kInternal);
+            (void)record_text(point.value(), kResponse);
+            (void)record_number(point.value(), kNormX);
+            (void)record_number(point.value(), kNormY);
         }
     }
     // What an auto-save writes must load again as the same store.

@@ -124,7 +124,7 @@ int run(const QString& dir, unsigned seed)
             if (hit >= 0) {
                 const Marker marker = label->comments_on_page[hit];
                 const QString old
-                    = record_text(v->comments_db[page_key(page)][ustr(marker.id)], "internal");
+                    = record_text(v->comments_db[page_key(page)][ustr(marker.id)], kInternal);
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->handle_pdf_click(marker.pos, page);
@@ -139,7 +139,7 @@ int run(const QString& dir, unsigned seed)
             const int count = v->notes_list->count();
             if (count > 0 && (choice == 3 || count >= 60)) {
                 const int row = int(rng() % unsigned(count));
-                const QString old = record_text(v->notes_db[size_t(row)], "content");
+                const QString old = record_text(v->notes_db[size_t(row)], kNoteContent);
                 journal(QStringLiteral("TRY EDIT-NOTE %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));
                 v->open_existing_note(v->notes_list->item(row));
@@ -169,7 +169,7 @@ Found read_files(const QString& dir)
             throw FormatError(QStringLiteral("the comment file is not in its layout"));
         for (const auto& page : store)
             for (const auto& record : page)
-                found.points.insert(record_text(record, "internal"));
+                found.points.insert(record_text(record, kInternal));
     }
     const QString notes_path = project_of(dir) + QLatin1Char('/') + kNotesFileName;
     if (QFile::exists(notes_path)) {
@@ -178,7 +178,7 @@ Found read_files(const QString& dir)
         if (QByteArray::fromStdString(write_json(notes, JsonForm::Plain)) != bytes)
             throw FormatError(QStringLiteral("the notes file is not in its layout"));
         for (const auto& note : notes)
-            found.notes.insert(record_text(note, "content"));
+            found.notes.insert(record_text(note, kNoteContent));
     }
     // Nothing is ever left half-written beside them.
     for (const QString& folder :

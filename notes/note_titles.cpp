@@ -2,21 +2,15 @@
 
 #include <QList>
 
+#include "app/records.h"
+
 namespace quillery {
 
 namespace {
 
-    QString text_member(const Json& record, const char* key)
-    {
-        if (!record.is_object())
-            return QString();
-        const auto it = record.find(key);
-        return it != record.end() && it->is_string() ? qstr(it->get<std::string>()) : QString();
-    }
-
     bool is_todo(const Json& note)
     {
-        return text_member(note, "type") == QLatin1String("todo");
+        return record_text(note, kNoteType) == QLatin1String("todo");
     }
 
     const Json& tasks_of(const Json& note)
@@ -24,7 +18,7 @@ namespace {
         static const Json none = Json::array();
         if (!note.is_object())
             return none;
-        const auto it = note.find("tasks");
+        const auto it = note.find(kNoteTasks);
         return it != note.end() && it->is_array() ? *it : none;
     }
 
@@ -32,7 +26,7 @@ namespace {
     {
         if (!task.is_object())
             return false;
-        const auto it = task.find("done");
+        const auto it = task.find(kTaskDone);
         return it != task.end() && it->is_boolean() && it->get<bool>();
     }
 
@@ -55,13 +49,13 @@ QString note_title(const Json& note, int position)
         for (const Json& task : tasks)
             done += task_done(task) ? 1 : 0;
         const QString first
-            = tasks.empty() ? QStringLiteral("Lege lijst") : text_member(tasks.front(), "task");
+            = tasks.empty() ? QStringLiteral("Lege lijst") : record_text(tasks.front(), kTaskText);
         // One pass: a task text holding "%2" must stay as typed.
         return QStringLiteral("[To-Do] %1 (%2/%3)")
             .arg(cut_code_points(first, 15), QString::number(done),
                 QString::number(qulonglong(tasks.size())));
     }
-    const QString content = text_member(note, "content");
+    const QString content = record_text(note, kNoteContent);
     const QString first_line = content.section(QLatin1Char('\n'), 0, 0).trimmed();
     if (first_line.isEmpty())
         return QStringLiteral("Notitie %1").arg(position);
@@ -78,11 +72,11 @@ QString note_tooltip(const Json& note)
         for (const Json& task : tasks_of(note)) {
             // A task without its text (only a hand-edited file holds one) shows the mark alone.
             tip += (task_done(task) ? QStringLiteral("\u2611") : QStringLiteral("\u2610"))
-                + QLatin1Char(' ') + text_member(task, "task") + QStringLiteral("<br/>");
+                + QLatin1Char(' ') + record_text(task, kTaskText) + QStringLiteral("<br/>");
         }
         return tip + QStringLiteral("</div>");
     }
-    QString content = text_member(note, "content");
+    QString content = record_text(note, kNoteContent);
     content.replace(QLatin1Char('\n'), QStringLiteral("<br/>"));
     return QStringLiteral("<div style='background-color: #FFF9C4; border: 1px solid #FBC02D; "
                           "color: #212121; padding: 5px; "

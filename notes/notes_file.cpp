@@ -4,15 +4,16 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/records.h"
 
 namespace quillery {
 
 Json new_note()
 {
     Json note = Json::object();
-    note["type"] = "text";
-    note["content"] = "";
-    note["tasks"] = Json::array();
+    note[kNoteType] = "text";
+    note[kNoteContent] = "";
+    note[kNoteTasks] = Json::array();
     return note;
 }
 
@@ -26,7 +27,7 @@ QString entry_text(const Json& entry)
 Json note_from_entry(const Json& entry)
 {
     Json note = new_note();
-    note["content"] = ustr(entry_text(entry));
+    note[kNoteContent] = ustr(entry_text(entry));
     return note;
 }
 
@@ -34,11 +35,11 @@ bool note_has_substance(const Json& note)
 {
     if (!note.is_object())
         return false;
-    const auto content = note.find("content");
+    const auto content = note.find(kNoteContent);
     if (content != note.end() && content->is_string()
         && !qstr(content->get<std::string>()).trimmed().isEmpty())
         return true;
-    const auto tasks = note.find("tasks");
+    const auto tasks = note.find(kNoteTasks);
     return tasks != note.end() && tasks->is_array() && !tasks->empty();
 }
 
@@ -55,19 +56,19 @@ namespace {
     {
         if (!note.is_object())
             return; // an older entry, turned into a free-text note by the list
-        if (const auto it = note.find("type"); it != note.end())
+        if (const auto it = note.find(kNoteType); it != note.end())
             check_kind(it->is_string(), index, "\"type\" is not a text");
-        if (const auto it = note.find("content"); it != note.end())
+        if (const auto it = note.find(kNoteContent); it != note.end())
             check_kind(it->is_string(), index, "\"content\" is not a text");
-        const auto tasks = note.find("tasks");
+        const auto tasks = note.find(kNoteTasks);
         if (tasks == note.end())
             return;
         check_kind(tasks->is_array(), index, "\"tasks\" is not an array");
         for (const Json& task : *tasks) {
             check_kind(task.is_object(), index, "a task is not an object");
-            if (const auto it = task.find("task"); it != task.end())
+            if (const auto it = task.find(kTaskText); it != task.end())
                 check_kind(it->is_string(), index, "a task's \"task\" is not a text");
-            if (const auto it = task.find("done"); it != task.end())
+            if (const auto it = task.find(kTaskDone); it != task.end())
                 check_kind(it->is_boolean(), index, "a task's \"done\" is not a truth value");
         }
     }

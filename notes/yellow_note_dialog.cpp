@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/operation.h"
+#include "app/records.h"
 #include "notes/notes_file.h"
 
 namespace quillery {
@@ -26,12 +28,6 @@ namespace {
     const QString kTaskDeleteStyle
         = QStringLiteral("background-color: #FFCDD2; color: #B71C1C; font-size: 9px; padding:0;");
 
-    QString text_of(const Json& record, const char* key)
-    {
-        const auto it = record.find(key);
-        return it != record.end() && it->is_string() ? qstr(it->get<std::string>()) : QString();
-    }
-
 } // namespace
 
 YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* given)
@@ -46,10 +42,10 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
         is_new_note = true;
     } else if (given->is_object()) {
         note_data = given;
-        if (!note_data->contains("type"))
-            (*note_data)["type"] = "text";
-        if (!note_data->contains("tasks"))
-            (*note_data)["tasks"] = Json::array();
+        if (!note_data->contains(kNoteType))
+            (*note_data)[kNoteType] = "text";
+        if (!note_data->contains(kNoteTasks))
+            (*note_data)[kNoteTasks] = Json::array();
     } else {
         own_note_ = note_from_entry(*given);
     }
@@ -62,9 +58,9 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     btn_type_todo = new QPushButton(QStringLiteral("To-Do Lijst"));
     btn_type_todo->setObjectName(QStringLiteral("btn_type_todo"));
     connect(btn_type_text, &QPushButton::clicked, this,
-        [this] { switch_type(QStringLiteral("text")); });
+        operation_slot([this] { switch_type(QStringLiteral("text")); }));
     connect(btn_type_todo, &QPushButton::clicked, this,
-        [this] { switch_type(QStringLiteral("todo")); });
+        operation_slot([this] { switch_type(QStringLiteral("todo")); }));
     type_row->addWidget(btn_type_text);
     type_row->addWidget(btn_type_todo);
     main_layout->addLayout(type_row);
@@ -77,7 +73,7 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     text_edit = new QTextEdit;
     text_edit->setObjectName(QStringLiteral("text_edit"));
     text_edit->setAcceptRichText(false); // a plain-text field that the QTextEdit style rules reach
-    text_edit->setPlainText(text_of(*note_data, "content"));
+    text_edit->setPlainText(record_text(*note_data, kNoteContent));
     text_column->addWidget(text_edit);
     main_layout->addWidget(text_widget);
 
@@ -93,7 +89,7 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     task_input->installEventFilter(this);
     btn_add_task = new QPushButton(QStringLiteral("Toevoegen"));
     btn_add_task->setObjectName(QStringLiteral("btn_add_task"));
-    connect(btn_add_task, &QPushButton::clicked, this, &YellowNoteDialog::add_todo_item);
+    connect(btn_add_task, &QPushButton::clicked, this, operation_slot([this] { add_todo_item(); }));
     input_row->addWidget(task_input);
     input_row->addWidget(btn_add_task);
     todo_column->addLayout(input_row);
@@ -108,10 +104,10 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     btn_delete->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #FFCDD2; color: #B71C1C; border: 1px solid #E57373; } "
         "QPushButton:hover { background-color: #EF9A9A; }"));
-    connect(btn_delete, &QPushButton::clicked, this, &YellowNoteDialog::handle_delete);
+    connect(btn_delete, &QPushButton::clicked, this, operation_slot([this] { handle_delete(); }));
     btn_save = new QPushButton(QStringLiteral("Opslaan"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
-    connect(btn_save, &QPushButton::clicked, this, &YellowNoteDialog::handle_save);
+    connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { handle_save(); }));
     button_row->addWidget(btn_delete);
     button_row->addStretch();
     button_row->addWidget(btn_save);
@@ -127,7 +123,7 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     }
     should_delete = false;
     // A type that is not a text (never written by the program) is shown as free text.
-    const auto type = note_data->find("type");
+    const auto type = note_data->find(kNoteType);
     switch_type(type != note_data->end() && type->is_string() ? qstr(type->get<std::string>())
                                                               : QStringLiteral("text"));
     populate_todo_list();
@@ -137,14 +133,14 @@ Json& YellowNoteDialog::tasks()
 {
     // Only a hand-edited record holds "tasks" of another kind; a change starts a new list.
     Json& note = *note_data;
-    if (!note["tasks"].is_array())
-        note["tasks"] = Json::array();
-    return note["tasks"];
+    if (!note[kNoteTasks].is_array())
+        note[kNoteTasks] = Json::array();
+    return note[kNoteTasks];
 }
 
 void YellowNoteDialog::switch_type(const QString& note_type)
 {
-    (*note_data)["type"] = ustr(note_type);
+    (*note_data)[kNoteType] = ustr(note_type);
     update_styles();
     // A type other than "text" and "todo" comes only from a hand-edited file; the editor
     // shows it as a free-text note, as the notes list does, and leaves the type as it is.
@@ -159,7 +155,7 @@ void YellowNoteDialog::switch_type(const QString& note_type)
 
 void YellowNoteDialog::update_styles()
 {
-    const bool todo = text_of(*note_data, "type") == QLatin1String("todo");
+    const bool todo = record_text(*note_data, kNoteType) == QLatin1String("todo");
     const QString dialog_bg = todo ? QStringLiteral("#E3F2FD") : QStringLiteral("#FFFDE7");
     const QString widget_bg = todo ? QStringLiteral("#BBDEFB") : QStringLiteral("#FFF9C4");
     const QString border = todo ? QStringLiteral("#90CAF9") : QStringLiteral("#FBC02D");
@@ -200,8 +196,8 @@ void YellowNoteDialog::add_todo_item()
     if (text.isEmpty())
         return;
     Json task = Json::object();
-    task["task"] = ustr(text);
-    task["done"] = false;
+    task[kTaskText] = ustr(text);
+    task[kTaskDone] = false;
     tasks().push_back(std::move(task));
     task_input->clear();
     populate_todo_list();
@@ -212,7 +208,7 @@ void YellowNoteDialog::populate_todo_list()
     // The old rows' widgets go by deferred deletion, so a row's own "X" may rebuild the list.
     todo_list_widget->clear();
     static const Json no_tasks = Json::array();
-    const auto found = note_data->find("tasks");
+    const auto found = note_data->find(kNoteTasks);
     const Json& list = found != note_data->end() && found->is_array() ? *found : no_tasks;
     for (size_t i = 0; i < list.size(); ++i) {
         const int index = int(i);
@@ -220,19 +216,20 @@ void YellowNoteDialog::populate_todo_list()
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(5, 2, 5, 2);
-        auto* box = new QCheckBox(task.is_object() ? text_of(task, "task") : QString());
-        const auto done = task.is_object() ? task.find("done") : task.end();
+        auto* box = new QCheckBox(task.is_object() ? record_text(task, kTaskText) : QString());
+        const auto done = task.is_object() ? task.find(kTaskDone) : task.end();
         box->setChecked(
             task.is_object() && done != task.end() && done->is_boolean() && done->get<bool>());
         connect(box, &QCheckBox::stateChanged, this,
-            [this, index](int state) { toggle_task(index, state); });
+            [this, index](int state) { run_operation([&] { toggle_task(index, state); }); });
         layout->addWidget(box);
         layout->addStretch();
         auto* remove = new QPushButton(QStringLiteral("X"));
         remove->setAutoDefault(false);
         remove->setFixedSize(20, 20);
         remove->setStyleSheet(kTaskDeleteStyle);
-        connect(remove, &QPushButton::clicked, this, [this, index] { delete_task(index); });
+        connect(remove, &QPushButton::clicked, this,
+            operation_slot([this, index] { delete_task(index); }));
         layout->addWidget(remove);
 
         auto* item = new QListWidgetItem(todo_list_widget);
@@ -246,7 +243,7 @@ void YellowNoteDialog::toggle_task(int index, int state)
     Json& list = tasks();
     if (index < 0 || size_t(index) >= list.size() || !list[size_t(index)].is_object())
         return;
-    list[size_t(index)]["done"] = state == Qt::Checked;
+    list[size_t(index)][kTaskDone] = state == Qt::Checked;
 }
 
 void YellowNoteDialog::delete_task(int index)
@@ -266,7 +263,7 @@ void YellowNoteDialog::handle_delete()
 
 void YellowNoteDialog::handle_save()
 {
-    (*note_data)["content"] = ustr(text_edit->toPlainText());
+    (*note_data)[kNoteContent] = ustr(text_edit->toPlainText());
     accept();
 }
 
@@ -275,7 +272,7 @@ bool YellowNoteDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == task_input && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            add_todo_item();
+            run_operation([this] { add_todo_item(); });
             return true;
         }
     }

@@ -10,7 +10,9 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
+#include "app/records.h"
 #include "app/status.h"
 #include "project/project_files.h"
 
@@ -31,10 +33,10 @@ ProjectSetupDialog::ProjectSetupDialog(
         edit->setObjectName(QString::fromLatin1(name));
         return edit;
     };
-    project_name = line_edit("project_name", current_info.value(QStringLiteral("Projectname")));
-    ref_number = line_edit("ref_number", current_info.value(QStringLiteral("Internal ref")));
-    reviewer = line_edit("reviewer", current_info.value(QStringLiteral("Reviewed by")));
-    date = line_edit("date", current_info.value(QStringLiteral("Date")));
+    project_name = line_edit("project_name", current_info.value(kProjectName));
+    ref_number = line_edit("ref_number", current_info.value(kInternalRef));
+    reviewer = line_edit("reviewer", current_info.value(kReviewedBy));
+    date = line_edit("date", current_info.value(kDate));
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Project Name:"), project_name);
     form->addRow(QStringLiteral("Ref. Number:"), ref_number);
@@ -45,14 +47,14 @@ ProjectSetupDialog::ProjectSetupDialog(
     layout->addWidget(new QLabel(QStringLiteral("Project Specifications (General):")));
     specifications = new QPlainTextEdit;
     specifications->setObjectName(QStringLiteral("specifications"));
-    specifications->setPlainText(current_info.value(QStringLiteral("Specs")));
+    specifications->setPlainText(current_info.value(kSpecs));
     specifications->setFixedHeight(100);
     layout->addWidget(specifications);
 
     layout->addWidget(new QLabel(QStringLiteral("--- Specification Documents Management ---")));
     btn_folder = new QPushButton(QStringLiteral("Select Project-directory"));
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
-    connect(btn_folder, &QPushButton::clicked, this, &ProjectSetupDialog::select_folder);
+    connect(btn_folder, &QPushButton::clicked, this, operation_slot([this] { select_folder(); }));
     layout->addWidget(btn_folder);
     lbl_path = new QLabel(QStringLiteral("Current Directory: ") + current_path);
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
@@ -61,14 +63,15 @@ ProjectSetupDialog::ProjectSetupDialog(
     layout->addWidget(new QLabel(QStringLiteral("Files in directory (check for 'Reviewed'):")));
     spec_list = new QListWidget;
     spec_list->setObjectName(QStringLiteral("spec_list"));
-    connect(spec_list, &QListWidget::itemClicked, this, &ProjectSetupDialog::handle_item_click);
+    connect(spec_list, &QListWidget::itemClicked, this,
+        [this](QListWidgetItem* item) { run_operation([&] { handle_item_click(item); }); });
     layout->addWidget(spec_list);
     if (!current_path.isEmpty())
         load_specs(current_path);
 
     btn_start = new QPushButton(QStringLiteral("Save and Start"));
     btn_start->setObjectName(QStringLiteral("btn_start"));
-    connect(btn_start, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_start, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     layout->addWidget(btn_start);
 }
 
@@ -126,11 +129,11 @@ void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
 ProjectInfo ProjectSetupDialog::get_data() const
 {
     return ProjectInfo::from_members({
-        { QStringLiteral("Projectname"), project_name->text() },
-        { QStringLiteral("Internal ref"), ref_number->text() },
-        { QStringLiteral("Reviewed by"), reviewer->text() },
-        { QStringLiteral("Date"), date->text() },
-        { QStringLiteral("Specs"), specifications->toPlainText() },
+        { kProjectName, project_name->text() },
+        { kInternalRef, ref_number->text() },
+        { kReviewedBy, reviewer->text() },
+        { kDate, date->text() },
+        { kSpecs, specifications->toPlainText() },
     });
 }
 

@@ -10,6 +10,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/records.h"
 #include "review/naming.h"
 
 namespace quillery::reports {
@@ -28,7 +29,7 @@ QStringList list_folder(const QString& folder)
 
 QString customer_project_name(const ProjectInfo& info)
 {
-    return info.value(QStringLiteral("Projectname"), QStringLiteral("Unknown_Project"));
+    return info.value(kProjectName, QStringLiteral("Unknown_Project"));
 }
 
 QString file_name_form(const QString& project_name)
@@ -90,7 +91,7 @@ QList<CustomerResponse> response_list(const Json& comment_file)
         for (const auto& [id, record] : page.items()) {
             if (!record.is_object())
                 throw FormatError(QStringLiteral("the point %1 is not an object").arg(qstr(id)));
-            const auto it = record.find("response");
+            const auto it = record.find(kResponse);
             if (it == record.end())
                 continue;
             if (!it->is_string())

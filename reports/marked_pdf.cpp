@@ -7,20 +7,13 @@
 #include <QList>
 
 #include "app/errors.h"
+#include "app/records.h"
 #include "reports/reports_logic.h"
 #include "view/fitz.h"
 
 namespace quillery::reports {
 
 namespace {
-
-    double number_or_zero(const Json& record, const char* key)
-    {
-        if (!record.is_object())
-            return 0.0;
-        const auto it = record.find(key);
-        return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
-    }
 
     // Half the cap height of Helvetica-Bold (718/1000 of the size): the baseline lies this far
     // below the centre so that the figures stand in the middle of the dot.
@@ -106,18 +99,18 @@ void write_marked_pdf(
     std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path);
     const int count = copy->page_count();
     for (int i = 0; i < count; ++i) {
-        const auto entry = comments_db.find(std::to_string(i));
-        if (entry == comments_db.end() || !entry->is_object() || entry->empty())
+        const QList<StoredPoint> points = points_on_page(comments_db, i);
+        if (points.isEmpty())
             continue;
         const fitz::PageFrame frame = copy->frame(i);
         QList<fitz::PageMark> marks;
-        for (const auto& [id, record] : entry->items()) {
-            const QPointF displayed(number_or_zero(record, "norm_x") * frame.bounds.width(),
-                number_or_zero(record, "norm_y") * frame.bounds.height());
+        for (const StoredPoint& point : points) {
+            const QPointF displayed(
+                point.norm_x * frame.bounds.width(), point.norm_y * frame.bounds.height());
             fitz::PageMark mark;
             mark.centre = displayed_to_unrotated(frame.rotate, frame.unrotated, displayed);
             mark.radius = 10;
-            mark.label = pdf_drawable_text(qstr(id));
+            mark.label = pdf_drawable_text(point.id);
             mark.label_size = label_size(copy->label_width(mark.label, 1));
             mark.label_matrix = label_matrix(frame.rotate, mark.centre,
                 copy->label_width(mark.label, mark.label_size), mark.label_size);

@@ -6,6 +6,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/records.h"
 #include "app/status.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
@@ -81,7 +82,7 @@ void PDFViewer::generate_customer_report()
     const QString txt_path = join_path(
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-        project_path, review_folder, project_info.value(QStringLiteral("Internal ref")));
+        project_path, review_folder, project_info.value(kInternalRef));
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     generate_customer_txt_report(txt_path);
     show_report_success_dialog(pdf_path, txt_path);
@@ -94,8 +95,7 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
     try {
         const QString project_name = reports::customer_project_name(project_info);
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-            join_path(project_path, kReviewFolderName),
-            project_info.value(QStringLiteral("Internal ref")));
+            join_path(project_path, kReviewFolderName), project_info.value(kInternalRef));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);

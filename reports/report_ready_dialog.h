@@ -9,7 +9,7 @@
 namespace quillery::reports {
 
 struct ReportReadyBox {
-    MessageSpec spec;
+    MessageBoxContent spec;
     QStringList targets; // per button of spec.buttons: the file it opens, or empty
 };
 

@@ -124,31 +124,18 @@ void LayoutCursor::draw(const QString& font, double size, double x, const QStrin
     pages_.last().append(DrawnLine { font, size, x, y_, text });
 }
 
-namespace {
-    bool in_winansi(char32_t cp)
-    {
-        // Latin-1 less its control block, and the characters WinAnsi puts at 0x80..0x9F.
-        static const QString extra = QStringLiteral(
-            "\u20AC\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u017D"
-            "\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u017E\u0178");
-        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-            return true;
-        return cp <= 0xFFFF && extra.contains(QChar(char16_t(cp)));
-    }
-} // namespace
-
 QString pdf_drawable_text(const QString& text)
 {
     QString out;
     for (const char32_t cp : text.normalized(QString::NormalizationForm_C).toUcs4()) {
-        if (in_winansi(cp)) {
+        if (fitz::in_winansi(cp)) {
             out += QString::fromUcs4(&cp, 1);
             continue;
         }
         const QString compat = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KC);
         const QList<uint> parts = compat.toUcs4();
         const bool drawable
-            = std::all_of(parts.begin(), parts.end(), [](uint p) { return in_winansi(p); });
+            = std::all_of(parts.begin(), parts.end(), [](uint p) { return fitz::in_winansi(p); });
         out += drawable ? compat : QStringLiteral("?");
     }
     return out;

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/errors.h"
+#include "app/records.h"
 
 namespace quillery::reports {
 
@@ -64,8 +65,8 @@ namespace {
                 if (!record.is_object())
                     throw FormatError(
                         QStringLiteral("the point %1 is not an object").arg(qstr(id)));
-                page.points.append(Point { qstr(id), text_member(record, "internal").trimmed(),
-                    text_member(record, "response").trimmed() });
+                page.points.append(Point { qstr(id), text_member(record, kInternal).trimmed(),
+                    text_member(record, kResponse).trimmed() });
             }
             pages.append(std::move(page));
         }
@@ -78,7 +79,7 @@ namespace {
     {
         QList<ProjectInfo::Member> fields;
         for (const auto& member : info.members())
-            if (member.first != QLatin1String("Specs"))
+            if (member.first != kSpecs)
                 fields.append(member);
         return fields;
     }
@@ -148,7 +149,7 @@ ReportLayout review_report_layout(
     c.break_below(cm(4));
     c.draw_wrapped(kBold, 12, left, QStringLiteral("Project Specifications:"), cm(0.6), cm(4));
     c.step(cm(0.6));
-    for (const QString& line : lines_of(info.value(QStringLiteral("Specs")))) {
+    for (const QString& line : lines_of(info.value(kSpecs))) {
         c.break_below(foot);
         c.draw_wrapped(kHelvetica, 10, left, line, cm(0.4), foot);
         c.step(cm(0.4));
@@ -169,7 +170,7 @@ QString review_report_text(
     out << QString() << QStringLiteral("General Project Specifications:")
         << QString(31, QLatin1Char('-'));
     // Exactly as stored: its own line feeds become line ends through the join below.
-    out << info.value(QStringLiteral("Specs")) << QString();
+    out << info.value(kSpecs) << QString();
     out << QStringLiteral("Comments & Remarks per Page:") << QString(28, QLatin1Char('-'));
 
     for (const Page& page : pages) {

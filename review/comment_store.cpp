@@ -1,5 +1,7 @@
 #include "review/comment_store.h"
 
+#include <algorithm>
+
 #include "app/errors.h"
 #include "app/files.h"
 
@@ -42,13 +44,13 @@ void check_comment_store(const Json& store)
                                       .arg(quoted(point.key()), quoted(page.key()));
             if (!record.is_object())
                 throw FormatError(where + QStringLiteral(" is not an object"));
-            for (const char* key : { "internal", "response" }) {
+            for (const char* key : { kInternal, kResponse }) {
                 const auto it = record.find(key);
                 if (it != record.end() && !it->is_string())
                     throw FormatError(
                         where + QStringLiteral(": \"%1\" is not a string").arg(QLatin1String(key)));
             }
-            for (const char* key : { "norm_x", "norm_y" }) {
+            for (const char* key : { kNormX, kNormY }) {
                 const auto it = record.find(key);
                 if (it != record.end() && !it->is_number())
                     throw FormatError(
@@ -80,20 +82,15 @@ void write_comment_file(const QString& path, const Json& store)
     write_json_file(path, store, JsonForm::Plain);
 }
 
-QString record_text(const Json& record, const char* key)
+Json empty_comment_store(int page_count)
 {
-    if (!record.is_object())
-        return QString();
-    const auto it = record.find(key);
-    return it != record.end() && it->is_string() ? qstr(it->get<std::string>()) : QString();
-}
-
-double record_number(const Json& record, const char* key)
-{
-    if (!record.is_object())
-        return 0.0;
-    const auto it = record.find(key);
-    return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
+    Json store = Json::object();
+    auto& pages = store.get_ref<Json::object_t&>();
+    pages.reserve(size_t(std::max(page_count, 0)));
+    // The keys are new and distinct: appended without the store's search for each.
+    for (int i = 0; i < page_count; ++i)
+        pages.emplace_back(page_key(i), Json::object());
+    return store;
 }
 
 Json make_point_record(
@@ -110,29 +107,10 @@ void update_point_record(
     if (!record.is_object())
         record = Json::object();
     // operator[] keeps an existing member in its place and appends a missing one.
-    record["internal"] = ustr(internal);
-    record["response"] = ustr(response);
-    record["norm_x"] = norm_x;
-    record["norm_y"] = norm_y;
-}
-
-QList<StoredPoint> points_on_page(const Json& store, int page_index)
-{
-    QList<StoredPoint> points;
-    if (!store.is_object())
-        return points;
-    const auto entry = store.find(page_key(page_index));
-    if (entry == store.end() || !entry->is_object())
-        return points;
-    for (auto it = entry->begin(); it != entry->end(); ++it)
-        points.append({ qstr(it.key()), record_number(it.value(), "norm_x"),
-            record_number(it.value(), "norm_y") });
-    return points;
-}
-
-std::string page_key(int page_index)
-{
-    return std::to_string(page_index);
+    record[kInternal] = ustr(internal);
+    record[kResponse] = ustr(response);
+    record[kNormX] = norm_x;
+    record[kNormY] = norm_y;
 }
 
 } // namespace quillery

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "app/json.h"
+#include "app/records.h"
 
 namespace quillery {
 
@@ -31,9 +32,9 @@ std::string comment_file_text(const Json& store);
 // Writes the whole store to `path` through the whole-file helper (IoError).
 void write_comment_file(const QString& path, const Json& store);
 
-// A record member as every reader takes it: absent or of another type gives "" or 0.
-QString record_text(const Json& record, const char* key);
-double record_number(const Json& record, const char* key);
+// The store of a newly opened document: one empty entry per page, "0" to "n-1" in page
+// order.
+Json empty_comment_store(int page_count);
 
 // A new point record, members in their file order.
 Json make_point_record(
@@ -43,19 +44,5 @@ Json make_point_record(
 // others, further members stay as they are.
 void update_point_record(
     Json& record, const QString& internal, const QString& response, double norm_x, double norm_y);
-
-// One point of a page entry as the markers need it.
-struct StoredPoint {
-    QString id;
-    double norm_x = 0;
-    double norm_y = 0;
-};
-
-// The points of page `page_index`'s entry in entry order; empty when the store has no
-// entry for that page.
-QList<StoredPoint> points_on_page(const Json& store, int page_index);
-
-// The page key of a page index: the index in decimal.
-std::string page_key(int page_index);
 
 } // namespace quillery

@@ -41,7 +41,7 @@ void PDFViewer::show_point(int page_index, const QString& id)
     const Json* record = find_point(comments_db, page_index, id);
     if (!doc || !label || !record)
         return;
-    center_on(page_index, record_number(*record, "norm_x"), record_number(*record, "norm_y"));
+    center_on(page_index, record_number(*record, kNormX), record_number(*record, kNormY));
     // Its marker is ringed for a moment, so that the eye finds it.
     clear_ring();
     ringed_page = page_index;
@@ -65,8 +65,8 @@ void PDFViewer::edit_point(int page_index, const QString& id)
     if (!doc || !stored)
         return;
     const Json record = *stored;
-    const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
-        record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id,
+    const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
+        record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
         file_name_of(doc->path()), page_index + 1, point_anchor(page_index, record));
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = page_widget(page_index);
@@ -80,7 +80,7 @@ void PDFViewer::edit_point(int page_index, const QString& id)
         } else {
             // As a click on the dot's own spot: the point stays where it is.
             update_point_record(entry[key], answer.internal, answer.response,
-                record_number(record, "norm_x"), record_number(record, "norm_y"));
+                record_number(record, kNormX), record_number(record, kNormY));
         }
     }
     auto_save_comments();

@@ -9,6 +9,7 @@
 #include "app/files.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
+#include "review/comment_file_guard.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/naming.h"
@@ -24,24 +25,23 @@ namespace {
     const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
-    bool same_path(const QString& a, const QString& b)
-    {
-        return !a.isEmpty() && !b.isEmpty()
-            && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
-    }
-
     // When `path` is the comment file the store never managed to load, moves it aside before
     // anything is written over it and says where on standard output. Throws IoError when the
     // file cannot be moved; then nothing may be written to `path`.
-    void protect_unloaded_file(QString& guard, const QString& path)
+    void protect_unloaded_file(CommentFileGuard& guard, const QString& path)
     {
-        if (!same_path(guard, path))
-            return;
-        if (QFileInfo(path).isFile()) {
-            const QString aside = keep_aside(path);
+        const QString aside = guard.before_write(path);
+        if (!aside.isEmpty())
             status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
-        }
-        guard.clear();
+    }
+
+    // The open document's own comment file under the naming rule, without making the review
+    // folder.
+    QString own_comment_file(const PDFViewer& viewer)
+    {
+        return save_directory_and_name(viewer.doc->path(), viewer.project_path,
+            viewer.project_info.value(kInternalRef), kCommentExtension, false)
+            .path;
     }
 
 } // namespace
@@ -51,7 +51,7 @@ QString PDFViewer::get_save_directory_and_name(const QString& extension)
     if (!doc)
         return QString();
     const SaveName name = save_directory_and_name(
-        doc->path(), project_path, project_info.value(QStringLiteral("Internal ref")), extension);
+        doc->path(), project_path, project_info.value(kInternalRef), extension);
     if (!name.error.isEmpty())
         status_line(QStringLiteral("Could not create the directory: ") + name.error);
     return name.path;
@@ -63,7 +63,7 @@ void PDFViewer::auto_save_comments()
         return;
     const QString path = get_save_directory_and_name(kCommentExtension);
     try {
-        protect_unloaded_file(comment_file_guard, path);
+        protect_unloaded_file(*comment_file_guard, path);
         if (!may_write_comment_file(path))
             return;
         write_comment_file(path, comments_db);
@@ -90,7 +90,7 @@ void PDFViewer::save_comments()
     if (path.isEmpty())
         return;
     // A failed write is not handled here: it reaches the crash hook.
-    protect_unloaded_file(comment_file_guard, path);
+    protect_unloaded_file(*comment_file_guard, path);
     if (same_path(path, proposed) && !may_write_comment_file(path))
         return;
     write_comment_file(path, comments_db);
@@ -114,12 +114,7 @@ namespace {
                 ClickableLabel* label = viewer.page_widget(i);
                 if (!label)
                     continue;
-                QList<Marker> markers;
-                for (const StoredPoint& point : points_on_page(store, label->page_index))
-                    markers.append(
-                        { viewer.norm_to_view(label->page_index, point.norm_x, point.norm_y),
-                            point.id, point.id });
-                placed.append({ label, std::move(markers) });
+                placed.append({ label, viewer.markers_from_store(store, label->page_index) });
             }
             viewer.comments_db = std::move(store);
             viewer.file_guard.remember(path);
@@ -156,7 +151,7 @@ void PDFViewer::load_comments(bool silent)
     if (path.isEmpty() || !entry_exists(path)) {
         if (silent)
             return;
-        MessageSpec spec;
+        MessageBoxContent spec;
         spec.icon = QMessageBox::NoIcon;
         spec.title = QStringLiteral("File not found");
         spec.text = QStringLiteral("No comment-file found for this document.");
@@ -171,15 +166,21 @@ void PDFViewer::load_comments(bool silent)
     }
     const QString error = load_comment_file(*this, path);
     if (error.isEmpty()) {
-        if (same_path(comment_file_guard, path))
-            comment_file_guard.clear();
+        comment_file_guard->loaded(path);
         return;
     }
     // The document's own comment file holds points that the store does not: the next
     // auto-save must not write over it.
-    if (same_path(path, expected) && QFileInfo(path).isFile())
-        comment_file_guard = path;
+    comment_file_guard->load_failed(path, expected);
     show_loading_error(*this, error);
+}
+
+void PDFViewer::start_comment_store()
+{
+    comments_db = empty_comment_store(doc->page_count());
+    // Until after_document_opened has read it, a stored comment file of this document holds
+    // points the store lacks (also when the opening stops before that).
+    comment_file_guard->document_opened(own_comment_file(*this));
 }
 
 void PDFViewer::after_document_opened()
@@ -188,24 +189,23 @@ void PDFViewer::after_document_opened()
     // the auto-save after the next click writes them back rather than over them. The
     // document's lock is taken first (which makes the review folder, where it lies): in
     // another window's hands, the points are shown read-only.
-    comment_file_guard.clear();
     lock_document();
-    const QString path = save_directory_and_name(doc->path(), project_path,
-        project_info.value(QStringLiteral("Internal ref")), kCommentExtension, false)
-                             .path;
+    const QString path = own_comment_file(*this);
+    comment_file_guard->document_opened(path);
     if (!QFileInfo(path).isFile()) {
         file_guard.remember(path);
         return;
     }
     const QString error = load_comment_file(*this, path);
-    if (error.isEmpty())
+    if (error.isEmpty()) {
+        comment_file_guard->loaded(path);
         return;
+    }
     // Unreadable: moved out of the way now, so nothing can replace it and a later silent
     // load does not stumble over it again. When it cannot be moved, the auto-save leaves
     // it alone until it has been moved or loaded.
-    comment_file_guard = path;
     try {
-        protect_unloaded_file(comment_file_guard, path);
+        protect_unloaded_file(*comment_file_guard, path);
     } catch (const Error& e) {
         status_line(
             QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
@@ -262,8 +262,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         Json record;
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer = ask_for_large_comment(record_text(record, "internal"),
-            record_text(record, "response"), QStringLiteral("Bewerken: ") + id, id, file_name,
+        const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
+            record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
             page_num, point_anchor(page_index, record));
         if (answer.saved) {
             // The store is looked up anew: references into it do not outlive the editor.

@@ -8,6 +8,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "app/operation.h"
 #include "review/points.h"
 
 namespace quillery {
@@ -69,7 +70,7 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
 
     btn_save = new QPushButton(QStringLiteral("Save"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
-    connect(btn_save, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     column->addWidget(btn_save);
 }
 

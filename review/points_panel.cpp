@@ -8,7 +8,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/crash.h"
+#include "app/operation.h"
 #include "review/points_table.h"
 
 namespace quillery {
@@ -69,12 +69,9 @@ PointsPanel::PointsPanel(QWidget* parent)
 
     // Connections run the window's operations; a failure goes to the crash hook.
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        try {
-            reset_keeping_selection([&] { model_->set_filter(text); });
-        } catch (...) {
-            report_current_exception();
-        }
+        run_operation([&] { reset_keeping_selection([&] { model_->set_filter(text); }); });
     });
+    // emit_for_row runs the window's operation through run_operation.
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             if (!restoring_ && current.isValid())
@@ -129,14 +126,12 @@ void PointsPanel::emit_for_row(int row, bool activated)
     // Copies: the slots may change the store, and with it the model.
     const int page = point->page_index;
     const QString id = point->id;
-    try {
+    run_operation([&] {
         if (activated)
             emit point_activated(page, id);
         else
             emit point_selected(page, id);
-    } catch (...) {
-        report_current_exception();
-    }
+    });
 }
 
 bool PointsPanel::eventFilter(QObject* watched, QEvent* event)

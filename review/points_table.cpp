@@ -18,11 +18,11 @@ namespace {
     }
     QString internal_text(const PointRow& row)
     {
-        return record_text(row.record, "internal");
+        return record_text(row.record, kInternal);
     }
     QString response_text(const PointRow& row)
     {
-        return record_text(row.record, "response");
+        return record_text(row.record, kResponse);
     }
 
     QString clause_text(const PointRow& row)

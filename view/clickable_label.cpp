@@ -3,13 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/pdfviewer.h"
+#include "app/operation.h"
 
 namespace quillery {
 
-ClickableLabel::ClickableLabel(PDFViewer* main_window, int page_index, QWidget* parent)
+ClickableLabel::ClickableLabel(int page_index, QWidget* parent)
     : QWidget(parent)
-    , main_window(main_window)
     , page_index(page_index)
 {
 }
@@ -17,7 +16,7 @@ ClickableLabel::ClickableLabel(PDFViewer* main_window, int page_index, QWidget* 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        main_window->handle_pdf_click(event->position().toPoint(), page_index);
+        run_operation([&] { emit clicked(page_index, event->position().toPoint()); });
     // Other buttons do nothing and are not handed on.
 }
 
@@ -96,10 +95,11 @@ void ClickableLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // The page first, then the hits of the search on it, then the markers over them.
     paint_page(painter, size(), tiles, failed);
-    paint_find_highlights(painter, main_window->find_highlights_on(page_index));
+    const PageOverlay over = overlay ? overlay(page_index) : PageOverlay {};
+    paint_find_highlights(painter, over.find);
     paint_markers(painter, comments_on_page);
-    if (main_window->ringed_page == page_index)
-        paint_marker_ring(painter, comments_on_page, main_window->ringed_point);
+    if (over.ringed)
+        paint_marker_ring(painter, comments_on_page, over.ringed_point);
 }
 
 } // namespace quillery

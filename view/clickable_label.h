@@ -1,7 +1,9 @@
 #pragma once
 // The page widget: shows one page (its image, or a plain white page while the image is not
-// there yet), paints that page's markers over it and reports left clicks to the main window.
+// there yet), paints that page's markers over it and reports left clicks with `clicked`.
 // Its size is the page image's size at the current view, known before any pixel is drawn.
+
+#include <functional>
 
 #include <QImage>
 #include <QList>
@@ -12,8 +14,6 @@
 #include <QWidget>
 
 namespace quillery {
-
-class PDFViewer;
 
 // One dot on a page widget. "number" is the text drawn in the dot; it holds the point id.
 struct Marker {
@@ -36,14 +36,29 @@ struct PageTile {
     quint64 view = 0;
 };
 
+// The hits of the search on one page widget, in its pixels: every box of every hit, and
+// those of the current hit apart.
+struct FindHighlights {
+    QList<QRect> hits;
+    QList<QRect> current;
+};
+
+// What the window shows over a page besides its markers.
+struct PageOverlay {
+    FindHighlights find; // the hits of the search on the page
+    bool ringed = false; // a marker of the page is ringed for a moment:
+    QString ringed_point; // the one with this id
+};
+
 class ClickableLabel : public QWidget {
     Q_OBJECT
 
 public:
-    ClickableLabel(PDFViewer* main_window, int page_index, QWidget* parent = nullptr);
+    ClickableLabel(int page_index, QWidget* parent = nullptr);
 
-    PDFViewer* main_window; // not owned
     int page_index;
+    // Asked for at every paint; without it nothing is drawn over the markers' page.
+    std::function<PageOverlay(int page_index)> overlay;
     QList<Marker> comments_on_page;
     // The device-space point shown at the widget's top-left pixel (the image origin).
     QPoint image_origin;
@@ -51,6 +66,11 @@ public:
     QList<PageTile> tiles;
     // The page could not be rendered: it shows as a grey page with a note.
     bool failed = false;
+
+signals:
+    // A press of the left mouse button at `position`, in the widget's pixels. Its receivers
+    // run inside the press handler's run_operation.
+    void clicked(int page_index, const QPoint& position);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -66,13 +86,6 @@ void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& til
 // Paints markers as the page widget does: 30 px red dots with a 2 px #006064 outline and
 // the number in black Arial 12 bold, later markers over earlier ones.
 void paint_markers(QPainter& painter, const QList<Marker>& markers);
-
-// The hits of the search on one page widget, in its pixels: every box of every hit, and
-// those of the current hit apart.
-struct FindHighlights {
-    QList<QRect> hits;
-    QList<QRect> current;
-};
 
 // Paints the hits of the search as translucent boxes: yellow, the current hit orange.
 void paint_find_highlights(QPainter& painter, const FindHighlights& highlights);

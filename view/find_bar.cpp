@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/crash.h"
+#include "app/operation.h"
 
 namespace quillery {
 
@@ -49,21 +49,13 @@ FindBar::FindBar(QWidget* parent)
     close->setAutoRaise(true);
     row->addWidget(close);
 
-    // The signals' receivers run the window's operations; a failure goes to the crash hook.
-    const auto guarded = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (...) {
-            report_current_exception();
-        }
-    };
+    // The signals' receivers run the window's operations.
     connect(field_, &QLineEdit::textChanged, this,
-        [this, guarded](const QString& text) { guarded([&] { emit text_changed(text); }); });
+        [this](const QString& text) { run_operation([&] { emit text_changed(text); }); });
     connect(previous_, &QPushButton::clicked, this,
-        [this, guarded] { guarded([&] { emit previous_requested(); }); });
-    connect(next_, &QPushButton::clicked, this,
-        [this, guarded] { guarded([&] { emit next_requested(); }); });
-    connect(close, &QToolButton::clicked, this, [this, guarded] { guarded([&] { close_bar(); }); });
+        operation_slot([this] { emit previous_requested(); }));
+    connect(next_, &QPushButton::clicked, this, operation_slot([this] { emit next_requested(); }));
+    connect(close, &QToolButton::clicked, this, operation_slot([this] { close_bar(); }));
     hide();
 }
 
@@ -87,14 +79,12 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event)
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
-            try {
+            run_operation([&] {
                 if (mods == Qt::ShiftModifier)
                     emit previous_requested();
                 else
                     emit next_requested();
-            } catch (...) {
-                report_current_exception();
-            }
+            });
             return true;
         }
     }

@@ -536,6 +536,17 @@ std::string pdf_number(double v)
     return s == "-0" ? "0" : s;
 }
 
+bool in_winansi(char32_t cp)
+{
+    return cp < 0x80 || fz_windows_1252_from_unicode(int(cp)) >= 0;
+}
+
+int winansi_code(char32_t cp)
+{
+    const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
+    return c < 0 ? '?' : c;
+}
+
 namespace {
 
     // A PDF literal string of WinAnsi codes.
@@ -618,6 +629,14 @@ namespace {
     }
 } // namespace
 
+std::string winansi_literal(const QString& text)
+{
+    std::vector<int> codes;
+    for (const char32_t cp : text.toUcs4())
+        codes.push_back(winansi_code(cp));
+    return winansi_literal(codes);
+}
+
 PdfWriter::PdfWriter()
     : d_(std::make_unique<Impl>())
 {
@@ -648,11 +667,6 @@ PdfWriter::PdfWriter()
 }
 
 PdfWriter::~PdfWriter() = default;
-
-bool PdfWriter::has_page() const
-{
-    return d_->contents != nullptr;
-}
 
 void PdfWriter::begin_page(double width, double height, int rotate)
 {

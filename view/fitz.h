@@ -79,7 +79,6 @@ public:
     void draw_text(double x, double y, const QString& text);
     void fill_rect(const QRectF& rect, const QColor& color);
     void end_page();
-    bool has_page() const;
 
     // The finished document; ends the current page.
     QByteArray to_bytes();
@@ -95,6 +94,9 @@ private:
 // The advance width in points of `text` as PdfWriter draws it in the standard font `font`
 // at `size`, each character measured in the font that draws it. Throws RenderError.
 double text_width(const QString& font, double size, const QString& text);
+// True when the standard fonts' WinAnsi encoding holds the character (what draw_text and
+// the marked copy's labels draw as it is rather than as "?").
+bool in_winansi(char32_t cp);
 
 // The standard A4 page in points.
 constexpr double kA4Width = 595.2755905511812;

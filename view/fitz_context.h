@@ -58,6 +58,13 @@ QByteArray pdf_document_bytes(pdf_document* doc);
 // A number for a PDF content stream: four decimals at most, no trailing zeros.
 std::string pdf_number(double v);
 
+// The WinAnsi code of a character, the encoding of the standard fonts, or '?' when the
+// encoding lacks it.
+int winansi_code(char32_t cp);
+// A PDF literal string of `text` in WinAnsi encoding, "(" and ")" included; characters the
+// encoding lacks become "?".
+std::string winansi_literal(const QString& text);
+
 inline fz_matrix to_fz(const QTransform& m)
 {
     return fz_make_matrix(float(m.m11()), float(m.m12()), float(m.m21()), float(m.m22()),

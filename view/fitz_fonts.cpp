@@ -59,7 +59,8 @@ namespace {
         return nullptr;
     }
 
-    int winansi_code(char32_t cp)
+    // The character's code in the standard fonts' WinAnsi encoding, or -1.
+    int standard_code(char32_t cp)
     {
         return cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
     }
@@ -110,7 +111,7 @@ std::vector<TextRun> text_runs(const WriterFace& face, const QString& text)
     };
     // Draws `cp` when one of the fonts can; false otherwise.
     auto try_draw = [&](char32_t cp, bool commit) {
-        const int code = winansi_code(cp);
+        const int code = standard_code(cp);
         if (code >= 0) {
             if (commit) {
                 float advance = 0;

@@ -12,30 +12,6 @@ namespace quillery::fitz {
 
 namespace {
 
-    // WinAnsi code of a character, or '?' when the encoding lacks it.
-    int winansi_code(char32_t cp)
-    {
-        const int c = cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
-        return c < 0 ? '?' : c;
-    }
-
-    std::string winansi_literal(const QString& text)
-    {
-        std::string out = "(";
-        for (const char32_t cp : text.toUcs4()) {
-            const int c = winansi_code(cp);
-            if (c == '(' || c == ')' || c == '\\' || c < 32) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\%03o", c);
-                out += buf;
-            } else {
-                out += char(c);
-            }
-        }
-        out += ")";
-        return out;
-    }
-
     // A circle as four Bézier arcs, closed.
     std::string circle_path(double cx, double cy, double r)
     {

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/crash.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
@@ -22,17 +22,6 @@
 namespace quillery {
 
 namespace {
-
-    // Runs `op` for a handler of this file; a failure goes to the crash hook here instead of
-    // unwinding through Qt.
-    template <typename Op> void handle(Op&& op)
-    {
-        try {
-            op();
-        } catch (...) {
-            report_current_exception();
-        }
-    }
 
     qint64 image_bytes(const QSize& size)
     {
@@ -53,10 +42,10 @@ PageView::PageView(PDFViewer* viewer)
 {
     QScrollArea* area = viewer->scroll_area;
     area->viewport()->installEventFilter(this);
-    connect(
-        area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { schedule_update(); });
+    connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+        operation_slot([this] { schedule_update(); }));
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-        [this] { schedule_update(); });
+        operation_slot([this] { schedule_update(); }));
 }
 
 PageView::~PageView()
@@ -144,7 +133,17 @@ void PageView::lay_out()
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     while (page_count() < n) {
-        auto* label = new ClickableLabel(viewer_, page_count(), viewer_->page_container);
+        auto* label = new ClickableLabel(page_count(), viewer_->page_container);
+        PDFViewer* viewer = viewer_;
+        // A left click on a page goes to the window's review operation.
+        connect(
+            label, &ClickableLabel::clicked, viewer, [viewer](int page, const QPoint& position) {
+                viewer->handle_pdf_click(position, page);
+            });
+        label->overlay = [viewer](int page) {
+            return PageOverlay { viewer->find_highlights_on(page), viewer->ringed_page == page,
+                viewer->ringed_point };
+        };
         label->hide();
         label->setSizePolicy(policy);
         widgets_.push_back(label);
@@ -189,7 +188,7 @@ void PageView::schedule_update()
         return;
     update_pending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { handle([this] { update_view(); }); }, Qt::QueuedConnection);
+        this, [this] { run_operation([this] { update_view(); }); }, Qt::QueuedConnection);
 }
 
 void PageView::settle()
@@ -381,7 +380,8 @@ void PageView::update_view()
             fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
                 // On a rendering thread: the image is placed on the window's thread.
                 QMetaObject::invokeMethod(
-                    this, [this, result] { handle([&] { place(result); }); }, Qt::QueuedConnection);
+                    this, [this, result] { run_operation([&] { place(result); }); },
+                    Qt::QueuedConnection);
             });
     pool_->set_jobs(std::move(jobs));
 }
@@ -523,7 +523,7 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
             // Ctrl with the wheel over the pages zooms, as over the rest of the window; the
             // scroll area would scroll by pages.
             if (wheel->modifiers() == Qt::ControlModifier) {
-                handle([&] { viewer_->wheel_zoom(wheel); });
+                run_operation([&] { viewer_->wheel_zoom(wheel); });
                 return true;
             }
         } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show

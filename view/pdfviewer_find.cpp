@@ -10,7 +10,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/crash.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
 #include "view/clickable_label.h"
@@ -21,18 +21,6 @@
 #include "view/search_results.h"
 
 namespace quillery {
-
-namespace {
-    // Runs a window operation from a connection; a failure goes to the crash hook.
-    template <typename F> void run_guarded(F&& f)
-    {
-        try {
-            f();
-        } catch (...) {
-            report_current_exception();
-        }
-    }
-} // namespace
 
 void PDFViewer::init_find(QVBoxLayout* page_column_layout)
 {
@@ -46,13 +34,12 @@ void PDFViewer::init_find(QVBoxLayout* page_column_layout)
     find->setShortcutContext(Qt::WindowShortcut);
     // The window's own actions work while the menu bar is hidden (full screen) too.
     addAction(find);
-    connect(find, &QAction::triggered, this, [this] { run_guarded([this] { open_find_bar(); }); });
+    connect(find, &QAction::triggered, this, operation_slot([this] { open_find_bar(); }));
 
     const auto shortcut = [this](const QKeySequence& keys, void (PDFViewer::*op)()) {
         auto* s = new QShortcut(keys, this);
         s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this,
-            [this, op] { run_guarded([this, op] { (this->*op)(); }); });
+        connect(s, &QShortcut::activated, this, operation_slot([this, op] { (this->*op)(); }));
     };
     shortcut(QKeySequence(Qt::Key_F3), &PDFViewer::find_next);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &PDFViewer::find_previous);
@@ -96,7 +83,7 @@ void PDFViewer::start_search(const QString& text)
                 QMetaObject::invokeMethod(
                     this,
                     [this, generation, page, boxes] {
-                        run_guarded([&] { search_page_done(generation, page, boxes); });
+                        run_operation([&] { search_page_done(generation, page, boxes); });
                     },
                     Qt::QueuedConnection);
             },
@@ -104,7 +91,7 @@ void PDFViewer::start_search(const QString& text)
                 QMetaObject::invokeMethod(
                     this,
                     [this, generation, error] {
-                        run_guarded([&] { search_finished(generation, error); });
+                        run_operation([&] { search_finished(generation, error); });
                     },
                     Qt::QueuedConnection);
             });

@@ -1,7 +1,6 @@
 // PDFViewer's page view: opening a document, laying out the page column (its rendering is
 // the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QListWidget>
@@ -12,8 +11,9 @@
 
 #include "app/dialogs.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
-#include "review/naming.h"
+#include "app/records.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 #include "view/geometry.h"
@@ -22,26 +22,13 @@
 namespace quillery {
 
 namespace {
-    double number_or_zero(const Json& record, const char* key)
-    {
-        if (!record.is_object())
-            return 0.0;
-        const auto it = record.find(key);
-        return it != record.end() && it->is_number() ? it->get<double>() : 0.0;
-    }
-
     // The markers of one page's entry of the comment store, in the entry's order.
     QList<Marker> markers_of(const PDFViewer& viewer, int page_index, const Json& entry)
     {
         QList<Marker> markers;
-        if (!entry.is_object())
-            return markers;
-        for (auto it = entry.begin(); it != entry.end(); ++it) {
-            const QString id = qstr(it.key());
-            const QPoint pos = viewer.norm_to_view(page_index, number_or_zero(it.value(), "norm_x"),
-                number_or_zero(it.value(), "norm_y"));
-            markers.append(Marker { pos, id, id });
-        }
+        for (const StoredPoint& point : points_of_entry(entry))
+            markers.append(Marker {
+                viewer.norm_to_view(page_index, point.norm_x, point.norm_y), point.id, point.id });
         return markers;
     }
 
@@ -80,18 +67,6 @@ namespace {
             }
         }
     }
-
-    // One empty entry per page, "0" to "n-1" in page order.
-    Json empty_store(int page_count)
-    {
-        Json store = Json::object();
-        auto& pages = store.get_ref<Json::object_t&>();
-        pages.reserve(size_t(std::max(page_count, 0)));
-        // The keys are new and distinct: appended without the store's search for each.
-        for (int i = 0; i < page_count; ++i)
-            pages.emplace_back(std::to_string(i), Json::object());
-        return store;
-    }
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
@@ -106,20 +81,9 @@ void PDFViewer::load_pdf(const QString& file_path)
     // A file MuPDF cannot open throws here, before anything has changed.
     std::shared_ptr<fitz::Document> opened = fitz::Document::open(path);
     doc = std::move(opened);
-    comments_db = empty_store(doc->page_count());
+    start_comment_store();
     document_changed();
-    try {
-        render_all_pages();
-    } catch (...) {
-        // The open stops before after_document_opened has read the document's stored
-        // comment file into the now empty store: the next auto-save must not write over it.
-        const QString stored = save_directory_and_name(doc->path(), project_path,
-            project_info.value(QStringLiteral("Internal ref")), QStringLiteral(".json"), false)
-                                   .path;
-        if (QFileInfo(stored).isFile())
-            comment_file_guard = stored;
-        throw;
-    }
+    render_all_pages();
     lbl_filename->setText(QStringLiteral("Active document: ") + file_name_of(path));
     after_document_opened();
 }
@@ -181,8 +145,10 @@ void PDFViewer::fit_to_width()
 
 void PDFViewer::wheelEvent(QWheelEvent* event)
 {
-    if (!wheel_zoom(event))
-        QMainWindow::wheelEvent(event);
+    run_operation([&] {
+        if (!wheel_zoom(event))
+            QMainWindow::wheelEvent(event);
+    });
 }
 
 bool PDFViewer::wheel_zoom(QWheelEvent* event)
@@ -221,10 +187,15 @@ void PDFViewer::recalculate_points(int page_index, ClickableLabel* label)
 {
     if (!doc)
         return;
-    label->comments_on_page.clear();
-    const auto entry = comments_db.find(std::to_string(page_index));
-    if (entry != comments_db.end())
-        label->comments_on_page = markers_of(*this, page_index, *entry);
+    label->comments_on_page = markers_from_store(comments_db, page_index);
+}
+
+QList<Marker> PDFViewer::markers_from_store(const Json& store, int page_index) const
+{
+    if (!store.is_object())
+        return {};
+    const auto entry = store.find(page_key(page_index));
+    return entry == store.end() ? QList<Marker>() : markers_of(*this, page_index, *entry);
 }
 
 QPoint PDFViewer::norm_to_view(int page_index, double norm_x, double norm_y) const

@@ -61,7 +61,7 @@ private slots:
     void initTestCase()
     {
         pdf = tmp.filePath("doc.pdf");
-        make_pdf(pdf, QList<PageSpec>(6));
+        make_pdf(pdf, QList<PageFixture>(6));
     }
 
     void opens_at_1200_by_800_and_narrows_to_800()
@@ -186,7 +186,7 @@ private slots:
     {
         const QString long_name = QString(240, QLatin1Char('n')) + QStringLiteral("_end.pdf");
         const QString long_pdf = tmp.filePath(long_name);
-        make_pdf(long_pdf, { PageSpec {} });
+        make_pdf(long_pdf, { PageFixture {} });
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));

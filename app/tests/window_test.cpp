@@ -25,7 +25,7 @@ private slots:
     void initTestCase()
     {
         pdf = tmp.filePath("doc.pdf");
-        make_pdf(pdf, { PageSpec {}, PageSpec {} });
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
     }
 
     void title_and_fixed_texts()
@@ -205,7 +205,7 @@ private slots:
         v.dialogs->file_answers.push_back(QString()); // the save dialog, when asked, is cancelled
         QCOMPARE(v->close(), closed);
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QStringLiteral("Close"));
         QCOMPARE(box.text,
             QStringLiteral("Do you want to save the changes to the comment before closing?"));

@@ -52,8 +52,8 @@ class ProjectSetupTest : public QObject {
     {
         const QString folder = tmp.filePath(name);
         QDir().mkpath(folder);
-        make_pdf(folder + "/one.pdf", { PageSpec {} });
-        make_pdf(folder + "/two.pdf", { PageSpec {}, PageSpec {} });
+        make_pdf(folder + "/one.pdf", { PageFixture {} });
+        make_pdf(folder + "/two.pdf", { PageFixture {}, PageFixture {} });
         put(folder + "/notes.txt", "plain text");
         put(folder + "/CAPS.PDF", "x");
         if (!config.isEmpty())
@@ -67,7 +67,7 @@ private slots:
     void initTestCase()
     {
         pdf_a = tmp.filePath("outside.pdf");
-        make_pdf(pdf_a, { PageSpec {} });
+        make_pdf(pdf_a, { PageFixture {} });
     }
 
     void dialog_shows_record_folder_and_ticks()

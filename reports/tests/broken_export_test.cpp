@@ -65,7 +65,7 @@ private slots:
         v->export_marked_pdf();
 
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         if (box.title == "Exporting error") {
             QCOMPARE(box.icon, QMessageBox::Critical);
             QVERIFY(box.text.startsWith("Could not create the marked PDF:\n"));

@@ -76,7 +76,7 @@ private slots:
     void initTestCase()
     {
         pdf = tmp.filePath("doc.pdf");
-        make_pdf(pdf, { PageSpec {}, PageSpec {} });
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
     }
 
     // ---- document review report ----------------------------------------------------
@@ -317,7 +317,7 @@ private slots:
     {
         QFETCH(bool, own_file);
         const QString source = tmp.filePath(own_file ? "own.pdf" : "gone.pdf");
-        make_pdf(source, { PageSpec {} });
+        make_pdf(source, { PageFixture {} });
         const QByteArray original = read_file(source);
         Viewer v = make_viewer();
         v->load_pdf(source);

@@ -69,9 +69,10 @@ private slots:
     void initTestCase()
     {
         pdf = tmp.filePath("spec.pdf");
-        make_pdf(pdf, { PageSpec {}, PageSpec {}, PageSpec { 842, 595 } });
+        make_pdf(pdf, { PageFixture {}, PageFixture {}, PageFixture { 842, 595 } });
         five = tmp.filePath("five.pdf");
-        make_pdf(five, { PageSpec {}, PageSpec {}, PageSpec {}, PageSpec {}, PageSpec {} });
+        make_pdf(five,
+            { PageFixture {}, PageFixture {}, PageFixture {}, PageFixture {}, PageFixture {} });
     }
 
     void naming_rule_through_the_window()
@@ -264,7 +265,7 @@ private slots:
             v.dialogs->file_answers.push_back(chosen.isEmpty() ? QString() : dir.filePath(chosen));
         v->load_comments(false);
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.title, QStringLiteral("File not found"));
         QCOMPARE(box.text, QStringLiteral("No comment-file found for this document."));

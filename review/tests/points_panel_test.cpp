@@ -136,8 +136,8 @@ private slots:
         QTemporaryDir tmp;
         const Files files { tmp.filePath("spec.pdf"), tmp.filePath("other.pdf"),
             tmp.filePath("Review and Response/spec_NoRef.json") };
-        make_pdf(files.spec, { PageSpec {}, PageSpec {}, PageSpec {} });
-        make_pdf(files.other, { PageSpec {}, PageSpec {} });
+        make_pdf(files.spec, { PageFixture {}, PageFixture {}, PageFixture {} });
+        make_pdf(files.other, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
         v->load_pdf(files.spec);
         QCOMPARE(table_rows(v), QStringList {});
@@ -153,7 +153,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString pdf = tmp.filePath("spec.pdf");
-        make_pdf(pdf, QList<PageSpec>(8));
+        make_pdf(pdf, QList<PageFixture>(8));
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
@@ -215,7 +215,7 @@ private slots:
         QTemporaryDir tmp;
         const QString pdf = tmp.filePath("spec.pdf");
         const QString comments = tmp.filePath("Review and Response/spec_NoRef.json");
-        make_pdf(pdf, { PageSpec {}, PageSpec {} });
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
@@ -269,7 +269,7 @@ private slots:
     {
         QTemporaryDir tmp;
         const QString pdf = tmp.filePath("spec.pdf");
-        make_pdf(pdf, { PageSpec {}, PageSpec {} });
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
         v->load_pdf(pdf);
         StatusCapture quiet;

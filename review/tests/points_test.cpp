@@ -82,7 +82,8 @@ private slots:
     void initTestCase()
     {
         pdf = tmp.filePath("spec.pdf");
-        make_pdf(pdf, { PageSpec {}, PageSpec {}, PageSpec {}, PageSpec { 400, 600, 90 } });
+        make_pdf(
+            pdf, { PageFixture {}, PageFixture {}, PageFixture {}, PageFixture { 400, 600, 90 } });
     }
 
     void init() { QFile::remove(comment_file()); }

@@ -196,7 +196,7 @@ private slots:
         mixed_packed = tmp.filePath("mixed_packed.pdf");
         put(mixed_packed, mixed_pages_pdf(true));
         a4 = tmp.filePath("a4.pdf");
-        make_pdf(a4, QList<PageSpec>(14, PageSpec { 595, 842, 0 }));
+        make_pdf(a4, QList<PageFixture>(14, PageFixture { 595, 842, 0 }));
     }
 
     void every_page_as_a_single_page_rendering_data()
@@ -340,7 +340,7 @@ private slots:
         // Five pages announced, three present: pages 4 and 5 cannot be loaded.
         const QString folder = tmp.filePath("broken");
         QDir().mkpath(folder + "/Review and Response");
-        make_pdf(folder + "/doc.pdf", { PageSpec {}, PageSpec {}, PageSpec {} });
+        make_pdf(folder + "/doc.pdf", { PageFixture {}, PageFixture {}, PageFixture {} });
         QByteArray bytes = get(folder + "/doc.pdf");
         QVERIFY(bytes.contains("/Count 3"));
         put(folder + "/doc.pdf", bytes.replace("/Count 3", "/Count 5"));

@@ -50,10 +50,11 @@ private slots:
     void initTestCase()
     {
         a4 = tmp.filePath("doc.pdf");
-        make_pdf(
-            a4, { PageSpec { 595, 842, 0 }, PageSpec { 842, 595, 0 }, PageSpec { 300, 400, 90 } });
+        make_pdf(a4,
+            { PageFixture { 595, 842, 0 }, PageFixture { 842, 595, 0 },
+                PageFixture { 300, 400, 90 } });
         tall = tmp.filePath("tall.pdf");
-        make_pdf(tall, QList<PageSpec>(6, PageSpec { 595, 842, 0 }));
+        make_pdf(tall, QList<PageFixture>(6, PageFixture { 595, 842, 0 }));
     }
 
     void open_shows_every_page()

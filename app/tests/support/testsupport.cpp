@@ -36,7 +36,7 @@ QString ScriptedDialogs::existing_directory(QWidget*, const QString& caption, co
     return next_file(QStringLiteral("dir"), caption, dir, QString());
 }
 
-int ScriptedDialogs::message(QWidget*, const MessageSpec& spec)
+int ScriptedDialogs::message(QWidget*, const MessageBoxContent& spec)
 {
     messages.append(spec);
     if (message_answers.empty()) {
@@ -70,11 +70,11 @@ Viewer make_viewer()
     return v;
 }
 
-void make_pdf(const QString& path, const QList<PageSpec>& pages)
+void make_pdf(const QString& path, const QList<PageFixture>& pages)
 {
     fitz::PdfWriter writer;
     int n = 1;
-    for (const PageSpec& p : pages) {
+    for (const PageFixture& p : pages) {
         writer.begin_page(p.width, p.height, p.rotate);
         writer.fill_rect(QRectF(0, 0, p.width, p.height), QColor(230, 230, 230));
         writer.fill_rect(QRectF(5, 5, p.width - 10, p.height - 10), QColor(255, 255, 255));

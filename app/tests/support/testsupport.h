@@ -33,7 +33,7 @@ public:
     std::deque<std::function<int(QDialog&)>> dialog_scripts; // for the program's own dialogs
 
     QList<FileQuestion> file_questions;
-    QList<MessageSpec> messages;
+    QList<MessageBoxContent> messages;
     QStringList dialog_titles;
     QStringList unexpected;
 
@@ -42,7 +42,7 @@ public:
     QString save_file_name(
         QWidget*, const QString& caption, const QString& dir, const QString& filter) override;
     QString existing_directory(QWidget*, const QString& caption, const QString& dir) override;
-    int message(QWidget*, const MessageSpec& spec) override;
+    int message(QWidget*, const MessageBoxContent& spec) override;
     int exec(QDialog& dialog) override;
 
 private:
@@ -58,14 +58,14 @@ struct Viewer {
 };
 Viewer make_viewer();
 
-struct PageSpec {
+struct PageFixture {
     double width = 595;
     double height = 842;
     int rotate = 0;
 };
 // Writes a small PDF: each page carries a grey frame, a coloured block in its top-left
 // quarter and the text "Page {n}", so renderings are not blank and orientation shows.
-void make_pdf(const QString& path, const QList<PageSpec>& pages);
+void make_pdf(const QString& path, const QList<PageFixture>& pages);
 
 // Collects status lines while it lives.
 class StatusCapture {

@@ -1,6 +1,7 @@
 // PDFViewer's overview around the page column: the review points panel and the "Beeld"
 // menu, the status bar (page, zoom, points), the keys of the page column, and what
-// follows when another document is shown.
+// follows when another document is shown. It joins the page view and the review points,
+// so it lives with the window rather than in either folder.
 
 #include <QAction>
 #include <QKeyEvent>
@@ -14,8 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/crash.h"
 #include "app/event_hook.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"
@@ -56,19 +57,14 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
     menu_beeld->addAction(panel_entry);
     // The find bar under the page column, "Find" after the panel's entry.
     init_find(page_column_layout);
+    // The panel's signals come from its own wrapped connections: a failure ends there.
     connect(points_panel, &PointsPanel::point_selected, this,
         [this](int page, const QString& id) { show_point(page, id); });
     ring_timer = new QTimer(this);
     ring_timer->setObjectName(QStringLiteral("ring_timer"));
     ring_timer->setSingleShot(true);
     ring_timer->setInterval(1000);
-    connect(ring_timer, &QTimer::timeout, this, [this] {
-        try {
-            clear_ring();
-        } catch (...) {
-            report_current_exception();
-        }
-    });
+    connect(ring_timer, &QTimer::timeout, this, operation_slot([this] { clear_ring(); }));
     connect(points_panel, &PointsPanel::point_activated, this,
         [this](int page, const QString& id) { edit_point(page, id); });
 
@@ -85,16 +81,12 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
     status_timer_ = new QTimer(this);
     status_timer_->setSingleShot(true);
     status_timer_->setInterval(0);
-    connect(status_timer_, &QTimer::timeout, this, [this] {
-        try {
-            update_status_bar();
-        } catch (...) {
-            report_current_exception();
-        }
-    });
+    connect(status_timer_, &QTimer::timeout, this, operation_slot([this] { update_status_bar(); }));
     QScrollBar* vertical = scroll_area->verticalScrollBar();
-    connect(vertical, &QScrollBar::valueChanged, this, [this] { schedule_status_update(); });
-    connect(vertical, &QScrollBar::rangeChanged, this, [this] { schedule_status_update(); });
+    connect(vertical, &QScrollBar::valueChanged, this,
+        operation_slot([this] { schedule_status_update(); }));
+    connect(vertical, &QScrollBar::rangeChanged, this,
+        operation_slot([this] { schedule_status_update(); }));
     on_event(page_container, [this](QEvent* event) {
         if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
             schedule_status_update();

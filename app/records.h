@@ -1,0 +1,61 @@
+#pragma once
+// The records the program keeps in its files and in the main window: the member names, each
+// written here once, and how every reader takes a member. Widget-free; every folder may
+// include it.
+//
+// The comment store: an object of page keys (the 0-based page index in decimal), each
+// holding an object of point ids, each holding a point record.
+
+#include <string>
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+
+#include "app/json.h"
+
+namespace quillery {
+
+// The members of a point record, in their file order.
+inline constexpr char kInternal[] = "internal";
+inline constexpr char kResponse[] = "response";
+inline constexpr char kNormX[] = "norm_x";
+inline constexpr char kNormY[] = "norm_y";
+
+// The standard members of the project record, in their order.
+inline constexpr QLatin1StringView kProjectName { "Projectname" };
+inline constexpr QLatin1StringView kInternalRef { "Internal ref" };
+inline constexpr QLatin1StringView kReviewedBy { "Reviewed by" };
+inline constexpr QLatin1StringView kDate { "Date" };
+inline constexpr QLatin1StringView kSpecs { "Specs" };
+
+// The members of a note of the notepad and of one of its to-do items.
+inline constexpr char kNoteType[] = "type";
+inline constexpr char kNoteContent[] = "content";
+inline constexpr char kNoteTasks[] = "tasks";
+inline constexpr char kTaskText[] = "task";
+inline constexpr char kTaskDone[] = "done";
+
+// A member as every reader takes it: absent, of another type, or in a record that is not
+// an object, it gives "" or 0. Do not throw.
+QString record_text(const Json& record, const char* key);
+double record_number(const Json& record, const char* key);
+
+// The page key of a page index: the index in decimal.
+std::string page_key(int page_index);
+
+// One point of a page entry of the comment store as its readers need it.
+struct StoredPoint {
+    QString id;
+    double norm_x = 0;
+    double norm_y = 0;
+};
+
+// The points of one page entry in entry order; empty when `entry` is not an object.
+QList<StoredPoint> points_of_entry(const Json& entry);
+
+// The points of page `page_index`'s entry in entry order; empty when the store has no
+// entry for that page.
+QList<StoredPoint> points_on_page(const Json& store, int page_index);
+
+} // namespace quillery

@@ -1,0 +1,115 @@
+// A failing operation ends where it started: the crash hook records it there and the event
+// loop goes on. The test runs under a plain QApplication, whose event delivery would let a
+// failure escaping a slot or handler through Qt (and out of the loop).
+
+#include <QtTest>
+
+#include <QMenu>
+#include <QPushButton>
+
+#include "app/crash.h"
+#include "app/errors.h"
+#include "app/operation.h"
+#include "app/tests/support/test_files.h"
+#include "app/tests/support/testsupport.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+QStringList g_qt_messages;
+
+void keep_message(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    g_qt_messages << message;
+}
+} // namespace
+
+class OperationTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString log_path;
+
+    QString log_text() const { return QString::fromUtf8(get(log_path)); }
+    int records() const { return int(log_text().count("CRITICAL:root:Unhandled crash\n")); }
+
+private slots:
+    void initTestCase()
+    {
+        log_path = tmp.filePath("debug_log.txt");
+        DebugLog::open(log_path);
+        set_base_folder(tmp.path());
+        qInstallMessageHandler(keep_message);
+    }
+
+    void failure_is_recorded_with_its_trace()
+    {
+        const int before = records();
+        QVERIFY(!run_operation([] { throw IoError(QStringLiteral("the disk is gone")); }));
+        QVERIFY(run_operation([] {}));
+        const QString log = log_text();
+        QCOMPARE(records(), before + 1);
+        QVERIFY(log.contains("CRITICAL:root:Unhandled crash\nStack trace, innermost call last:\n"));
+        QCOMPARE(log.trimmed().split('\n').last(),
+            QStringLiteral("quillery::IoError: the disk is gone"));
+    }
+
+    void failing_operation_from_the_event_loop_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("kind");
+        // "Open PDF" on a file that cannot be opened; the manual when its name is a folder.
+        QTest::newRow("toolbar button") << "button"
+                                        << "quillery::RenderError: ";
+        QTest::newRow("menu entry") << "menu"
+                                    << "quillery::IoError: ";
+    }
+
+    void failing_operation_from_the_event_loop()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, kind);
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        QObject* target = nullptr;
+        const char* method = nullptr;
+        if (start == "button") {
+            v.dialogs->file_answers.push_back(tmp.filePath("missing.pdf"));
+            target = v->findChild<QPushButton*>("btn_open");
+            method = "click";
+        } else {
+            QVERIFY(QDir(tmp.path()).mkdir("manual_E_V2.04.md"));
+            target = v->findChild<QMenu*>("menu_help")->actions()[0];
+            method = "trigger";
+        }
+        const int before = records();
+        g_qt_messages.clear();
+
+        // Delivered by the event loop, as a user's click or choice is; the loop then ends.
+        QEventLoop loop;
+        QMetaObject::invokeMethod(target, method, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        loop.exec();
+
+        QDir(tmp.path()).rmdir("manual_E_V2.04.md");
+        QCOMPARE(records(), before + 1);
+        const QString last = log_text().trimmed().split('\n').last();
+        QVERIFY2(last.startsWith(kind), qPrintable(last));
+        for (const QString& message : g_qt_messages)
+            QVERIFY2(!message.contains("exception"), qPrintable(message));
+        // The window still answers.
+        QTest::mouseClick(v->findChild<QPushButton*>("btn_fs"), Qt::LeftButton);
+        QVERIFY(v->isFullScreen());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    OperationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "operation_test.moc"
