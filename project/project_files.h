@@ -62,7 +62,7 @@ void write_ticks(const QString& folder, const QList<TickRow>& rows);
 // ---- specification files --------------------------------------------------------------
 
 // The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),
-// in the order the folder listing yields them; sub-folders are not told apart. A folder
+// in natural name order (app/natural_order.h); sub-folders are not told apart. A folder
 // that cannot be listed gives no entries.
 QStringList list_spec_files(const QString& folder);
 
