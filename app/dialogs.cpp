@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace quillery {
@@ -60,6 +62,14 @@ int Dialogs::message(QWidget* parent, const MessageBoxContent& spec)
 int Dialogs::exec(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+QString Dialogs::password(QWidget* parent, const QString& title, const QString& label)
+{
+    bool ok = false;
+    const QString text
+        = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
+    return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
 }
 
 namespace {

@@ -46,6 +46,8 @@ public:
     virtual int message(QWidget* parent, const MessageBoxContent& spec);
     // Runs one of the program's own dialogs modally and returns QDialog::exec's result.
     virtual int exec(QDialog& dialog);
+    // Asks for a password (typed hidden). Null text when cancelled.
+    virtual QString password(QWidget* parent, const QString& title, const QString& label);
 };
 
 // The standard boxes, each with a single OK button.

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include "app/errors.h"
+#include "app/long_names.h"
 
 namespace quillery {
 
@@ -116,9 +117,14 @@ bool entry_exists(const QString& path)
 QString keep_aside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString target = path + QStringLiteral(".unreadable-") + stamp;
+    const QFileInfo info(path);
+    // A name near the file system's limit is shortened to leave room for the suffix.
+    const auto aside = [&](const QString& suffix) {
+        return join_path(info.path(), fit_file_name(info.fileName(), suffix));
+    };
+    QString target = aside(QStringLiteral(".unreadable-") + stamp);
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(n);
+        target = aside(QStringLiteral(".unreadable-") + stamp + QStringLiteral("-%1").arg(n));
     QFile file(path);
     if (!file.rename(target))
         throw IoError(file_failure(QStringLiteral("Cannot move"), path,

@@ -177,6 +177,9 @@ public:
     // notes: true once the notes of the current project folder have been loaded (or
     // found absent), so a write cannot replace notes that were never read.
     bool notes_loaded_for_project = false;
+    // notes: true while notes_db holds notes made before any project folder was set; they
+    // join the project's notes when its setup is first accepted.
+    bool notes_made_without_project = false;
 
     // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
     // The lock of the open document's comment file (nullptr: none), true while another

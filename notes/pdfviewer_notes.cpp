@@ -39,11 +39,16 @@ void PDFViewer::update_notes_list_ui()
 
 void PDFViewer::load_project_notes()
 {
-    notes_db = Json::array();
     if (project_path.isEmpty()) {
         update_notes_list_ui();
         return;
     }
+    // Notes made before there was a project are not dropped: they follow the stored ones.
+    Json carried = Json::array();
+    if (notes_made_without_project)
+        carried = std::move(notes_db);
+    notes_made_without_project = false;
+    notes_db = Json::array();
     const QString path = join_path(project_path, kNotesFileName);
     notes_loaded_for_project = true;
     file_guard.remember(path);
@@ -58,12 +63,22 @@ void PDFViewer::load_project_notes()
         }
     }
     update_notes_list_ui();
+    if (carried.is_array() && !carried.empty()) {
+        for (Json& note : carried)
+            notes_db.push_back(std::move(note));
+        update_notes_list_ui();
+        status_line(QStringLiteral("Notes made before the project was started are kept in %1")
+                        .arg(join_path(project_path, kNotesFileName)));
+        save_project_notes();
+    }
 }
 
 void PDFViewer::save_project_notes()
 {
-    if (project_path.isEmpty())
+    if (project_path.isEmpty()) {
+        notes_made_without_project = notes_db.is_array() && !notes_db.empty();
         return;
+    }
     const QString path = join_path(project_path, kNotesFileName);
 
     if (!notes_loaded_for_project && entry_exists(path)) {
@@ -116,6 +131,7 @@ void PDFViewer::save_project_notes()
         write_notes_file(path, notes_db);
         file_guard.remember(path);
         notes_loaded_for_project = true;
+        notes_made_without_project = false; // they are in the project's file now
     } catch (const IoError& e) {
         status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
     }

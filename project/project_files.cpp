@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/natural_order.h"
 
 namespace quillery {
 
@@ -170,7 +171,7 @@ QStringList list_spec_files(const QString& folder)
         if (name.endsWith(QLatin1String(".pdf")) || name.endsWith(QLatin1String(".docx"))
             || name.endsWith(QLatin1String(".txt")))
             specs << name;
-    return specs;
+    return natural_sorted(specs);
 }
 
 } // namespace quillery

@@ -70,7 +70,7 @@ QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_
 // ---- specification files --------------------------------------------------------------
 
 // The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),
-// in the order the folder listing yields them; sub-folders are not told apart. A folder
+// in natural name order (app/natural_order.h); sub-folders are not told apart. A folder
 // that cannot be listed gives no entries.
 QStringList list_spec_files(const QString& folder);
 

@@ -10,7 +10,10 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/long_names.h"
+#include "app/natural_order.h"
 #include "app/records.h"
+#include "review/comment_store.h"
 #include "review/naming.h"
 
 namespace quillery::reports {
@@ -44,7 +47,8 @@ QString file_name_form(const QString& project_name)
 
 QString customer_report_file_name(const QString& project_name, const QString& extension)
 {
-    return QStringLiteral("Response_to_Specifications_") + file_name_form(project_name) + extension;
+    return fit_file_name(
+        QStringLiteral("Response_to_Specifications_") + file_name_form(project_name), extension);
 }
 
 QStringList specification_files(const QStringList& entries)
@@ -56,13 +60,12 @@ QStringList specification_files(const QStringList& entries)
             || lower.endsWith(QLatin1String(".txt")))
             files << name;
     }
-    return files;
+    return natural_sorted(files);
 }
 
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref)
 {
-    return document_base_name(document_name) + QLatin1Char('_') + safe_reference(internal_ref)
-        + QStringLiteral(".json");
+    return kept_file_name(document_name, internal_ref, QStringLiteral(".json"));
 }
 
 QString find_comment_file(
@@ -73,9 +76,9 @@ QString find_comment_file(
     const QString current = naming_rule_comment_file(spec_name, internal_ref);
     if (review_entries.contains(current))
         return current;
-    const QString prefix = name_less_extension(spec_name) + QLatin1Char('_');
+    const QString base = name_less_extension(spec_name);
     for (const QString& name : review_entries)
-        if (name.startsWith(prefix) && name.endsWith(QLatin1String(".json")))
+        if (is_comment_file_of(name, base))
             return name;
     return QString();
 }
@@ -92,7 +95,7 @@ QList<CustomerResponse> response_list(const Json& comment_file)
             if (!record.is_object())
                 throw FormatError(QStringLiteral("the point %1 is not an object").arg(qstr(id)));
             const auto it = record.find(kResponse);
-            if (it == record.end())
+            if (it == record.end() || it->is_null())
                 continue;
             if (!it->is_string())
                 throw FormatError(
@@ -120,7 +123,9 @@ std::optional<Json> read_comment_file(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     try {
-        return parse_json(bytes);
+        // Read as the program reads its own comment files (a byte-order mark skipped, a
+        // key given twice refused).
+        return parse_comment_json(bytes);
     } catch (const FormatError&) {
         return std::nullopt;
     }

@@ -37,20 +37,23 @@ using FolderListing = std::function<QStringList(const QString& folder)>;
 QString customer_project_name(const ProjectInfo& info);
 // The name with / \ : * ? " < > | and control characters removed.
 QString file_name_form(const QString& project_name);
-// "Response_to_Specifications_{file-name form}" followed by `extension`.
+// "Response_to_Specifications_{file-name form}" followed by `extension`; a name too long
+// for the file system is shortened with a hash (app/long_names.h).
 QString customer_report_file_name(const QString& project_name, const QString& extension);
 
-// The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in listing order.
+// The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in natural name
+// order (Spec-2 before Spec-10, letter case not counting; app/natural_order.h).
 QStringList specification_files(const QStringList& entries);
 
 // The comment-file name the naming rule gives a document of this name under the given
-// internal reference: "{name less its last extension}_{safe reference}.json".
+// internal reference: "{name less its last extension}_{safe reference}.json", shortened
+// as the naming rule shortens a name too long for the file system (review/naming.h).
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref);
 
 // The comment file of a specification file among the review folder's entries: the one
 // under the naming rule with the current reference when it is listed; otherwise the
-// first entry that begins with the name less its extension followed by "_" and ends in
-// ".json" (both tests case-sensitive). Empty when there is none.
+// first entry that begins with the name less its extension followed by "_" (or its
+// shortened form) and ends in ".json" (both tests case-sensitive). Empty when there is none.
 QString find_comment_file(
     const QString& spec_name, const QString& internal_ref, const QStringList& review_entries);
 
@@ -64,7 +67,7 @@ QList<CustomerResponse> response_list(const Json& comment_file);
 // (the file is then left out of the report). Throws IoError when it cannot be opened.
 std::optional<Json> read_comment_file(const QString& path);
 
-// The reported specification files of the project, in listing order. The review folder
+// The reported specification files of the project, in natural name order. The review folder
 // is listed afresh for each specification file. Throws IoError (a folder that cannot be
 // listed, a comment file that cannot be opened) and FormatError (a comment file of the
 // wrong shape).

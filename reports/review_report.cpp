@@ -40,7 +40,7 @@ namespace {
     QString text_member(const Json& record, const char* key)
     {
         const auto it = record.find(key);
-        if (it == record.end())
+        if (it == record.end() || it->is_null())
             return QString();
         if (!it->is_string())
             throw FormatError(

@@ -1,6 +1,9 @@
 #include "review/comment_store.h"
 
 #include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "app/errors.h"
 #include "app/files.h"
@@ -9,9 +12,11 @@ namespace quillery {
 
 namespace {
 
+    // "0", "1", ... exactly as the program writes a page index: "05" would name page 5 to
+    // one reader and no page to another.
     bool is_decimal_key(const std::string& key)
     {
-        if (key.empty())
+        if (key.empty() || (key.size() > 1 && key[0] == '0'))
             return false;
         for (const char c : key)
             if (c < '0' || c > '9')
@@ -44,9 +49,10 @@ void check_comment_store(const Json& store)
                                       .arg(quoted(point.key()), quoted(page.key()));
             if (!record.is_object())
                 throw FormatError(where + QStringLiteral(" is not an object"));
+            // A hand-edited file may hold null for a text: it reads as empty.
             for (const char* key : { kInternal, kResponse }) {
                 const auto it = record.find(key);
-                if (it != record.end() && !it->is_string())
+                if (it != record.end() && !it->is_string() && !it->is_null())
                     throw FormatError(
                         where + QStringLiteral(": \"%1\" is not a string").arg(QLatin1String(key)));
             }
@@ -60,9 +66,91 @@ void check_comment_store(const Json& store)
     }
 }
 
+namespace {
+
+    // Finds a page key or a point id given twice, which the JSON reader would silently
+    // fold into one (the later value winning). Only called on text that parses.
+    class DuplicateKeys : public nlohmann::json_sax<Json> {
+    public:
+        QString found; // "page key "3"" or "point id "1.1" of page "0"", empty when none
+
+        bool key(string_t& name) override
+        {
+            // Levels: 1 the page keys of the top object, 2 the point ids of a page.
+            const size_t level = open_.size();
+            if (level > 2 || !open_[0].is_object || !open_.back().is_object)
+                return true;
+            if (!open_.back().keys.insert(name).second) {
+                found = level == 1
+                    ? QStringLiteral("page key %1").arg((quoted)(name))
+                    : QStringLiteral("point id %1 of page %2").arg((quoted)(name), (quoted)(page_));
+                return false; // stops the reading
+            }
+            if (level == 1)
+                page_ = name;
+            return true;
+        }
+        bool start_object(std::size_t) override
+        {
+            open_.push_back({ true, {} });
+            return true;
+        }
+        bool end_object() override
+        {
+            open_.pop_back();
+            return true;
+        }
+        bool start_array(std::size_t) override
+        {
+            open_.push_back({ false, {} });
+            return true;
+        }
+        bool end_array() override
+        {
+            open_.pop_back();
+            return true;
+        }
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool parse_error(
+            std::size_t, const std::string&, const nlohmann::detail::exception&) override
+        {
+            return false;
+        }
+
+    private:
+        struct Open {
+            bool is_object;
+            std::set<std::string> keys;
+        };
+        std::vector<Open> open_;
+        std::string page_;
+    };
+
+} // namespace
+
+Json parse_comment_json(const QByteArray& bytes)
+{
+    // Windows Notepad starts a UTF-8 file with a byte-order mark.
+    QByteArray text = bytes;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    Json store = parse_json(text);
+    DuplicateKeys duplicates;
+    Json::sax_parse(text.constData(), text.constData() + text.size(), &duplicates);
+    if (!duplicates.found.isEmpty())
+        throw FormatError(duplicates.found + QStringLiteral(" is given twice"));
+    return store;
+}
+
 Json parse_comment_file(const QByteArray& bytes)
 {
-    Json store = parse_json(bytes);
+    Json store = parse_comment_json(bytes);
     check_comment_store(store);
     return store;
 }

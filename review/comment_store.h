@@ -14,13 +14,20 @@
 namespace quillery {
 
 // Throws FormatError, naming the first offending place, unless `store` is in the
-// comment-file form: a top-level object whose keys are decimal digits only, every page
-// entry an object, every point record an object, "internal" and "response" strings when
-// present, "norm_x" and "norm_y" numbers when present.
+// comment-file form: a top-level object whose keys are page indexes written as the program
+// writes them (decimal digits, no leading zero), every page entry an object, every point
+// record an object, "internal" and "response" strings or null when present (null reads as
+// empty), "norm_x" and "norm_y" numbers when present.
 void check_comment_store(const Json& store);
 
-// Parses and checks the bytes of a comment file (FormatError; a leading byte-order mark,
-// bytes that are not UTF-8 and JSON syntax errors included).
+// Parses the bytes of a comment file without checking its form: a leading UTF-8
+// byte-order mark is skipped. Throws FormatError for bytes that are not UTF-8, JSON syntax
+// errors, and a page key or a point id of one page given twice.
+Json parse_comment_json(const QByteArray& bytes);
+
+// Parses and checks the bytes of a comment file. A leading UTF-8 byte-order mark is
+// skipped. Throws FormatError for bytes that are not UTF-8, JSON syntax errors, a page key
+// or a point id of one page given twice, and content not in the comment-file form.
 Json parse_comment_file(const QByteArray& bytes);
 
 // Reads a comment file (IoError when it cannot be read, FormatError as above).

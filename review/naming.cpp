@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/files.h"
+#include "app/long_names.h"
 
 namespace quillery {
 
@@ -67,9 +68,54 @@ SaveName save_directory_and_name(const QString& document_path, const QString& pr
         if (!error.isEmpty())
             return { parent, error };
     }
-    const QString name = document_base_name(document_path) + QLatin1Char('_')
-        + safe_reference(internal_ref) + extension;
-    return { join_path(folder, name), QString() };
+    return { join_path(folder, kept_file_name(document_path, internal_ref, extension)), QString() };
+}
+
+QString kept_file_name(
+    const QString& document_path, const QString& internal_ref, const QString& extension)
+{
+    const QString base = document_base_name(document_path);
+    QString reference = safe_reference(internal_ref);
+    const QString whole = base + QLatin1Char('_') + reference + extension;
+    if (whole.toUtf8().size() <= kMaxNameBytes)
+        return whole;
+    reference = cut_to_bytes(reference, 100);
+    return fit_file_name(base, QLatin1Char('_') + reference + extension);
+}
+
+bool is_comment_file_of(const QString& entry, const QString& base)
+{
+    if (!entry.endsWith(QLatin1String(".json")))
+        return false;
+    if (entry.startsWith(base + QLatin1Char('_')))
+        return true;
+    // Shortened: a part of the base, its hash mark, "_".
+    const QString mark = name_hash_mark(base) + QLatin1Char('_');
+    const qsizetype at = entry.indexOf(mark);
+    return at >= 0 && base.startsWith(entry.left(at));
+}
+
+QStringList comment_files_of(
+    const QString& document_name, const QStringList& entries, const QStringList& sibling_names)
+{
+    const QString base = document_base_name(document_name);
+    QStringList longer;
+    for (const QString& sibling : sibling_names) {
+        const QString other = document_base_name(sibling);
+        if (other.startsWith(base + QLatin1Char('_')))
+            longer << other;
+    }
+    QStringList found;
+    for (const QString& entry : entries) {
+        if (!is_comment_file_of(entry, base))
+            continue;
+        bool of_sibling = false;
+        for (const QString& other : longer)
+            of_sibling = of_sibling || is_comment_file_of(entry, other);
+        if (!of_sibling)
+            found << entry;
+    }
+    return found;
 }
 
 } // namespace quillery

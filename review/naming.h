@@ -4,6 +4,7 @@
 // call; nothing is cached.
 
 #include <QString>
+#include <QStringList>
 
 namespace quillery {
 
@@ -28,7 +29,27 @@ struct SaveName {
     QString error; // the platform's description of a failed folder creation, else empty
 };
 
-// The path for `extension` ("{base}_{safe reference}{extension}" in the review folder).
+// The name of a file kept for the document `document_path` (its last component is enough)
+// under the internal reference: "{base}_{safe reference}{extension}". A name that would
+// pass the file system's limit of 255 bytes gets the base name cut and a short hash of the
+// whole base name (app/long_names.h); a safe reference of more than 100 bytes is then cut
+// too. The one rule for every place that writes or looks for these files.
+QString kept_file_name(
+    const QString& document_path, const QString& internal_ref, const QString& extension);
+
+// True when `entry` is named as a comment file of a document with base name `base` under
+// some reference: "{base}_{anything}.json", or the same with the base shortened as
+// kept_file_name shortens it. Case-sensitive.
+bool is_comment_file_of(const QString& entry, const QString& base);
+
+// The entries (of a review folder) that are comment files of the document `document_name`
+// under any reference, in the order given, leaving out those that belong to another
+// document of `sibling_names` whose base name begins with this one's base name and "_"
+// (the file "Spec_A_R.json" is Spec_A.pdf's, not Spec.pdf's).
+QStringList comment_files_of(
+    const QString& document_name, const QStringList& entries, const QStringList& sibling_names);
+
+// The path for `extension` (kept_file_name in the review folder).
 // With `create_folder`, a missing review folder is made together with missing folders
 // above it; when that fails, `error` is set and `path` is the parent folder. Without it,
 // nothing on disk changes and the path is given as if the folder existed. An empty

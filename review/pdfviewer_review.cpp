@@ -1,12 +1,16 @@
 // PDFViewer's review points: comment files, clicks on pages, the point editor.
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/dialogs.h"
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/natural_order.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
 #include "review/comment_file_guard.h"
@@ -15,6 +19,7 @@
 #include "review/naming.h"
 #include "review/point_editor.h"
 #include "review/points.h"
+#include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/fitz.h"
 
@@ -27,12 +32,20 @@ namespace {
 
     // When `path` is the comment file the store never managed to load, moves it aside before
     // anything is written over it and says where on standard output. Throws IoError when the
-    // file cannot be moved; then nothing may be written to `path`.
-    void protect_unloaded_file(CommentFileGuard& guard, const QString& path)
+    // file cannot be moved; then nothing may be written to `path`. Returns where the file
+    // was moved (empty when nothing was moved).
+    QString protect_unloaded_file(CommentFileGuard& guard, const QString& path)
     {
         const QString aside = guard.before_write(path);
         if (!aside.isEmpty())
             status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+        return aside;
+    }
+
+    bool same_path(const QString& a, const QString& b)
+    {
+        return !a.isEmpty() && !b.isEmpty()
+            && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
     }
 
     // The open document's own comment file under the naming rule, without making the review
@@ -70,9 +83,12 @@ void PDFViewer::auto_save_comments()
         file_guard.remember(path);
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message());
+        SaveFailureBar::over(scroll_area)->show_failure(e.message());
         return;
     }
     status_line(QStringLiteral("Auto-save successful: ") + path);
+    if (SaveFailureBar* bar = SaveFailureBar::find(scroll_area))
+        bar->clear_failure();
 }
 
 void PDFViewer::save_comments()
@@ -89,13 +105,20 @@ void PDFViewer::save_comments()
         = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
     if (path.isEmpty())
         return;
-    // A failed write is not handled here: it reaches the crash hook.
-    protect_unloaded_file(*comment_file_guard, path);
-    if (same_path(path, proposed) && !may_write_comment_file(path))
-        return;
-    write_comment_file(path, comments_db);
-    file_guard.remember(path);
+    try {
+        protect_unloaded_file(*comment_file_guard, path);
+        if (same_path(path, proposed) && !may_write_comment_file(path))
+            return;
+        write_comment_file(path, comments_db);
+        file_guard.remember(path);
+    } catch (const Error& e) {
+        // Shown in the window, and still handed on to the crash hook.
+        SaveFailureBar::over(scroll_area)->show_failure(e.message());
+        throw;
+    }
     status_line(QStringLiteral("Comments saved to: ") + path);
+    if (SaveFailureBar* bar = SaveFailureBar::find(scroll_area))
+        bar->clear_failure();
 }
 
 namespace {
@@ -130,10 +153,35 @@ namespace {
         return QString();
     }
 
-    void show_loading_error(PDFViewer& viewer, const QString& error)
+    // `kept`: where the file that could not be loaded now lies.
+    void show_loading_error(PDFViewer& viewer, const QString& error, const QString& kept)
     {
         show_critical(viewer.dialogs(), &viewer, QStringLiteral("Loading error"),
-            QStringLiteral("Something went wrong while loading the file:\n") + error);
+            QStringLiteral("Something went wrong while loading the file:\n") + error
+                + QStringLiteral("\n\nThe file is kept at: ") + kept
+                + QStringLiteral("\nIts points are not shown."));
+    }
+
+    // The comment file that the document at `document_path` has under another internal
+    // reference than the current one, whose file would be `current`: the most recently
+    // changed of them, or empty when there is none.
+    QString comment_file_of_earlier_reference(const QString& document_path, const QString& current)
+    {
+        const QString folder = QFileInfo(current).path();
+        const QStringList entries = natural_sorted(QDir(folder).entryList(QDir::Files));
+        const QStringList siblings = QDir(QFileInfo(document_path).path()).entryList(QDir::Files);
+        QString newest;
+        QDateTime newest_time;
+        for (const QString& name :
+            comment_files_of(file_name_of(document_path), entries, siblings)) {
+            const QString candidate = join_path(folder, name);
+            const QDateTime changed = QFileInfo(candidate).lastModified();
+            if (newest.isEmpty() || changed > newest_time) {
+                newest = candidate;
+                newest_time = changed;
+            }
+        }
+        return newest;
     }
 
 } // namespace
@@ -172,7 +220,7 @@ void PDFViewer::load_comments(bool silent)
     // The document's own comment file holds points that the store does not: the next
     // auto-save must not write over it.
     comment_file_guard->load_failed(path, expected);
-    show_loading_error(*this, error);
+    show_loading_error(*this, error, path);
 }
 
 void PDFViewer::start_comment_store()
@@ -194,6 +242,19 @@ void PDFViewer::after_document_opened()
     comment_file_guard->document_opened(path);
     if (!QFileInfo(path).isFile()) {
         file_guard.remember(path);
+        // The internal reference may have changed since the points were placed: they are
+        // shown from the file of the earlier reference, and written under the current one
+        // from the next save on. That file stays as it is.
+        const QString earlier = comment_file_of_earlier_reference(doc->path(), path);
+        if (earlier.isEmpty())
+            return;
+        const QString error = load_comment_file(*this, earlier);
+        if (error.isEmpty())
+            status_line(QStringLiteral("Comment file of an earlier internal reference loaded; "
+                                       "the points are saved as %1 from now on")
+                            .arg(path));
+        else
+            show_loading_error(*this, error, earlier);
         return;
     }
     const QString error = load_comment_file(*this, path);
@@ -204,13 +265,16 @@ void PDFViewer::after_document_opened()
     // Unreadable: moved out of the way now, so nothing can replace it and a later silent
     // load does not stumble over it again. When it cannot be moved, the auto-save leaves
     // it alone until it has been moved or loaded.
+    QString kept = path;
     try {
-        protect_unloaded_file(*comment_file_guard, path);
+        if (const QString aside = protect_unloaded_file(*comment_file_guard, path);
+            !aside.isEmpty())
+            kept = aside;
     } catch (const Error& e) {
         status_line(
             QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
     }
-    show_loading_error(*this, error);
+    show_loading_error(*this, error, kept);
 }
 
 namespace {
@@ -273,8 +337,10 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
                 if (label)
                     label->comments_on_page.removeAt(hit);
             } else {
-                update_point_record(
-                    entry[id_key], answer.internal, answer.response, norm.x(), norm.y());
+                // The click only chose the point: it keeps its stored position.
+                Json& stored = entry[id_key];
+                update_point_record(stored, answer.internal, answer.response,
+                    record_number(stored, "norm_x"), record_number(stored, "norm_y"));
             }
         }
     } else {

@@ -6,6 +6,13 @@ namespace quillery {
 
 int hit_marker(const QList<QPoint>& centres, const QPoint& click)
 {
+    // A dot reaches 15 pixels straight across but only 10 along the diagonal by the
+    // Manhattan rule: whatever the reviewer sees under the pointer is what is edited.
+    for (int i = 0; i < centres.size(); ++i) {
+        const QPoint d = centres[i] - click;
+        if (qint64(d.x()) * d.x() + qint64(d.y()) * d.y() <= qint64(kDotRadius) * kDotRadius)
+            return i;
+    }
     for (int i = 0; i < centres.size(); ++i) {
         const QPoint d = centres[i] - click;
         if (std::abs(d.x()) + std::abs(d.y()) < kHitDistance)

@@ -12,8 +12,12 @@ namespace quillery {
 
 // A click hits a marker whose centre lies less than this far away in Manhattan distance.
 inline constexpr int kHitDistance = 20;
+// A click inside a drawn dot (this far from its centre or nearer) always hits its marker.
+inline constexpr int kDotRadius = 15;
 
-// The index of the first centre, in list order, that the click hits; -1 when none.
+// The index of the marker the click hits, -1 when none: the first centre, in list order,
+// whose dot holds the click; when no dot holds it, the first centre within the Manhattan
+// distance.
 int hit_marker(const QList<QPoint>& centres, const QPoint& click);
 
 // The id of a new point on page `page_number` (1-based) whose entry is `page_entry`:

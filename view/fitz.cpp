@@ -394,21 +394,31 @@ fz_display_list* Document::Impl::display_list(fz_context* ctx, int index, fz_coo
     return list;
 }
 
-std::shared_ptr<Document> Document::open(const QString& path)
+bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password)
+{
+    if (!fz_needs_password(ctx, doc))
+        return true;
+    return !password.isEmpty() && fz_authenticate_password(ctx, doc, password.constData()) != 0;
+}
+
+std::shared_ptr<Document> Document::open(const QString& path, const QString& password)
 {
     fz_context* ctx = base_context();
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toUtf8();
+    const QByteArray key = password.toUtf8();
     int count = 0;
+    int refused = 0;
     fz_document* doc = nullptr;
     guarded(ctx, [&] {
         fz_var(doc);
         fz_try(ctx)
         {
             doc = fz_open_document(ctx, name.constData());
-            if (fz_needs_password(ctx, doc))
-                fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
-            count = fz_count_pages(ctx, doc);
+            if (open_with_password(ctx, doc, key))
+                count = fz_count_pages(ctx, doc);
+            else
+                refused = 1;
         }
         fz_catch(ctx)
         {
@@ -417,13 +427,33 @@ std::shared_ptr<Document> Document::open(const QString& path)
             fz_rethrow(ctx);
         }
     });
+    if (refused) {
+        guarded(ctx, [&] { fz_drop_document(ctx, doc); });
+        throw PasswordError(key.isEmpty()
+                ? QStringLiteral("the document is protected by a password")
+                : QStringLiteral("the password is not right"));
+    }
     impl->doc = doc;
     read_page_bounds(ctx, doc, std::max(count, 0), impl->bounds, impl->missing);
     std::shared_ptr<Document> result(new Document());
     result->path_ = path;
+    result->password_ = password;
     result->page_count_ = count;
     result->d_ = std::move(impl);
     return result;
+}
+
+bool Document::known_kind(const QString& path)
+{
+    fz_context* ctx = base_context();
+    const QByteArray name = path.toUtf8();
+    int known = 0;
+    try {
+        guarded(ctx, [&] { known = fz_recognize_document(ctx, name.constData()) != nullptr; });
+    } catch (const RenderError&) {
+        return false;
+    }
+    return known != 0;
 }
 
 Document::~Document() = default;

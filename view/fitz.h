@@ -15,7 +15,14 @@
 #include <QStringList>
 #include <QTransform>
 
+#include "app/errors.h"
+
 namespace quillery::fitz {
+
+// The document is protected by a password, and none or a wrong one was given.
+class PasswordError : public RenderError {
+    using RenderError::RenderError;
+};
 
 // An open document (any format MuPDF reads). Owns its MuPDF document. Every page's bounds
 // are read at open: for a PDF from the page objects alone (box and rotation, no content),
@@ -23,13 +30,22 @@ namespace quillery::fitz {
 // page renderer's threads (view/fitz_raster.h); its members may be called from any thread.
 class Document {
 public:
-    // Opens `path`. Throws RenderError when MuPDF cannot open it.
-    static std::shared_ptr<Document> open(const QString& path);
+    // Opens `path`, with `password` when the document needs one. Throws PasswordError when
+    // it needs a password and `password` is empty or wrong, RenderError when MuPDF cannot
+    // open it.
+    static std::shared_ptr<Document> open(const QString& path, const QString& password = QString());
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // True when MuPDF has a reader for files of this name's kind (its extension); a file of
+    // another kind is tried as a PDF. Does not throw.
+    static bool known_kind(const QString& path);
+
     const QString& path() const { return path_; }
+    // The password that opened it (empty for a document without one): whoever opens the
+    // file anew, as the search's workers do, needs it too.
+    const QString& password() const { return password_; }
     int page_count() const { return page_count_; }
 
     // The page bounds in points: upright, the page's own rotation applied, top-left at
@@ -55,6 +71,7 @@ public:
 private:
     Document() = default;
     QString path_;
+    QString password_;
     int page_count_ = 0;
     std::unique_ptr<Impl> d_;
 };

@@ -52,6 +52,10 @@ template <typename Body> void guarded(fz_context* ctx, Body&& body)
         throw RenderError(QString::fromUtf8(message));
 }
 
+// True when `doc` may be read: it needs no password, or `password` (UTF-8) opens it.
+// Throws a MuPDF error.
+bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password);
+
 // The whole document as a complete new PDF file (streams compressed). Throws RenderError.
 QByteArray pdf_document_bytes(pdf_document* doc);
 

@@ -112,6 +112,7 @@ QList<std::pair<int, int>> find_in_text(const QString& text, const QString& need
 
 struct TextSearch::Impl {
     QString path;
+    QByteArray password; // UTF-8, for a document that needs one
     QString needle;
     int first_page = 0;
     PageDone page_done;
@@ -148,7 +149,7 @@ struct TextSearch::Impl {
                 fz_try(ctx)
                 {
                     doc = fz_open_document(ctx, name.constData());
-                    if (fz_needs_password(ctx, doc))
+                    if (!open_with_password(ctx, doc, password))
                         fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
                     count = fz_count_pages(ctx, doc);
                 }
@@ -319,10 +320,11 @@ struct TextSearch::Impl {
 };
 
 TextSearch::TextSearch(const QString& path, const QString& needle, int first_page,
-    PageDone page_done, Finished finished, int workers)
+    PageDone page_done, Finished finished, int workers, const QString& password)
     : d_(std::make_unique<Impl>())
 {
     d_->path = path;
+    d_->password = password.toUtf8();
     d_->needle = needle;
     d_->first_page = first_page;
     d_->page_done = std::move(page_done);

@@ -42,10 +42,11 @@ public:
     // searched. Not called after cancel(). Must not throw.
     using Finished = std::function<void(const QString& error)>;
 
-    // Starts searching the document at `path` for `needle` from page `first_page` on.
-    // Does not throw: a document that cannot be opened ends in `finished` with its error.
+    // Starts searching the document at `path` for `needle` from page `first_page` on; each
+    // worker opens it with `password` when it needs one. Does not throw: a document that
+    // cannot be opened ends in `finished` with its error.
     TextSearch(const QString& path, const QString& needle, int first_page, PageDone page_done,
-        Finished finished, int workers = 2);
+        Finished finished, int workers = 2, const QString& password = QString());
     // Cancels and waits for the workers; no callback runs after it returns.
     ~TextSearch();
     TextSearch(const TextSearch&) = delete;

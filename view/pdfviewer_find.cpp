@@ -94,7 +94,8 @@ void PDFViewer::start_search(const QString& text)
                         run_operation([&] { search_finished(generation, error); });
                     },
                     Qt::QueuedConnection);
-            });
+            },
+            2, doc->password());
     }
     show_search_hits();
 }

@@ -67,6 +67,52 @@ namespace {
             }
         }
     }
+
+    constexpr int kPasswordTries = 3;
+
+    // Opens `path`, asking for its password when it needs one (up to three tries).
+    // Returns nothing when the question is cancelled. Throws PasswordError after the last
+    // wrong password and RenderError when the file cannot be opened.
+    std::shared_ptr<fitz::Document> open_document(PDFViewer& viewer, const QString& path)
+    {
+        try {
+            return fitz::Document::open(path);
+        } catch (const fitz::PasswordError&) {
+        }
+        const QString name = file_name_of(path);
+        QString label = QStringLiteral("%1 is protected by a password.\nPassword:").arg(name);
+        for (int attempt = 1;; ++attempt) {
+            const QString password
+                = viewer.dialogs().password(&viewer, QStringLiteral("Password"), label);
+            if (password.isNull())
+                return nullptr;
+            try {
+                return fitz::Document::open(path, password);
+            } catch (const fitz::PasswordError&) {
+                if (attempt == kPasswordTries)
+                    throw;
+            }
+            label = QStringLiteral("The password for %1 is not right (tries left: %2).\n"
+                                   "Password:")
+                        .arg(name)
+                        .arg(kPasswordTries - attempt);
+        }
+    }
+
+    // Why `path` could not be opened, in words for the reviewer.
+    QString opening_failure(const QString& path, const std::exception& e)
+    {
+        const QString message = QString::fromUtf8(e.what());
+        // A file of a kind MuPDF has no reader for was tried as a PDF: its complaint about
+        // PDF syntax would only confuse.
+        const QString suffix = QFileInfo(path).suffix();
+        if (!suffix.isEmpty() && !fitz::Document::known_kind(path)
+            && !dynamic_cast<const fitz::PasswordError*>(&e))
+            return QStringLiteral("This build of the program cannot open .%1 files (%2).")
+                .arg(suffix, message);
+        return message;
+    }
+
 } // namespace
 
 void PDFViewer::load_pdf(const QString& file_path)
@@ -78,8 +124,19 @@ void PDFViewer::load_pdf(const QString& file_path)
         if (path.isEmpty())
             return;
     }
-    // A file MuPDF cannot open throws here, before anything has changed.
-    std::shared_ptr<fitz::Document> opened = fitz::Document::open(path);
+    // A file that cannot be opened throws here, before anything has changed: the reviewer
+    // is told why, and the failure goes on to the crash hook's record.
+    std::shared_ptr<fitz::Document> opened;
+    try {
+        opened = open_document(*this, path);
+    } catch (const std::exception& e) {
+        const QString name = file_name_of(path);
+        show_critical(dialogs(), this, QStringLiteral("Cannot open ") + name,
+            QStringLiteral("Cannot open %1:\n%2").arg(name, opening_failure(path, e)));
+        throw;
+    }
+    if (!opened)
+        return; // the password question was cancelled
     doc = std::move(opened);
     start_comment_store();
     document_changed();

@@ -189,8 +189,23 @@ private slots:
         QCOMPARE(w->notes_db.size(), size_t(1));
     }
 
-    void notes_before_a_project_are_not_written_and_give_way()
+    void notes_before_a_project_are_kept_data()
     {
+        QTest::addColumn<bool>("cancel_first"); // a first setup closed without acceptance
+        QTest::addColumn<bool>("note_between"); // a note made after that, before acceptance
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("accepted at once")
+            << false << false << QStringList { "stored", "early note" };
+        QTest::newRow("first setup cancelled")
+            << true << false << QStringList { "stored", "early note" };
+        QTest::newRow("a note between")
+            << true << true << QStringList { "stored", "early note", "between" };
+    }
+    void notes_before_a_project_are_kept()
+    {
+        QFETCH(bool, cancel_first);
+        QFETCH(bool, note_between);
+        QFETCH(QStringList, kept);
         const QString folder = new_folder();
         put(folder + "/project_notes.json", "[\"stored\"]");
         Viewer v = make_viewer();
@@ -202,9 +217,25 @@ private slots:
             0);
 
         v.dialogs->file_answers.push_back(folder);
+        if (cancel_first) {
+            v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
+            v->open_project_setup();
+        }
+        if (note_between) {
+            v.dialogs->dialog_scripts.push_back(save_text("between"));
+            v->create_new_note();
+        }
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v->open_project_setup();
-        QCOMPARE(titles(v->notes_list), QStringList { "stored" });
+        QCOMPARE(titles(v->notes_list), kept);
+        QStringList stored;
+        for (const Json& note : read_notes_file(folder + "/project_notes.json"))
+            stored << qstr(note["content"].get<std::string>());
+        QCOMPARE(stored, kept);
+        // Accepted again: nothing is added twice.
+        v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        v->open_project_setup();
+        QCOMPARE(titles(v->notes_list), kept);
     }
 
     // The project folder is set but its notes were never read (first dialog closed): a

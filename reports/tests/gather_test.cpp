@@ -75,7 +75,15 @@ private slots:
     {
         QCOMPARE(specification_files({ "b.pdf", "SPEC.PDF", "n.md", "x.Docx", "t.txt", "pdf",
                      ".pdf", "a.pdf.bak" }),
-            QStringList({ "b.pdf", "SPEC.PDF", "x.Docx", "t.txt", ".pdf" }));
+            QStringList({ ".pdf", "b.pdf", "SPEC.PDF", "t.txt", "x.Docx" }));
+    }
+
+    void specification_files_in_natural_order()
+    {
+        QCOMPARE(specification_files(
+                     { "Spec-10.pdf", "spec-2.pdf", "Spec-1.docx", "Annex 3.txt", "annex 12.pdf" }),
+            QStringList(
+                { "Annex 3.txt", "annex 12.pdf", "Spec-1.docx", "spec-2.pdf", "Spec-10.pdf" }));
     }
 
     void comment_file_data()
@@ -175,8 +183,10 @@ private slots:
         QStringList names;
         for (const ReportedFile& f : files)
             names << f.name;
-        QCOMPARE(names, QStringList({ "SPEC.PDF", "b.pdf", "c.docx" }));
-        QCOMPARE(files[1].responses, QList<CustomerResponse>({ { "2.1", { "bee" } } }));
+        // In natural name order; a byte-order mark (Notepad's) does not keep a file out.
+        QCOMPARE(names, QStringList({ "b.pdf", "c.docx", "d.pdf", "SPEC.PDF" }));
+        QCOMPARE(files[0].responses, QList<CustomerResponse>({ { "2.1", { "bee" } } }));
+        QCOMPARE(files[2].responses, QList<CustomerResponse>({ { "4.1", { "bom" } } }));
 
         // Valid JSON of the wrong shape is not skipped: it ends the gathering.
         write(join_path(project, "e.pdf"), "x");

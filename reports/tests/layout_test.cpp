@@ -225,7 +225,8 @@ private slots:
         QTest::addColumn<QByteArray>("store");
         QTest::newRow("page key not a number") << QByteArray("{\"a\": {}}");
         QTest::newRow("internal not text") << QByteArray("{\"0\": {\"1.1\": {\"internal\": 5}}}");
-        QTest::newRow("response null") << QByteArray("{\"0\": {\"1.1\": {\"response\": null}}}");
+        // A null text reads as empty (a hand-edited file); a number is refused.
+        QTest::newRow("response a number") << QByteArray("{\"0\": {\"1.1\": {\"response\": 2}}}");
     }
 
     void review_refuses_bad_store()

@@ -292,7 +292,7 @@ private slots:
         QTest::addColumn<bool>("silent");
         QTest::newRow("damaged") << QByteArray(R"({"0": {"1.1": )") << false;
         QTest::newRow("damaged, silent") << QByteArray(R"({"0": {"1.1": )") << true;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false;
+        QTest::newRow("page key given twice") << QByteArray(R"({"0": {}, "0": {}})") << false;
         QTest::newRow("not UTF-8")
             << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << true;
         QTest::newRow("wrong type") << QByteArray(R"({"0": {"1.1": {"norm_x": "0.5"}}})") << false;

@@ -82,6 +82,75 @@ private slots:
         QCOMPARE(name.path, join_path(join_path(dir.path(), "Review and Response"), expected));
     }
 
+    void long_names_are_shortened_alike_everywhere_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("long base name") << QString(300, 'x') + ".pdf"
+                                        << "P-12/A";
+        QTest::newRow("long base beyond ASCII") << QString(130, QChar(0x00FC)) + ".docx"
+                                                << "R";
+        QTest::newRow("long reference") << "spec.pdf" << QString(300, 'r');
+        QTest::newRow("both long") << QString(200, 'x') + ".pdf" << QString(200, 'r');
+    }
+    void long_names_are_shortened_alike_everywhere()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, reference);
+        QTemporaryDir dir;
+        const QString base = document_base_name(document);
+        for (const QString extension : { ".json", ".pdf", "_marked.pdf" }) {
+            const QString name = kept_file_name(document, reference, extension);
+            QVERIFY(name.toUtf8().size() <= 255);
+            QVERIFY(name.endsWith(extension));
+            QCOMPARE(kept_file_name(document, reference, extension), name);
+            // Written where the naming rule puts it, and found by the rule for comment files.
+            const SaveName path
+                = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
+            QCOMPARE(file_name_of(path.path), name);
+            save_file_whole(path.path, "{}");
+            QVERIFY(QFileInfo(path.path).isFile());
+            if (extension == QLatin1String(".json"))
+                QVERIFY(is_comment_file_of(name, base));
+        }
+        // Under another reference the name is found as the same document's too.
+        QVERIFY(is_comment_file_of(kept_file_name(document, "Other", ".json"), base));
+    }
+
+    void comment_files_of_a_document_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<QStringList>("siblings");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("any reference")
+            << "Spec.pdf"
+            << QStringList { "Spec_R1.json", "Spec_R1.pdf", "Spec_R2.json",
+                   "Spec_R1.json.unreadable-20260101-120000", "Spec10_R1.json", "spec_R1.json" }
+            << QStringList { "Spec.pdf", "Spec10.pdf" }
+            << QStringList { "Spec_R1.json", "Spec_R2.json" };
+        QTest::newRow("a longer document's file is not taken")
+            << "Spec.pdf" << QStringList { "Spec_A_R1.json", "Spec_R1.json" }
+            << QStringList { "Spec.pdf", "Spec_A.pdf" } << QStringList { "Spec_R1.json" };
+        QTest::newRow("without such a document it is")
+            << "Spec.pdf" << QStringList { "Spec_A_R1.json" } << QStringList { "Spec.pdf" }
+            << QStringList { "Spec_A_R1.json" };
+        const QString long_doc = QString(300, 'L') + ".pdf";
+        QTest::newRow("shortened names")
+            << long_doc
+            << QStringList { kept_file_name(long_doc, "R1", ".json"),
+                   kept_file_name(QString(300, 'L') + "2.pdf", "R1", ".json") }
+            << QStringList { long_doc } << QStringList { kept_file_name(long_doc, "R1", ".json") };
+    }
+    void comment_files_of_a_document()
+    {
+        QFETCH(QString, document);
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, siblings);
+        QFETCH(QStringList, found);
+        QCOMPARE(comment_files_of(document, entries, siblings), found);
+    }
+
     void folder_is_project_folder_or_document_folder()
     {
         QTemporaryDir dir;

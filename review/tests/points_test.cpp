@@ -170,13 +170,15 @@ private slots:
         }
     }
 
-    void edit_keeps_marker_and_stores_the_click()
+    void edit_keeps_the_stored_position()
     {
         Viewer v = make_viewer();
         v->load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("first", "reply"));
         v->handle_pdf_click(QPoint(100, 100), 0);
         v->comments_db["0"]["1.1"]["by"] = "A";
+        const double stored_x = record_number(v->comments_db["0"]["1.1"], "norm_x");
+        const double stored_y = record_number(v->comments_db["0"]["1.1"], "norm_y");
 
         Seen seen;
         v.dialogs->dialog_scripts.push_back(answer("  changed  ", QString(), &seen));
@@ -187,11 +189,19 @@ private slots:
         QCOMPARE(seen.response, QStringLiteral("reply")); // shown unchanged, no header added
         const Json& record = v->comments_db["0"]["1.1"];
         QCOMPARE(record_text(record, "internal"), QStringLiteral("  changed  "));
-        const QPointF norm = v->view_to_norm(0, click);
-        QCOMPARE(record_number(record, "norm_x"), norm.x());
-        QCOMPARE(record_number(record, "norm_y"), norm.y());
+        // The click only chose the point: edited again and again, it does not drift.
+        QCOMPARE(record_number(record, "norm_x"), stored_x);
+        QCOMPARE(record_number(record, "norm_y"), stored_y);
         QCOMPARE(qstr(record["by"].get<std::string>()), QStringLiteral("A"));
-        // The marker stays where it is drawn until the markers are placed anew.
+        for (const QPoint& off : { QPoint(-10, 9), QPoint(14, 0), QPoint(-9, -10) }) {
+            v.dialogs->dialog_scripts.push_back(answer("again", QString()));
+            v->handle_pdf_click(QPoint(100, 100) + off, 0);
+        }
+        QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
+        QCOMPARE(record_number(v->comments_db["0"]["1.1"], "norm_x"), stored_x);
+        QCOMPARE(record_number(v->comments_db["0"]["1.1"], "norm_y"), stored_y);
+        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
+        v->refresh_view();
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
 
         // Closing the editor of an existing point changes nothing.
@@ -212,6 +222,29 @@ private slots:
         v.dialogs->dialog_scripts.push_back(escape());
         v->handle_pdf_click(QPoint(111, 100), 0); // within reach of both
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
+    }
+
+    void click_inside_a_dot_edits_its_point_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("10 across, 10 down: inside the dot") << QPoint(10, 10) << "Bewerken: 1.1";
+        QTest::newRow("-11 across, 10 up: inside the dot") << QPoint(-11, -10) << "Bewerken: 1.1";
+        QTest::newRow("15 straight across: the dot's edge") << QPoint(15, 0) << "Bewerken: 1.1";
+        QTest::newRow("11 across, 11 down: outside") << QPoint(11, 11) << "New point: 1.2";
+        QTest::newRow("20 straight across: outside") << QPoint(20, 0) << "New point: 1.2";
+    }
+    void click_inside_a_dot_edits_its_point()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(QString, title);
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        v.dialogs->dialog_scripts.push_back(answer("a", QString()));
+        v->handle_pdf_click(QPoint(200, 200), 0);
+        v.dialogs->dialog_scripts.push_back(escape());
+        v->handle_pdf_click(QPoint(200, 200) + offset, 0);
+        QCOMPARE(v.dialogs->dialog_titles.last(), title);
     }
 
     void page_entry_added_even_when_nothing_is_saved()

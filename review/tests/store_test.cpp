@@ -86,11 +86,9 @@ private slots:
         QTest::newRow("empty store") << QByteArray("{}") << true;
         QTest::newRow("integer positions, extra members")
             << QByteArray(R"({"0": {"1.1": {"norm_x": 0, "norm_y": 1, "extra": [null]}}})") << true;
-        QTest::newRow("leading zero key") << QByteArray(R"({"007": {}})") << true;
         QTest::newRow("CRLF line ends") << QByteArray("{\r\n    \"0\": {}\r\n}") << true;
         QTest::newRow("not JSON") << QByteArray(R"({"0": {)") << false;
         QTest::newRow("empty file") << QByteArray() << false;
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << false;
         QTest::newRow("not UTF-8")
             << QByteArray("{\"0\": {\"1.1\": {\"internal\": \"\xE9\"}}}") << false;
         QTest::newRow("top level array") << QByteArray("[]") << false;
@@ -98,8 +96,6 @@ private slots:
         QTest::newRow("record a string") << QByteArray(R"({"0": {"1.1": "text"}})") << false;
         QTest::newRow("internal a number")
             << QByteArray(R"({"0": {"1.1": {"internal": 5}}})") << false;
-        QTest::newRow("response null")
-            << QByteArray(R"({"0": {"1.1": {"response": null}}})") << false;
         QTest::newRow("norm_x a string")
             << QByteArray(R"({"0": {"1.1": {"norm_x": "0.5"}}})") << false;
         QTest::newRow("norm_y a truth value")
@@ -109,6 +105,33 @@ private slots:
         QTest::newRow("page key with a point") << QByteArray(R"({"1.0": {}})") << false;
         QTest::newRow("page key empty") << QByteArray(R"({"": {}})") << false;
         QTest::newRow("page key Arabic digits") << QByteArray(R"({"٣": {}})") << false;
+        // Hand-edited files.
+        QTest::newRow("byte-order mark (Notepad)")
+            << QByteArray("\xEF\xBB\xBF{\"0\": {\"1.1\": {\"internal\": \"a\"}}}") << true;
+        QTest::newRow("byte-order mark, nothing after") << QByteArray("\xEF\xBB\xBF") << false;
+        QTest::newRow("texts null")
+            << QByteArray(R"({"0": {"1.1": {"internal": null, "response": null}}})") << true;
+        QTest::newRow("page key with leading zero") << QByteArray(R"({"05": {}})") << false;
+        QTest::newRow("page key 00") << QByteArray(R"({"00": {}})") << false;
+        QTest::newRow("page key given twice")
+            << QByteArray(R"({"0": {"1.1": {}}, "1": {}, "0": {"1.2": {}}})") << false;
+        QTest::newRow("point id given twice")
+            << QByteArray(R"({"0": {"1.1": {"internal": "a"}, "1.1": {"internal": "b"}}})")
+            << false;
+        QTest::newRow("one point id on two pages")
+            << QByteArray(R"({"0": {"1.1": {}}, "1": {"1.1": {}}})") << true;
+        QTest::newRow("a member given twice inside a record")
+            << QByteArray(R"({"0": {"1.1": {"extra": {"k": 1, "k": 2}}}})") << true;
+    }
+
+    void hand_edited_texts_read_as_typed_or_empty()
+    {
+        const Json store = parse_comment_file(
+            "\xEF\xBB\xBF{\"0\": {\"1.1\": {\"internal\": null, \"response\": \"r\"}}}");
+        QCOMPARE(record_text(store["0"]["1.1"], "internal"), QString());
+        QCOMPARE(record_text(store["0"]["1.1"], "response"), QStringLiteral("r"));
+        // Written back, the file has no byte-order mark.
+        QVERIFY(comment_file_text(store).front() == '{');
     }
 
     void form()
@@ -134,9 +157,16 @@ private slots:
         QTest::newRow("on the centre") << one << QPoint(100, 100) << 0;
         QTest::newRow("19 away") << one << QPoint(110, 109) << 0;
         QTest::newRow("19 away, other side") << one << QPoint(81, 100) << 0;
-        QTest::newRow("20 away") << one << QPoint(110, 110) << -1;
+        QTest::newRow("20 away, inside the dot") << one << QPoint(110, 110) << 0;
         QTest::newRow("20 away straight") << one << QPoint(100, 80) << -1;
-        QTest::newRow("inside the dot, 21 away") << one << QPoint(111, 110) << -1;
+        QTest::newRow("inside the dot, 21 away") << one << QPoint(111, 110) << 0;
+        QTest::newRow("15 straight down, the dot's edge") << one << QPoint(100, 115) << 0;
+        QTest::newRow("outside the dot, 22 away") << one << QPoint(111, 111) << -1;
+        QTest::newRow("20 straight, outside the dot") << one << QPoint(120, 100) << -1;
+        QTest::newRow("inside the second dot, in Manhattan reach of the first")
+            << QList<QPoint> { { 100, 100 }, { 118, 100 } } << QPoint(115, 104) << 1;
+        QTest::newRow("inside two dots: the first")
+            << QList<QPoint> { { 100, 100 }, { 120, 100 } } << QPoint(111, 100) << 0;
         QTest::newRow("no markers") << QList<QPoint>() << QPoint(0, 0) << -1;
         QTest::newRow("first of two in reach")
             << QList<QPoint> { { 100, 100 }, { 105, 100 } } << QPoint(104, 100) << 0;

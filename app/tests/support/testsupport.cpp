@@ -60,6 +60,18 @@ int ScriptedDialogs::exec(QDialog& dialog)
     return script(dialog);
 }
 
+QString ScriptedDialogs::password(QWidget*, const QString& title, const QString& label)
+{
+    password_labels << label;
+    if (password_answers.empty()) {
+        unexpected << QStringLiteral("password: ") + title;
+        return QString();
+    }
+    QString answer = password_answers.front();
+    password_answers.pop_front();
+    return answer;
+}
+
 Viewer make_viewer()
 {
     auto dialogs = std::make_unique<ScriptedDialogs>();

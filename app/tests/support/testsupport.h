@@ -45,6 +45,10 @@ public:
     int message(QWidget*, const MessageBoxContent& spec) override;
     int exec(QDialog& dialog) override;
 
+    std::deque<QString> password_answers; // a null text cancels
+    QStringList password_labels; // the label of every password question
+    QString password(QWidget*, const QString& title, const QString& label) override;
+
 private:
     QString next_file(
         const QString& kind, const QString& caption, const QString& dir, const QString& filter);

@@ -1,0 +1,40 @@
+#include "app/long_names.h"
+
+#include <QCryptographicHash>
+#include <QTextBoundaryFinder>
+
+namespace quillery {
+
+QString cut_to_bytes(const QString& text, int max_bytes)
+{
+    if (text.toUtf8().size() <= max_bytes)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0;
+    qsizetype bytes = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
+        bytes += QStringView(text).mid(kept, at - kept).toUtf8().size();
+        if (bytes > max_bytes)
+            break;
+        kept = at;
+    }
+    return text.left(kept);
+}
+
+QString name_hash_mark(const QString& base)
+{
+    const QByteArray hash = QCryptographicHash::hash(base.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('~') + QString::fromLatin1(hash.toHex().left(8));
+}
+
+QString fit_file_name(const QString& base, const QString& tail)
+{
+    const qsizetype tail_bytes = tail.toUtf8().size();
+    if (base.toUtf8().size() + tail_bytes <= kMaxNameBytes)
+        return base + tail;
+    const QString mark = name_hash_mark(base);
+    const int room = int(kMaxNameBytes - tail_bytes - mark.size());
+    return cut_to_bytes(base, std::max(room, 0)) + mark + tail;
+}
+
+} // namespace quillery

@@ -1,0 +1,256 @@
+// Points are never silently lost: a failed save shows the red bar until a save succeeds,
+// hand-edited comment files are read or kept aside with a box that says so, a change of
+// the internal reference finds the points under the earlier one, and long document names
+// get comment files the file system accepts.
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/files.h"
+#include "app/tests/support/test_files.h"
+#include "app/tests/support/testsupport.h"
+#include "reports/customer_report.h"
+#include "review/comment_store.h"
+#include "review/naming.h"
+#include "view/clickable_label.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+std::function<int(QDialog&)> press_save()
+{
+    return [](QDialog& d) {
+        d.findChild<QAbstractButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> close_editor()
+{
+    return [](QDialog&) { return int(QDialog::Rejected); };
+}
+
+// The red bar's text when it is shown, else a null text.
+QString red_bar(const Viewer& v)
+{
+    const auto* bar = v->findChild<QLabel*>("save_failure_bar");
+    return bar && !bar->isHidden() ? bar->text() : QString();
+}
+
+int markers_on(const Viewer& v, int page)
+{
+    return int(v->page_widget(page)->comments_on_page.size());
+}
+
+} // namespace
+
+class KeepingPointsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString pdf;
+    int round = 0;
+
+    // A project folder of its own holding a copy of the three-page document as `name`.
+    QString project_with(const QString& name)
+    {
+        const QString folder = tmp.filePath(QString::number(++round));
+        QDir().mkpath(folder);
+        QFile::copy(pdf, join_path(folder, name));
+        return folder;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { {}, {}, {} });
+    }
+
+    void failed_save_shows_the_red_bar_data()
+    {
+        QTest::addColumn<QString>("blocker"); // what is put in the review folder's way
+        QTest::newRow("a file where the review folder belongs") << "file";
+        QTest::newRow("a project folder name the file system refuses") << "long";
+    }
+    void failed_save_shows_the_red_bar()
+    {
+        QFETCH(QString, blocker);
+        const QString good = project_with("spec.pdf");
+        Viewer v = make_viewer();
+        v->load_pdf(join_path(good, "spec.pdf"));
+        QCOMPARE(red_bar(v), QString());
+        if (blocker == "file") {
+            v->project_path = tmp.filePath("blocked");
+            QDir().mkpath(v->project_path);
+            save_file_whole(join_path(v->project_path, "Review and Response"), "in the way");
+        } else {
+            v->project_path = tmp.filePath(QString(300, 'p'));
+        }
+        StatusCapture status;
+        v.dialogs->dialog_scripts.push_back(press_save());
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(status.lines.size(), blocker == "file" ? 1 : 2);
+        QVERIFY(status.lines.last().startsWith("Auto-save failed: "));
+        const QString error = status.lines.last().mid(QStringLiteral("Auto-save failed: ").size());
+        QCOMPARE(red_bar(v), "Points are NOT being saved: " + error);
+        // Over the page column.
+        auto* bar = v->findChild<QLabel*>("save_failure_bar");
+        auto* column = qobject_cast<QVBoxLayout*>(v->scroll_area->parentWidget()->layout());
+        QVERIFY(column && column->indexOf(bar) >= 0);
+        QVERIFY(column->indexOf(bar) < column->indexOf(v->scroll_area));
+
+        // It stays while saves keep failing, also for "Save Comments" to a refused name...
+        v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, v->save_comments());
+        QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
+        // ...and goes with the first save that succeeds.
+        v->project_path = good;
+        v.dialogs->dialog_scripts.push_back(close_editor());
+        v->handle_pdf_click(QPoint(300, 300), 0);
+        QCOMPARE(red_bar(v), QString());
+        QCOMPARE(read_comment_file(join_path(good, "Review and Response/spec_NoRef.json")),
+            v->comments_db);
+    }
+
+    void hand_edited_files_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("markers"); // on page 1; -1: the file is unreadable
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"0\": {\"1.1\": "
+                                                       "{\"internal\": \"a\", \"norm_x\": 0.5}}}")
+                                         << 1;
+        QTest::newRow("null texts")
+            << QByteArray(R"({"0": {"1.1": {"internal": null, "response": null}}})") << 1;
+        QTest::newRow("page key twice")
+            << QByteArray(R"({"0": {"1.1": {}}, "0": {"1.2": {}}})") << -1;
+        QTest::newRow("point id twice") << QByteArray(R"({"0": {"1.1": {}, "1.1": {}}})") << -1;
+        QTest::newRow("page key with a leading zero") << QByteArray(R"({"00": {"1.1": {}}})") << -1;
+    }
+    void hand_edited_files()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, markers);
+        const QString folder = project_with("spec.pdf");
+        const QString path = join_path(folder, "Review and Response/spec_NoRef.json");
+        QDir().mkpath(QFileInfo(path).path());
+        test::put(path, content);
+
+        Viewer v = make_viewer();
+        v.dialogs->message_answers.push_back(0);
+        StatusCapture status;
+        v->load_pdf(join_path(folder, "spec.pdf"));
+        if (markers >= 0) {
+            QVERIFY(v.dialogs->messages.isEmpty());
+            QCOMPARE(markers_on(v, 0), markers);
+            QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
+            // Editing shows a null text as empty.
+            QString shown = "unset";
+            v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+                shown = d.findChild<QPlainTextEdit*>("txt_internal")->toPlainText();
+                return int(QDialog::Rejected);
+            });
+            v->handle_pdf_click(v->page_widget(0)->comments_on_page[0].pos, 0);
+            QCOMPARE(shown, QString::fromUtf8(content.contains("null") ? "" : "a"));
+            return;
+        }
+        QCOMPARE(markers_on(v, 0), 0);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageSpec& box = v.dialogs->messages[0];
+        QCOMPARE(box.title, QStringLiteral("Loading error"));
+        QCOMPARE(status.lines.size(), 1);
+        const QString aside
+            = status.lines[0].mid(QStringLiteral("Unreadable comment file kept aside as: ").size());
+        QCOMPARE(test::get(aside), content);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY2(
+            box.text.endsWith("\n\nThe file is kept at: " + aside + "\nIts points are not shown."),
+            qPrintable(box.text));
+        QVERIFY(box.text.contains("given twice") || box.text.contains("\"00\""));
+    }
+
+    void reference_change_finds_the_earlier_file()
+    {
+        const QString folder = project_with("spec.pdf");
+        QFile::copy(pdf, join_path(folder, "spec_A.pdf"));
+        const QString review = join_path(folder, "Review and Response");
+        Viewer v = make_viewer();
+        v->project_path = folder;
+        v->project_info = ProjectInfo::from_members({ { "Internal ref", "R1" } });
+        v->load_pdf_from_list(join_path(folder, "spec.pdf"));
+        v.dialogs->dialog_scripts.push_back(press_save());
+        v->handle_pdf_click(QPoint(100, 100), 1);
+        const QByteArray first = test::get(join_path(review, "spec_R1.json"));
+        QVERIFY(!first.isEmpty());
+        // Another document's file under the new reference is not this one's.
+        save_file_whole(join_path(review, "spec_A_R2.json"), R"({"0": {"1.9": {}}})");
+
+        v->project_info = ProjectInfo::from_members({ { "Internal ref", "R2" } });
+        StatusCapture status;
+        v->load_pdf_from_list(join_path(folder, "spec.pdf"));
+        v->load_comments(true);
+        QVERIFY(v.dialogs->messages.isEmpty());
+        QCOMPARE(markers_on(v, 1), 1);
+        QCOMPARE(v->comments_db, read_comment_file(join_path(review, "spec_R1.json")));
+        QCOMPARE(status.lines.size(), 2);
+        QCOMPARE(status.lines[0],
+            "Comments successfully loaded from: " + join_path(review, "spec_R1.json"));
+        QCOMPARE(status.lines[1],
+            "Comment file of an earlier internal reference loaded; the points are saved as "
+                + join_path(review, "spec_R2.json") + " from now on");
+
+        v.dialogs->dialog_scripts.push_back(close_editor());
+        v->handle_pdf_click(QPoint(50, 50), 0);
+        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->comments_db);
+        QCOMPARE(test::get(join_path(review, "spec_R1.json")), first);
+        // From now on the file of the current reference is the one opened.
+        status.lines.clear();
+        v->load_pdf(join_path(folder, "spec.pdf"));
+        QCOMPARE(status.lines,
+            QStringList {
+                "Comments successfully loaded from: " + join_path(review, "spec_R2.json") });
+    }
+
+    void long_document_name_keeps_its_points()
+    {
+        const QString name = QString(250, QLatin1Char('L')) + ".pdf";
+        const QString folder = project_with(name);
+        Viewer v = make_viewer();
+        v->project_path = folder;
+        v->project_info = ProjectInfo::from_members({ { "Internal ref", "P-12" } });
+        StatusCapture status;
+        v->load_pdf_from_list(join_path(folder, name));
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText("long answer");
+            d.findChild<QAbstractButton*>("btn_save")->click();
+            return d.result();
+        });
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(status.lines.size(), 1);
+        QVERIFY2(status.lines[0].startsWith("Auto-save successful: "), qPrintable(status.lines[0]));
+        QCOMPARE(red_bar(v), QString());
+        const QString saved = status.lines[0].mid(QStringLiteral("Auto-save successful: ").size());
+        QVERIFY(file_name_of(saved).toUtf8().size() <= 255);
+        QVERIFY(file_name_of(saved).endsWith("_P-12.json"));
+
+        // Opened again, its points are there; the customer report finds them too.
+        Viewer again = make_viewer();
+        again->project_path = folder;
+        again->project_info = v->project_info;
+        again->load_pdf_from_list(join_path(folder, name));
+        QCOMPARE(markers_on(again, 0), 1);
+        const QList<reports::ReportedFile> reported = reports::gather_customer_responses(
+            folder, join_path(folder, "Review and Response"), "P-12");
+        QCOMPARE(reported.size(), 1);
+        QCOMPARE(reported[0].name, name);
+    }
+};
+
+QTEST_MAIN(KeepingPointsTest)
+#include "keeping_points_test.moc"

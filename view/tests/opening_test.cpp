@@ -1,0 +1,206 @@
+// Opening documents that cannot be opened as they are: files this build cannot read are
+// named in a "Cannot open" box (and still reach the crash hook), and a PDF protected by a
+// password opens once the reviewer gives it, the search's own workers included.
+
+#include <QtTest>
+
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/files.h"
+#include "app/tests/support/test_files.h"
+#include "app/tests/support/testsupport.h"
+#include "view/find_bar.h"
+#include "view/fitz.h"
+
+using namespace quillery;
+using namespace quillery::test;
+
+namespace {
+
+QByteArray rc4(const QByteArray& key, const QByteArray& data)
+{
+    unsigned char s[256];
+    for (int i = 0; i < 256; ++i)
+        s[i] = static_cast<unsigned char>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<unsigned char>(key[i % key.size()])) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    QByteArray out = data;
+    for (int n = 0, i = 0, j = 0; n < out.size(); ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        out[n] = char(out[n] ^ s[(s[i] + s[j]) & 0xFF]);
+    }
+    return out;
+}
+
+QByteArray md5(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+}
+
+// A one-page PDF with the text "Hello Secret", encrypted with the standard security
+// handler (40-bit RC4, revision 2) so that it opens only with `password`.
+QByteArray protected_pdf(const QByteArray& password)
+{
+    const QByteArray pad
+        = QByteArray::fromHex("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A");
+    const auto padded = [&](const QByteArray& pw) { return (pw + pad).left(32); };
+    const QByteArray id = QByteArray::fromHex("0123456789abcdef0123456789abcdef");
+    const qint32 permissions = -44;
+    const QByteArray owner = rc4(md5(padded("owner")).left(5), padded(password));
+    QByteArray p(4, 0);
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((quint32(permissions) >> (8 * i)) & 0xFF);
+    const QByteArray key = md5(padded(password) + owner + p + id).left(5);
+    const QByteArray user = rc4(key, pad);
+    const auto object_key = [&](int num) {
+        QByteArray extra(5, 0);
+        for (int i = 0; i < 3; ++i)
+            extra[i] = char((num >> (8 * i)) & 0xFF);
+        return md5(key + extra).left(10);
+    };
+    const QByteArray content = rc4(object_key(4), "BT /F1 24 Tf 40 150 Td (Hello Secret) Tj ET");
+
+    QList<QByteArray> objects {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
+        "/Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
+            + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Filter /Standard /V 1 /R 2 /O <" + owner.toHex() + "> /U <" + user.toHex() + "> /P "
+            + QByteArray::number(permissions) + " >>",
+    };
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
+        + " /Root 1 0 R /Encrypt 6 0 R /ID [<" + id.toHex() + "> <" + id.toHex()
+        + ">] >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
+class OpeningTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString current;
+
+private slots:
+    void initTestCase()
+    {
+        current = tmp.filePath("current.pdf");
+        make_pdf(current, { {}, {} });
+    }
+
+    void cannot_open_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason"); // a part of the box's text
+        QTest::addColumn<bool>("from_list");
+        QTest::newRow("docx, Open PDF") << "Spec 1.docx" << QByteArray("PK\x03\x04 not a pdf")
+                                        << "cannot open .docx files" << false;
+        QTest::newRow("txt, project list")
+            << "notes.txt" << QByteArray("plain text\n") << "cannot open .txt files" << true;
+        QTest::newRow("broken pdf, project list")
+            << "broken.pdf" << QByteArray("%PDF-1.4\n%%EOF garbage") << "" << true;
+        QTest::newRow("missing file") << "gone.pdf" << QByteArray() << "" << false;
+    }
+    void cannot_open()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QFETCH(bool, from_list);
+        const QString path = tmp.filePath(name);
+        if (!bytes.isEmpty())
+            test::put(path, bytes);
+        Viewer v = make_viewer();
+        v->load_pdf(current);
+        const auto* before = v->doc.get();
+        v.dialogs->message_answers.push_back(0);
+        bool threw = false;
+        try {
+            if (from_list)
+                v->load_pdf_from_list(path);
+            else
+                v->load_pdf(path);
+        } catch (const std::exception&) {
+            threw = true; // what the crash hook receives through the application object
+        }
+        QVERIFY(threw);
+        QCOMPARE(v->doc.get(), before);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageSpec& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, "Cannot open " + name);
+        QVERIFY(box.text.startsWith("Cannot open " + name + ":\n"));
+        QVERIFY(box.text.size() > name.size() + 14); // a reason follows
+        QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: current.pdf"));
+    }
+
+    void password_pdf_opens_with_its_password_data()
+    {
+        QTest::addColumn<QStringList>("answers"); // "<cancel>" cancels
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("right at once") << QStringList { "secret" } << true << false;
+        QTest::newRow("right at the third try")
+            << QStringList { "Secret", "", "secret" } << true << false;
+        QTest::newRow("three wrong") << QStringList { "a", "b", "c" } << false << true;
+        QTest::newRow("cancelled") << QStringList { "x", "<cancel>" } << false << false;
+    }
+    void password_pdf_opens_with_its_password()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, opened);
+        QFETCH(bool, box);
+        const QString path = tmp.filePath("locked.pdf");
+        test::put(path, protected_pdf("secret"));
+        Viewer v = make_viewer();
+        for (const QString& a : answers)
+            v.dialogs->password_answers.push_back(a == "<cancel>" ? QString() : a);
+        v.dialogs->message_answers.push_back(0);
+        bool threw = false;
+        try {
+            v->load_pdf(path);
+        } catch (const fitz::PasswordError&) {
+            threw = true;
+        }
+        QCOMPARE(v.dialogs->password_labels.size(), answers.size());
+        QVERIFY(v.dialogs->password_labels[0].startsWith("locked.pdf is protected by a password"));
+        if (answers.size() > 1)
+            QVERIFY(v.dialogs->password_labels[1].contains("not right"));
+        QCOMPARE(threw, box);
+        QCOMPARE(v.dialogs->messages.size(), box ? 1 : 0);
+        QCOMPARE(bool(v->doc), opened);
+        if (!opened)
+            return;
+        QCOMPARE(v->doc->page_count(), 1);
+        QCOMPARE(v->page_layout->count(), 1);
+        QVERIFY(!v->doc->render(0, QTransform()).isNull());
+        // The search's workers open the file anew, with the same password.
+        v->open_find_bar();
+        v->start_search("hello secret");
+        QTRY_COMPARE(v->find_bar->count_label()->text(), QStringLiteral("1 of 1"));
+    }
+};
+
+QTEST_MAIN(OpeningTest)
+#include "opening_test.moc"
