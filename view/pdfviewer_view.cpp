@@ -1,6 +1,7 @@
 // PDFViewer's page view: opening a document, laying out the page column (its rendering is
 // the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QListWidget>
