@@ -55,8 +55,8 @@ void PDFViewer::export_resolution_sheet()
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_path,
-            review_folder, project_info.value(QStringLiteral("Internal ref")));
+        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(
+            project_path, review_folder, project_info.value(QStringLiteral("Internal ref")));
         reports::write_sheet_xlsx(xlsx_path, rows);
         save_file_whole(csv_path, reports::sheet_csv(rows));
     } catch (const Error& e) {

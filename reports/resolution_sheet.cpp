@@ -80,8 +80,8 @@ namespace {
                 }
                 finder_.emplace(std::move(doc));
             }
-            ClauseAnchor computed = finder_->anchor_at(page_index,
-                record_number(record, "norm_x"), record_number(record, "norm_y"));
+            ClauseAnchor computed = finder_->anchor_at(
+                page_index, record_number(record, "norm_x"), record_number(record, "norm_y"));
             // A member that the record holds is kept.
             const ClauseAnchor stored = stored_anchor(record);
             if (record.contains("quote"))
@@ -171,8 +171,8 @@ QByteArray sheet_csv(const QList<SheetRow>& rows)
     int number = 0;
     for (const SheetRow& row : rows)
         add_row({ QString::number(++number), row.document,
-            row.page > 0 ? QString::number(row.page) : QString(), row.point, row.clause,
-            row.quote, row.response, QString(), sheet_statuses().first() });
+            row.page > 0 ? QString::number(row.page) : QString(), row.point, row.clause, row.quote,
+            row.response, QString(), sheet_statuses().first() });
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -217,8 +217,8 @@ namespace {
         const struct {
             double width;
             lxw_format* format;
-        } columns[] = { { 6, plain }, { 28, wrapped }, { 6, plain }, { 8, plain },
-            { 30, wrapped }, { 45, wrapped }, { 60, wrapped }, { 45, wrapped }, { 22, plain } };
+        } columns[] = { { 6, plain }, { 28, wrapped }, { 6, plain }, { 8, plain }, { 30, wrapped },
+            { 45, wrapped }, { 60, wrapped }, { 45, wrapped }, { 22, plain } };
         lxw_error error = LXW_NO_ERROR;
         auto check = [&](lxw_error e) {
             if (error == LXW_NO_ERROR)
@@ -273,8 +273,8 @@ void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
 {
     const QFileInfo target(path);
     // The temporary name lies beside the target, so that the rename stays on one file system.
-    QTemporaryFile temp(join_path(target.absolutePath(), QStringLiteral(".") + target.fileName()
-                                                             + QStringLiteral(".XXXXXX")));
+    QTemporaryFile temp(join_path(target.absolutePath(),
+        QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
     if (!temp.open())
         throw IoError(file_failure(QStringLiteral("Cannot write"), path, temp.errorString()));
     const QString temp_path = temp.fileName();
@@ -284,8 +284,7 @@ void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
         throw IoError(file_failure(QStringLiteral("Cannot write"), path, failure));
     if (std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(path).constData())
         != 0)
-        throw IoError(
-            file_failure(QStringLiteral("Cannot write"), path, system_error_text(errno)));
+        throw IoError(file_failure(QStringLiteral("Cannot write"), path, system_error_text(errno)));
     temp.setAutoRemove(false); // it has become the target
 }
 

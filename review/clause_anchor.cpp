@@ -35,11 +35,17 @@ QString collapse_text(const QString& text)
 
 QString numbered_heading(const QString& line)
 {
-    // A number of up to three digits or a capital letter, further parts after points, an
-    // optional closing point, then the title.
-    static const QRegularExpression heading(QStringLiteral(
-        "^(§\\s*)?((?:\\d{1,3}|[A-Z])((?:\\.\\d{1,3})*))\\.?\\s+(\\S.*)$"));
+    // A number of one or two digits (not beginning with 0) or a capital letter, further
+    // parts after points, an optional closing point, then the title.
+    static const QRegularExpression heading(
+        QStringLiteral("^(§\\s*)?((?:[1-9]\\d?|[A-Z])((?:\\.\\d{1,3})*))\\.?\\s+(\\S.*)$"));
     static const QRegularExpression leader(QStringLiteral("(\\.\\s*){4,}|…|\\s\\d+$"));
+    // Units that begin with a capital: "1.25 MVA transformer" is a quantity, not a clause.
+    static const QStringList units { QStringLiteral("VA"), QStringLiteral("MVA"),
+        QStringLiteral("MW"), QStringLiteral("MWh"), QStringLiteral("GW"), QStringLiteral("GWh"),
+        QStringLiteral("Wh"), QStringLiteral("Ah"), QStringLiteral("Hz"), QStringLiteral("MHz"),
+        QStringLiteral("GHz"), QStringLiteral("Nm"), QStringLiteral("Pa"), QStringLiteral("MPa"),
+        QStringLiteral("GPa"), QStringLiteral("MJ"), QStringLiteral("GJ"), QStringLiteral("Ohm") };
     const QString text = collapse_text(line);
     const QRegularExpressionMatch m = heading.match(text);
     if (!m.hasMatch())
@@ -50,16 +56,86 @@ QString numbered_heading(const QString& line)
     const QString title = m.captured(4);
     if (single && number[0].isLetter() && !paragraph_sign)
         return QString(); // "A Title" is a sentence, "A.3 Title" a clause
-    if (!title[0].isLetter() || title[0].isLower())
-        return QString(); // "3.5 mm plate", "2 pumps shall"
+    // The title begins with a capitalised word of two letters or more: not "3.5 mm plate",
+    // "2 pumps shall", "6.3 V", "820 Ω" or "10 K from".
+    qsizetype word = 0;
+    while (word < title.size() && title[word].isLetter())
+        ++word;
+    if (word < 2 || title[0].isLower() || units.contains(title.left(word)))
+        return QString();
     if (title.size() > 120 || leader.match(title).hasMatch())
         return QString();
     const QChar last = title.back();
     if (last == QLatin1Char(',') || last == QLatin1Char(';'))
         return QString();
-    if (single && !paragraph_sign && (last == QLatin1Char('.') || title.size() > 80))
-        return QString(); // "1 The pump shall run." is a numbered sentence
+    if (single && !paragraph_sign
+        && (last == QLatin1Char('.') || last == QLatin1Char(':') || title.size() > 60))
+        return QString(); // "1 The pump shall run." is a numbered sentence, "2 Use:" a list
     return text;
+}
+
+namespace {
+    bool horizontal(const fitz::LineBox& line)
+    {
+        return line.dir.x() > 0.99 && std::abs(line.dir.y()) < 0.05;
+    }
+} // namespace
+
+QList<fitz::LineBox> join_fragments(const QList<fitz::LineBox>& lines)
+{
+    QList<fitz::LineBox> joined;
+    for (const fitz::LineBox& line : lines) {
+        if (!joined.isEmpty()) {
+            fitz::LineBox& last = joined.last();
+            const double height = std::max(last.box.height(), line.box.height());
+            const double gap = line.box.left() - last.box.right();
+            if (horizontal(last) && horizontal(line)
+                && std::abs(last.box.center().y() - line.box.center().y()) <= 0.3 * height
+                && gap >= -1 && gap <= 3 * height) {
+                if (!last.text.endsWith(QLatin1Char(' '))
+                    && !line.text.startsWith(QLatin1Char(' ')))
+                    last.text += QLatin1Char(' ');
+                last.text += line.text;
+                last.box = last.box.united(line.box);
+                continue;
+            }
+        }
+        joined.append(line);
+    }
+    return joined;
+}
+
+double body_size(const QList<fitz::LineBox>& lines)
+{
+    QHash<int, qsizetype> characters; // by size in tenths of a point
+    for (const fitz::LineBox& line : lines)
+        characters[qRound(line.size * 10)] += line.text.size();
+    int best = 0;
+    qsizetype most = 0;
+    for (auto it = characters.cbegin(); it != characters.cend(); ++it)
+        if (it.value() > most || (it.value() == most && it.key() < best)) {
+            best = it.key();
+            most = it.value();
+        }
+    return best / 10.0;
+}
+
+QString clause_heading(const fitz::LineBox& line, double body_size)
+{
+    const bool styled = line.bold || line.size > body_size + 0.5;
+    // "Appendix B", "Annex 2", "Chapter 4 Pumps" set as a heading.
+    static const QRegularExpression named(QStringLiteral(
+        "^(Appendix|Annex|Chapter|Section|Bijlage|Hoofdstuk)\\s+([A-Z]|[1-9]\\d?)(\\s.*)?$"));
+    const QString text = collapse_text(line.text);
+    if (styled && named.match(text).hasMatch())
+        return text;
+    const QString heading = numbered_heading(line.text);
+    if (heading.isEmpty())
+        return heading;
+    static const QRegularExpression levels(QStringLiteral("^(§|[1-9A-Z]\\d*\\.\\d)"));
+    if (levels.match(heading).hasMatch() || styled)
+        return heading;
+    return QString(); // "2. If the pump ..." in running text is a list item
 }
 
 int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos)
@@ -101,34 +177,68 @@ AnchorFinder::AnchorFinder(std::shared_ptr<fitz::Document> doc)
 {
 }
 
-const QList<fitz::LineBox>& AnchorFinder::lines_of(int page_index)
+AnchorFinder::PageText AnchorFinder::text_of(int page_index)
 {
     const auto it = pages_.constFind(page_index);
     if (it != pages_.constEnd())
         return *it;
     if (pages_.size() >= kKeptPages)
         pages_.clear();
-    QList<fitz::LineBox> lines;
+    PageText text;
     try {
-        lines = fitz::page_lines(*doc_, page_index);
+        text.lines = join_fragments(fitz::page_lines(*doc_, page_index));
     } catch (const Error&) {
         // A damaged page is a page without text.
     }
-    return *pages_.insert(page_index, std::move(lines));
+    text.body_size = body_size(text.lines);
+    pages_.insert(page_index, text);
+    return text;
 }
 
 QString AnchorFinder::heading_before(int page_index, int last_line)
 {
     for (int page = page_index; page >= 0 && page >= page_index - kClausePagesBack; --page) {
-        const QList<fitz::LineBox> lines = lines_of(page);
-        int i = page == page_index ? std::min<int>(last_line, lines.size() - 1) : lines.size() - 1;
+        const PageText text = text_of(page);
+        int i = page == page_index ? std::min<int>(last_line, text.lines.size() - 1)
+                                   : text.lines.size() - 1;
         for (; i >= 0; --i) {
-            const QString heading = numbered_heading(lines[i].text);
+            const QString heading = clause_heading(text.lines[i], text.body_size);
             if (!heading.isEmpty())
                 return heading;
         }
     }
     return QString();
+}
+
+QString AnchorFinder::numbered_title(const QString& title, int page_index, double y)
+{
+    // Outlines often leave the clause number out of their titles; the heading on the page
+    // where the entry begins has it. That page is the last one at or before the dot whose
+    // text has a numbered heading ending in the title.
+    if (title.isEmpty() || !outline_)
+        return title;
+    int target_page = -1;
+    double target_y = 0;
+    for (const fitz::OutlineEntry& entry : *outline_)
+        if (collapse_text(entry.title) == title && entry.page >= 0
+            && (entry.page < page_index || (entry.page == page_index && entry.y <= y))
+            && (entry.page > target_page || (entry.page == target_page && entry.y >= target_y))) {
+            target_page = entry.page;
+            target_y = entry.y;
+        }
+    if (target_page < 0)
+        return title;
+    const PageText text = text_of(target_page);
+    const fitz::LineBox* best = nullptr;
+    for (const fitz::LineBox& line : text.lines) {
+        const QString heading = numbered_heading(line.text);
+        if (heading.isEmpty() || heading == title || !heading.endsWith(title)
+            || line.box.bottom() < target_y - 2)
+            continue;
+        if (!best || line.box.top() < best->box.top())
+            best = &line;
+    }
+    return best ? collapse_text(best->text) : title;
 }
 
 ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_y)
@@ -139,7 +249,7 @@ ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_
     const QRectF bounds = doc_->page_bounds(page_index);
     const QPointF pos(
         bounds.left() + norm_x * bounds.width(), bounds.top() + norm_y * bounds.height());
-    const QList<fitz::LineBox> lines = lines_of(page_index);
+    const QList<fitz::LineBox> lines = text_of(page_index).lines;
     const int quoted = quote_line(lines, pos);
     if (quoted >= 0)
         anchor.quote = collapse_text(lines[quoted].text);
@@ -155,6 +265,7 @@ ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_
         if (quoted >= 0 && lines[quoted].box.contains(pos))
             y = std::max(y, lines[quoted].box.bottom());
         anchor.clause = outline_clause(*outline_, page_index, y);
+        anchor.clause = numbered_title(anchor.clause, page_index, y);
         return anchor;
     }
     // Without an outline: the last numbered heading at or above the dot in reading order,
@@ -213,8 +324,8 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
             const ClauseAnchor computed = finder.anchor_at(
                 index, record_number(record, "norm_x"), record_number(record, "norm_y"));
             // A member the record already holds as text stays as it is.
-            for (const auto& [key, value] :
-                { std::pair { "quote", computed.quote }, std::pair { "clause", computed.clause } }) {
+            for (const auto& [key, value] : { std::pair { "quote", computed.quote },
+                     std::pair { "clause", computed.clause } }) {
                 const auto it = record.find(key);
                 if (it == record.end() || !it->is_string())
                     record[key] = ustr(value);

@@ -44,12 +44,28 @@ QString collapse_text(const QString& text);
 // headings.
 QString numbered_heading(const QString& line);
 
+// The lines with the pieces of one printed line joined: consecutive horizontal lines on one
+// baseline with at most a wide word gap between them (three line heights) (scanned pages give every
+// word a line of its own). Each joined line keeps the size and weight of its first piece.
+QList<fitz::LineBox> join_fragments(const QList<fitz::LineBox>& lines);
+
+// The size most of the page's characters are set in; 0 without text.
+double body_size(const QList<fitz::LineBox>& lines);
+
+// The line, collapsed, when it heads a clause: a numbered heading with more than one level
+// ("4.2", "A.3") or a paragraph sign, or one of a single level ("4 Scope") set bold or
+// larger than the page's body text, or "Appendix B", "Annex 2", "Chapter 4 ..." set so.
+// Empty otherwise.
+QString clause_heading(const fitz::LineBox& line, double body_size);
+
 // The index of the line under `pos`, or else of the nearest line within kQuoteReach of it;
 // -1 when there is none. Positions in page bounds space.
 int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos);
 
 // The title of the deepest outline entry whose target lies at or before (`page`, `y`):
 // the entry that began last, the deeper of two with the same target. Empty when none does.
+// (AnchorFinder then puts the clause number before it when the heading where the entry
+// begins carries one and the title does not.)
 QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, double y);
 
 // Works out anchors on one open document, keeping its outline and the text of the pages
@@ -65,12 +81,17 @@ public:
     ClauseAnchor anchor_at(int page_index, double norm_x, double norm_y);
 
 private:
-    const QList<fitz::LineBox>& lines_of(int page_index);
+    struct PageText {
+        QList<fitz::LineBox> lines; // fragments joined
+        double body_size = 0;
+    };
+    PageText text_of(int page_index);
     QString heading_before(int page_index, int last_line);
+    QString numbered_title(const QString& title, int page_index, double y);
 
     std::shared_ptr<fitz::Document> doc_;
     std::optional<QList<fitz::OutlineEntry>> outline_;
-    QHash<int, QList<fitz::LineBox>> pages_;
+    QHash<int, PageText> pages_;
 };
 
 // The members as stored; absent ones empty.

@@ -32,21 +32,6 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     lbl_header->setFont(bold);
     column->addWidget(lbl_header);
 
-    // The clause and the quote of the point: small, selectable, never edited here.
-    for (QLabel** label : { &lbl_clause, &lbl_quote }) {
-        *label = new QLabel;
-        (*label)->setTextFormat(Qt::PlainText);
-        (*label)->setWordWrap(true);
-        (*label)->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QFont small = (*label)->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
-        (*label)->setFont(small);
-        (*label)->hide();
-        column->addWidget(*label);
-    }
-    lbl_clause->setObjectName(QStringLiteral("lbl_clause"));
-    lbl_quote->setObjectName(QStringLiteral("lbl_quote"));
-
     const QFont box_font(QStringLiteral("Arial"), 14);
 
     column->addWidget(new QLabel(QStringLiteral("Internal Remarks:")));
@@ -88,10 +73,33 @@ namespace {
 
 void PointEditor::show_anchor(const QString& clause, const QString& quote)
 {
-    lbl_clause->setText(QStringLiteral("Clause: ") + clause);
-    lbl_clause->setVisible(!clause.isEmpty());
-    lbl_quote->setText(QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
-    lbl_quote->setVisible(!quote.isEmpty());
+    // Small, selectable, never edited here; made only for a text there is.
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    int at = column->indexOf(lbl_header) + 1;
+    auto add = [&](QLabel*& label, const char* name, const QString& text) {
+        if (text.isEmpty())
+            return;
+        if (!label) {
+            label = new QLabel;
+            label->setObjectName(QLatin1String(name));
+            label->setTextFormat(Qt::PlainText);
+            label->setWordWrap(true);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            QFont small = label->font();
+            small.setPointSizeF(small.pointSizeF() * 0.85);
+            label->setFont(small);
+            column->insertWidget(at, label);
+        }
+        label->setText(text);
+        at = column->indexOf(label) + 1;
+    };
+    add(lbl_clause, "lbl_clause",
+        clause.isEmpty() ? QString() : QStringLiteral("Clause: ") + clause);
+    add(lbl_quote, "lbl_quote",
+        quote.isEmpty() ? QString()
+                        : QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
+}
+
 void PointEditor::set_read_only()
 {
     txt_internal->setReadOnly(true);

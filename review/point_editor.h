@@ -22,8 +22,8 @@ public:
     QString internal_text() const;
     QString response_text() const;
 
-    // Shows the point's clause and quote, small and read-only, under the header; an empty
-    // one is not shown.
+    // Shows the point's clause and quote, small and read-only, under the header (the labels
+    // lbl_clause and lbl_quote); an empty one gets no label.
     void show_anchor(const QString& clause, const QString& quote);
     // For a document shown read-only: the texts can be read and copied, not changed, and
     // the button only closes the editor.

@@ -45,9 +45,19 @@ QList<LineBox> page_lines(const Document& doc, int index)
             continue;
         for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
             LineBox out;
+            out.dir = QPointF(line->dir.x, line->dir.y);
+            bool styled = false;
             for (fz_stext_char* ch = line->first_char; ch; ch = ch->next) {
                 const char32_t c = char32_t(ch->c);
                 out.text += QString::fromUcs4(&c, 1);
+                if (ch == line->first_char)
+                    out.size = ch->size;
+                if (!styled && c != U' ') {
+                    styled = true;
+                    // Scanned and subset fonts often say so only in their name.
+                    out.bold = fz_font_is_bold(ctx, ch->font)
+                        || QByteArray(fz_font_name(ctx, ch->font)).contains("Bold");
+                }
             }
             const fz_rect& b = line->bbox;
             out.box = QRectF(b.x0, b.y0, double(b.x1) - b.x0, double(b.y1) - b.y0);
@@ -89,8 +99,8 @@ namespace {
     }
 
     // Appends `item` and its followers at `depth`, each before its children.
-    void flatten(fz_context* ctx, fz_document* doc, fz_outline* item, int depth,
-        QList<OutlineEntry>& out)
+    void flatten(
+        fz_context* ctx, fz_document* doc, fz_outline* item, int depth, QList<OutlineEntry>& out)
     {
         for (; item && depth < 64; item = item->next) {
             OutlineEntry entry;

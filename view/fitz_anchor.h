@@ -4,6 +4,7 @@
 // fitz::Document::page_bounds: points, the page's own rotation applied, y growing downwards.
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -16,6 +17,9 @@ class Document;
 struct LineBox {
     QString text;
     QRectF box;
+    QPointF dir; // the writing direction, (1, 0) for ordinary text
+    double size = 0; // the size of the line's first character
+    bool bold = false; // the first character that is not a space is set in a bold font
 };
 
 // The text lines of page `index` in MuPDF's reading order (block by block, as the content

@@ -185,6 +185,11 @@ Workbook read_workbook(const QString& path)
             const QString v = sheet.readElementText();
             Cell& c = book.cells[cell];
             c.value = c.type == "s" ? strings.value(v.toInt()) : v;
+            // Characters XML cannot carry stand as _xHHHH_ escapes (Office Open XML).
+            static const QRegularExpression escaped(QStringLiteral("_x([0-9A-F]{4})_"));
+            for (auto m = escaped.match(c.value); m.hasMatch(); m = escaped.match(c.value))
+                c.value.replace(m.capturedStart(), m.capturedLength(),
+                    QChar(m.captured(1).toUShort(nullptr, 16)));
         } else if (name == u"f") {
             book.has_formula = true;
         } else if (name == u"pane") {
@@ -230,8 +235,8 @@ private slots:
         const QString review = project + "/Review and Response";
         QVERIFY(QDir().mkpath(review));
         save_file_whole(project + "/Spec1.pdf",
-            text_pdf({ TextPageSpec { { { 72, 720, "4.2 Pumps" },
-                { 72, 700, "The pump shall be self-priming." } } } }));
+            text_pdf({ TextPageSpec {
+                { { 72, 720, "4.2 Pumps" }, { 72, 700, "The pump shall be self-priming." } } } }));
         save_file_whole(project + "/Spec10.pdf", text_pdf({ TextPageSpec {} }));
         save_file_whole(project + "/Spec2.pdf", "not a PDF");
         save_file_whole(project + "/Spec3.pdf", "");
@@ -252,7 +257,8 @@ private slots:
         save_file_whole(review + "/Spec2_OLD.json",
             json_bytes(R"({"4": {"5.1": {"response": "Old reference", "norm_x": 0.5}}})"));
         save_file_whole(review + "/Spec3_R.json", "{ not json");
-        save_file_whole(review + "/Spec4_R.json", json_bytes(R"({"0": {"1.1": {"response": ""}}})"));
+        save_file_whole(
+            review + "/Spec4_R.json", json_bytes(R"({"0": {"1.1": {"response": ""}}})"));
 
         const QList<SheetRow> rows = gather_sheet_rows(project, review, "R", sorted_listing);
 
@@ -278,8 +284,8 @@ private slots:
             (SheetRow { "Spec1.pdf", 1, "1.1", "4.2 Pumps", "The pump shall be self-priming.",
                 "Accepted." }));
         QCOMPARE(row_of("Spec1.pdf", "2.1"),
-            (SheetRow { "Spec1.pdf", 2, "2.1", "stored clause", "stored quote",
-                "Line one\nLine two" }));
+            (SheetRow {
+                "Spec1.pdf", 2, "2.1", "stored clause", "stored quote", "Line one\nLine two" }));
         QCOMPARE(row_of("Spec10.pdf", "1.1"),
             (SheetRow { "Spec10.pdf", 1, "1.1", "c10", "q10", "Ten" }));
         // Found under the old reference; its document cannot be read, so no anchor.
@@ -291,19 +297,32 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("plain") << "4.2 Pumps" << "4.2 Pumps";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("comma") << "a,b" << "\"a,b\"";
-        QTest::newRow("quotes") << "say \"no\"" << "\"say \"\"no\"\"\"";
-        QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("formula") << "=1+1" << "'=1+1";
-        QTest::newRow("plus") << "+31" << "'+31";
-        QTest::newRow("minus") << "-" << "'-";
-        QTest::newRow("at") << "@cmd" << "'@cmd";
-        QTest::newRow("tab") << "\tx" << "'\tx";
-        QTest::newRow("carriage return") << "\rx" << "\"'\rx\"";
-        QTest::newRow("formula with comma") << "=A1,B1" << "\"'=A1,B1\"";
-        QTest::newRow("inside only") << "a=b" << "a=b";
+        QTest::newRow("plain") << "4.2 Pumps"
+                               << "4.2 Pumps";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("quotes") << "say \"no\""
+                                << "\"say \"\"no\"\"\"";
+        QTest::newRow("line feed") << "a\nb"
+                                   << "\"a\nb\"";
+        QTest::newRow("formula") << "=1+1"
+                                 << "'=1+1";
+        QTest::newRow("plus") << "+31"
+                              << "'+31";
+        QTest::newRow("minus") << "-"
+                               << "'-";
+        QTest::newRow("at") << "@cmd"
+                            << "'@cmd";
+        QTest::newRow("tab") << "\tx"
+                             << "'\tx";
+        QTest::newRow("carriage return") << "\rx"
+                                         << "\"'\rx\"";
+        QTest::newRow("formula with comma") << "=A1,B1"
+                                            << "\"'=A1,B1\"";
+        QTest::newRow("inside only") << "a=b"
+                                     << "a=b";
         QTest::newRow("astral") << QStringLiteral("𝄞 clef") << QStringLiteral("𝄞 clef");
     }
 
@@ -327,8 +346,8 @@ private slots:
             QStringList({ "1", "a,b.pdf", "3", "3.1", "4.2 Pumps", "He said \"no\"",
                 "'=SUM(A1:A3)\nsecond line", "", "Open" }));
         QCOMPARE(records[2],
-            QStringList({ "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "'@1", "'-",
-                "'+31 pumps", "'\tTabbed", "", "Open" }));
+            QStringList({ "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "'@1", "'-", "'+31 pumps",
+                "'\tTabbed", "", "Open" }));
         QCOMPARE(records[3],
             QStringList({ "3", "plain.pdf", "12", "12.10", "", "", "'\rreturn", "", "Open" }));
         // Every record ends in CRLF; a bare line feed stands only inside a quoted field.
@@ -352,8 +371,8 @@ private slots:
         }
         // Row by row: numbers where the column holds one, every other cell text as it is.
         const QList<QStringList> expected {
-            { "1", "a,b.pdf", "3", "3.1", "4.2 Pumps", "He said \"no\"",
-                "=SUM(A1:A3)\nsecond line", "", "Open" },
+            { "1", "a,b.pdf", "3", "3.1", "4.2 Pumps", "He said \"no\"", "=SUM(A1:A3)\nsecond line",
+                "", "Open" },
             { "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "@1", "-", "+31 pumps", "\tTabbed", "",
                 "Open" },
             { "3", "plain.pdf", "12", "12.10", "", "", "\rreturn", "", "Open" },

@@ -12,6 +12,7 @@
 
 using namespace quillery;
 using namespace quillery::test;
+using quillery::reports::list_folder;
 
 class SheetWindowTest : public QObject {
     Q_OBJECT

@@ -28,6 +28,7 @@ QList<TextPageSpec> body_pages()
         { 72, 700, "2.1 General" },
         { 72, 680, "The pump shall  run dry for one hour." },
         { 72, 660, "1 The casing is cast iron." },
+        { 72, 650, "2 Casings" }, // a list item in body type, not a heading
         { 72, 640, "3.5 mm plate is used for the base." },
         { 72, 620, "4.4 Contents ........ 12" },
         { 72, 100, "2.2 Seals" },
@@ -40,12 +41,12 @@ QList<TextPageSpec> body_pages()
     } };
     TextPageSpec scan; // a page without text
     TextPageSpec columns { {
-        { 72, 780, "4 Left column" },
+        { 72, 780, "4 Left column", 14 },
         { 72, 760, "Left text one." },
-        { 72, 300, "5 Lower left" },
+        { 72, 300, "5 Lower left", 14 },
         { 72, 280, "Text of five." },
         { 320, 780, "Continued text of five." },
-        { 320, 500, "6 Right column" },
+        { 320, 500, "6 Right column", 14 },
         { 320, 480, "Text of six." },
     } };
     TextPageSpec paragraph { {
@@ -65,6 +66,7 @@ QList<OutlineSpec> body_outline()
         { 1, "General requirements", 0, 700 },
         { 1, "Seals and packing", 0, 115 },
         { 0, "Annex A", 1, 515 },
+        { 1, "Tests", 1, 515 },
         { 0, "Columns", 3, 842 },
         { 1, "Left", 3, 842 },
     };
@@ -102,20 +104,22 @@ private slots:
         QTest::addColumn<QString>("clause");
 
         const QString body = "The pump shall run dry for one hour.";
-        QTest::newRow("body under a heading") << false << 0 << dot_on(72, 680) << body << "2.1 General";
+        QTest::newRow("body under a heading")
+            << false << 0 << dot_on(72, 680) << body << "2.1 General";
         QTest::newRow("on the heading") << false << 0 << dot_on(72, 700) << "2.1 General"
                                         << "2.1 General";
         QTest::newRow("numbered sentence and number with unit are no headings")
             << false << 0 << dot_on(72, 640) << "3.5 mm plate is used for the base."
             << "2.1 General";
         QTest::newRow("table-of-contents line is no heading")
-            << false << 0 << dot_on(72, 620) << "4.4 Contents ........ 12" << "2.1 General";
+            << false << 0 << dot_on(72, 620) << "4.4 Contents ........ 12"
+            << "2.1 General";
         QTest::newRow("heading within reach below the dot is not above it")
             << false << 0 << QPointF(80 / kWidth, (kHeight - 100 - 30) / kHeight) << "2.2 Seals"
             << "2.1 General";
-        QTest::newRow("nothing within reach") << false << 0
-                                              << QPointF(400 / kWidth, 400 / kHeight) << ""
-                                              << "2.1 General";
+        QTest::newRow("nothing within reach")
+            << false << 0 << QPointF(400 / kWidth, 400 / kHeight) << ""
+            << "2.1 General";
         QTest::newRow("first line, clause began on the page before")
             << false << 1 << dot_on(72, 800) << "The seal faces are silicon carbide."
             << "2.2 Seals";
@@ -124,28 +128,34 @@ private slots:
         QTest::newRow("page without text") << false << 2 << QPointF(0.5, 0.5) << ""
                                            << "A.3 Tests";
         QTest::newRow("right column continues the left")
-            << false << 3 << dot_on(320, 780) << "Continued text of five." << "5 Lower left";
+            << false << 3 << dot_on(320, 780) << "Continued text of five."
+            << "5 Lower left";
         QTest::newRow("right column heading") << false << 3 << dot_on(320, 480) << "Text of six."
                                               << "6 Right column";
         QTest::newRow("left column") << false << 3 << dot_on(72, 760) << "Left text one."
                                      << "4 Left column";
-        QTest::newRow("paragraph sign") << false << 4 << dot_on(72, 680)
-                                        << "Welds are ground flush."
-                                        << QString::fromLatin1("\xA7 8.1 Welding");
+        QTest::newRow("paragraph sign")
+            << false << 4 << dot_on(72, 680) << "Welds are ground flush."
+            << QString::fromLatin1("\xA7 8.1 Welding");
 
-        QTest::newRow("outline: deepest entry begun") << true << 0 << dot_on(72, 680) << body
-                                                      << "General requirements";
+        QTest::newRow("outline: deepest entry begun")
+            << true << 0 << dot_on(72, 680) << body << "General requirements";
         QTest::newRow("outline: on a heading whose target is its baseline")
-            << true << 0 << dot_on(72, 700) << "2.1 General" << "General requirements";
+            << true << 0 << dot_on(72, 700) << "2.1 General"
+            << "General requirements";
         QTest::newRow("outline: above the target") << true << 0 << dot_on(72, 720) << "2 Pumps"
-                                                   << "Pumps";
+                                                   << "2 Pumps";
         QTest::newRow("outline: began on the page before")
             << true << 1 << dot_on(72, 800) << "The seal faces are silicon carbide."
             << "Seals and packing";
+        QTest::newRow("outline: number of the heading where the entry begins")
+            << true << 1 << dot_on(72, 480) << "Every pump is tested."
+            << "A.3 Tests";
         QTest::newRow("outline: page without text") << true << 2 << QPointF(0.5, 0.5) << ""
-                                                    << "Annex A";
+                                                    << "A.3 Tests";
         QTest::newRow("outline: parent and child on one target")
-            << true << 3 << dot_on(72, 760) << "Left text one." << "Left";
+            << true << 3 << dot_on(72, 760) << "Left text one."
+            << "Left";
     }
 
     void anchors()
@@ -172,8 +182,9 @@ private slots:
     void rotated_pages()
     {
         QFETCH(int, rotate);
-        TextPageSpec page { { { 72, 700, "7 Rotated clause" }, { 72, 680, "Rotated body text." } },
-            rotate };
+        TextPageSpec page {
+            { { 72, 700, "7 Rotated clause", 14 }, { 72, 680, "Rotated body text." } }, rotate
+        };
         const QString path = tmp.filePath(QStringLiteral("rotated%1.pdf").arg(rotate));
         save_file_whole(path, text_pdf({ TextPageSpec {}, page }));
         // Unrotated page space, y down, then the page's rotation (w = 595, h = 842).
@@ -206,20 +217,34 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("heading");
-        QTest::newRow("chapter") << "4  Scope" << "4 Scope";
-        QTest::newRow("deep") << "4.2.1 Pumps and drives" << "4.2.1 Pumps and drives";
-        QTest::newRow("closing point") << "4.2. Pumps" << "4.2. Pumps";
-        QTest::newRow("annex") << "A.3 Tests" << "A.3 Tests";
-        QTest::newRow("paragraph sign") << QStringLiteral("§ 5.1 Welding")
-                                        << QStringLiteral("§ 5.1 Welding");
-        QTest::newRow("capital word") << "A Title of nothing" << "";
-        QTest::newRow("sentence") << "1 The pump shall run." << "";
-        QTest::newRow("lower case") << "2 pumps shall be installed" << "";
-        QTest::newRow("unit") << "3.5 mm plate" << "";
-        QTest::newRow("year") << "2024 Annual report" << "";
-        QTest::newRow("number only") << "12" << "";
-        QTest::newRow("contents line") << "4.2 Pumps . . . . . . 12" << "";
-        QTest::newRow("list item") << "3 Valves, pipes;" << "";
+        QTest::newRow("chapter") << "4  Scope"
+                                 << "4 Scope";
+        QTest::newRow("deep") << "4.2.1 Pumps and drives"
+                              << "4.2.1 Pumps and drives";
+        QTest::newRow("closing point") << "4.2. Pumps"
+                                       << "4.2. Pumps";
+        QTest::newRow("annex") << "A.3 Tests"
+                               << "A.3 Tests";
+        QTest::newRow("paragraph sign")
+            << QStringLiteral("§ 5.1 Welding") << QStringLiteral("§ 5.1 Welding");
+        QTest::newRow("capital word") << "A Title of nothing"
+                                      << "";
+        QTest::newRow("sentence") << "1 The pump shall run."
+                                  << "";
+        QTest::newRow("lower case") << "2 pumps shall be installed"
+                                    << "";
+        QTest::newRow("unit") << "3.5 mm plate"
+                              << "";
+        QTest::newRow("year") << "2024 Annual report"
+                              << "";
+        QTest::newRow("quantity") << "773.3 PSIA"
+                                  << "";
+        QTest::newRow("number only") << "12"
+                                     << "";
+        QTest::newRow("contents line") << "4.2 Pumps . . . . . . 12"
+                                       << "";
+        QTest::newRow("list item") << "3 Valves, pipes;"
+                                   << "";
     }
 
     void headings()
@@ -229,15 +254,39 @@ private slots:
         QCOMPARE(numbered_heading(line), heading);
     }
 
+    // Every word of a scanned line is a line of its own; the pieces of one printed line are
+    // joined, a piece beyond a column gap or on the next line is not.
+    void fragments_are_joined()
+    {
+        auto piece = [](const QString& text, double left, double right, double top) {
+            return fitz::LineBox { text, QRectF(left, top, right - left, 10), QPointF(1, 0), 9,
+                text == "2.4.12" };
+        };
+        const QList<fitz::LineBox> joined = join_fragments({
+            piece("2.4.12", 72, 100, 100),
+            piece("Assigned", 106, 140, 100.5),
+            piece("Energy", 148, 175, 100),
+            piece("Column", 320, 350, 100),
+            piece("Next line", 72, 120, 112),
+        });
+        QCOMPARE(joined.size(), 3);
+        QCOMPARE(joined[0].text, QStringLiteral("2.4.12 Assigned Energy"));
+        QCOMPARE(joined[0].box, QRectF(72, 100, 103, 10.5));
+        QVERIFY(joined[0].bold);
+        QCOMPARE(joined[1].text, QStringLiteral("Column"));
+        QCOMPARE(joined[2].text, QStringLiteral("Next line"));
+    }
+
     void collapsing_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("collapsed");
-        QTest::newRow("white space") << " a \t b\u00A0 c\n" << "a b c";
+        QTest::newRow("white space") << " a \t b\u00A0 c\n"
+                                     << "a b c";
         QTest::newRow("cut at 200") << QString(250, 'x') << QString(200, 'x');
         // A character beyond the basic plane across the cut is left out whole.
-        QTest::newRow("astral at the cut") << QString(199, 'x') + QStringLiteral("\U0001D11E tail")
-                                           << QString(199, 'x');
+        QTest::newRow("astral at the cut")
+            << QString(199, 'x') + QStringLiteral("\U0001D11E tail") << QString(199, 'x');
     }
 
     void collapsing()
@@ -274,7 +323,8 @@ private slots:
         for (auto it = first.begin(); it != first.end(); ++it)
             keys << qstr(it.key());
         QCOMPARE(keys,
-            QStringList({ "internal", "response", "norm_x", "norm_y", "extra", "quote", "clause" }));
+            QStringList(
+                { "internal", "response", "norm_x", "norm_y", "extra", "quote", "clause" }));
         QCOMPARE(stored_anchor(first),
             (ClauseAnchor { "The pump shall run dry for one hour.", "2.1 General" }));
         QCOMPARE(stored_anchor(store["0"]["1.2"]), (ClauseAnchor { "kept", "by hand" }));

@@ -33,8 +33,9 @@ std::function<int(QDialog&)> save_with(const QString& response, Shown* shown)
     return [=](QDialog& d) {
         auto* clause = d.findChild<QLabel*>("lbl_clause");
         auto* quote = d.findChild<QLabel*>("lbl_quote");
-        *shown = { d.findChild<QLabel*>("lbl_header")->text(), clause->text(), quote->text(),
-            !clause->isHidden(), !quote->isHidden() };
+        *shown = { d.findChild<QLabel*>("lbl_header")->text(), clause ? clause->text() : "",
+            quote ? quote->text() : "", clause && !clause->isHidden(),
+            quote && !quote->isHidden() };
         d.findChild<QPlainTextEdit*>("txt_response")->setPlainText(response);
         d.findChild<QPushButton*>("btn_save")->click();
         return d.result();
@@ -66,8 +67,8 @@ private slots:
     {
         pdf = tmp.filePath("spec.pdf");
         save_file_whole(pdf,
-            text_pdf({ TextPageSpec { { { 72, 700, "3.1 Flanges" },
-                { 72, 680, "Flanges are PN16." } } } }));
+            text_pdf({ TextPageSpec {
+                { { 72, 700, "3.1 Flanges" }, { 72, 680, "Flanges are PN16." } } } }));
     }
 
     void init() { QFile::remove(comment_file()); }

@@ -16,6 +16,19 @@ using namespace quillery::test;
 
 namespace {
 
+// The store less the clause anchors that points without them are given when shown.
+Json without_anchors(Json store)
+{
+    for (auto& [key, page] : store.items())
+        if (page.is_object())
+            for (auto& [id, record] : page.items())
+                if (record.is_object()) {
+                    record.erase("quote");
+                    record.erase("clause");
+                }
+    return store;
+}
+
 QList<QList<Marker>> all_markers(PDFViewer& v)
 {
     QList<QList<Marker>> lists;
@@ -193,7 +206,7 @@ private slots:
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(v.dialogs->file_questions.isEmpty());
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(v->comments_db, parse_json(kStored));
+        QCOMPARE(without_anchors(v->comments_db), parse_json(kStored));
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
@@ -206,7 +219,7 @@ private slots:
         // The key beyond the pages stays and is written back; the store order is kept.
         status.lines.clear();
         v->auto_save_comments();
-        QCOMPARE(read_file(path), platform_text(QString::fromUtf8(kStored)));
+        QCOMPARE(without_anchors(read_comment_file(path)), parse_json(kStored));
     }
 
     void load_leaves_missing_pages_without_entries()
@@ -221,12 +234,12 @@ private slots:
         save_file_whole(chosen, R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})");
         v.dialogs->file_answers.push_back(chosen);
         v->load_comments(false);
-        QCOMPARE(v->comments_db,
+        QCOMPARE(without_anchors(v->comments_db),
             parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         // The next auto-save writes under the document's own name, only the entries that exist.
         v->auto_save_comments();
-        QCOMPARE(read_comment_file(comment_file(dir.path(), "five_NoRef.json")),
+        QCOMPARE(without_anchors(read_comment_file(comment_file(dir.path(), "five_NoRef.json"))),
             read_comment_file(chosen));
     }
 
@@ -354,7 +367,7 @@ private slots:
         StatusCapture status;
         v->load_pdf(); // "Open PDF"
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(v->comments_db, parse_json(kStored));
+        QCOMPARE(without_anchors(v->comments_db), parse_json(kStored));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
 
@@ -363,7 +376,7 @@ private slots:
         v->handle_pdf_click(QPoint(300, 700), 1);
         Json expected = parse_json(kStored);
         expected["1"] = Json::object();
-        QCOMPARE(read_comment_file(path), expected);
+        QCOMPARE(without_anchors(read_comment_file(path)), expected);
     }
 
     void damaged_file_is_kept_aside_before_a_click_writes()

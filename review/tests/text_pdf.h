@@ -55,14 +55,16 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
     QList<QByteArray> objects(outline_root + int(outline.size()) + 1);
 
     objects[1] = "<< /Type /Catalog /Pages 2 0 R"
-        + (outline.isEmpty() ? QByteArray() : " /Outlines " + QByteArray::number(outline_root) + " 0 R")
+        + (outline.isEmpty() ? QByteArray()
+                             : " /Outlines " + QByteArray::number(outline_root) + " 0 R")
         + " >>";
     QByteArray kids;
     for (int i = 0; i < pages.size(); ++i)
         kids += QByteArray::number(page_obj(i)) + " 0 R ";
     objects[2]
         = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>";
-    objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    objects[3]
+        = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
     for (int i = 0; i < pages.size(); ++i) {
         const TextPageSpec& p = pages[i];
         QByteArray content;
@@ -98,8 +100,8 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
             const QList<int> list = children(of);
             if (list.isEmpty())
                 return QByteArray();
-            return " /First " + ref(entry_obj(list.first())) + " /Last " + ref(entry_obj(list.last()))
-                + " /Count " + QByteArray::number(list.size());
+            return " /First " + ref(entry_obj(list.first())) + " /Last "
+                + ref(entry_obj(list.last())) + " /Count " + QByteArray::number(list.size());
         };
         objects[outline_root] = "<< /Type /Outlines" + links(-1) + " >>";
         for (int i = 0; i < outline.size(); ++i) {
@@ -126,8 +128,8 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
     out += "xref\n0 " + QByteArray::number(objects.size()) + "\n0000000000 65535 f \n";
     for (int n = 1; n < objects.size(); ++n)
         out += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size()) + " /Root 1 0 R >>\nstartxref\n"
-        + QByteArray::number(xref) + "\n%%EOF\n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size())
+        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
     return out;
 }
 
