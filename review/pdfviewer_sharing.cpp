@@ -91,7 +91,7 @@ void PDFViewer::take_over_document()
     if (!document_read_only || !document_lock)
         return;
     const LockOwner owner = document_lock->owner();
-    MessageSpec spec;
+    MessageBoxContent spec;
     spec.icon = QMessageBox::Warning;
     spec.title = QStringLiteral("Take over");
     spec.text = QStringLiteral("Take this document over from %1 on %2?")

@@ -63,7 +63,7 @@ private slots:
         QVERIFY(!read_file(xlsx).contains("never shown"));
 
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QStringLiteral("Report Generated"));
         QCOMPARE(box.text,
             QStringLiteral("The resolution sheet has been successfully created:\n\n"

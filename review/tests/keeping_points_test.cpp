@@ -162,7 +162,7 @@ private slots:
         }
         QCOMPARE(markers_on(v, 0), 0);
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QStringLiteral("Loading error"));
         QCOMPARE(status.lines.size(), 1);
         const QString aside

@@ -108,7 +108,7 @@ private slots:
         project = tmp.filePath(QString::number(++folders));
         QDir().mkpath(project);
         doc = project + "/spec.pdf";
-        make_pdf(doc, { PageSpec {}, PageSpec {} });
+        make_pdf(doc, { PageFixture {}, PageFixture {} });
         comments = project + "/Review and Response/spec_NoRef.json";
     }
 

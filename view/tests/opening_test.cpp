@@ -146,7 +146,7 @@ private slots:
         QVERIFY(threw);
         QCOMPARE(v->doc.get(), before);
         QCOMPARE(v.dialogs->messages.size(), 1);
-        const MessageSpec& box = v.dialogs->messages[0];
+        const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.title, "Cannot open " + name);
         QVERIFY(box.text.startsWith("Cannot open " + name + ":\n"));
