@@ -12,6 +12,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/long_names.h"
 
 namespace quillery {
 
@@ -53,14 +54,28 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // "{comment file}{tail}" beside the comment file, shortened by the long-names rule when
+    // the name would pass the file system's limit.
+    QString beside(const QString& comment_file, const QString& tail)
+    {
+        const QFileInfo info(comment_file);
+        const QString name = fit_file_name(info.fileName(), tail);
+        const QString folder = comment_file.left(comment_file.size() - info.fileName().size());
+        return folder + name;
+    }
+
+} // namespace
+
 QString lock_path_for(const QString& comment_file)
 {
-    return comment_file + QStringLiteral(".lock");
+    return beside(comment_file, QStringLiteral(".lock"));
 }
 
 QString lock_owner_path_for(const QString& comment_file)
 {
-    return comment_file + QStringLiteral(".lock.owner");
+    return beside(comment_file, QStringLiteral(".lock.owner"));
 }
 
 QString read_only_text(const LockOwner& owner)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -56,6 +57,15 @@ private slots:
             QString("/p/Review and Response/spec_NoRef.json.lock"));
         QCOMPARE(
             lock_owner_path_for("/p/spec_NoRef.json"), QString("/p/spec_NoRef.json.lock.owner"));
+        // A comment file whose name is at the file system's limit: its lock's names are
+        // shortened by the long-names rule, each within the limit.
+        const QString longest = "/p/" + QString(250, 'L') + ".json";
+        for (const QString& path : { lock_path_for(longest), lock_owner_path_for(longest) }) {
+            QVERIFY(QFileInfo(path).fileName().toUtf8().size() <= 255);
+            QVERIFY(path.startsWith("/p/LLLL"));
+        }
+        QVERIFY(lock_path_for(longest).endsWith(".lock"));
+        QVERIFY(lock_owner_path_for(longest).endsWith(".lock.owner"));
     }
 
     void second_window_finds_it_held_until_the_first_lets_go()
