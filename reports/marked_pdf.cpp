@@ -87,8 +87,8 @@ bool same_file(const QString& a, const QString& b)
 #endif
 }
 
-void write_marked_pdf(
-    const QString& source_path, const Json& comments_db, const QString& target_path)
+void write_marked_pdf(const QString& source_path, const Json& comments_db,
+    const QString& target_path, const QString& password)
 {
     // The source is also the open document; writing over it would replace the reviewed
     // file itself with its marked copy.
@@ -96,7 +96,7 @@ void write_marked_pdf(
         throw IoError(QStringLiteral("'%1' is the open document itself; choose another file name.")
                           .arg(target_path));
 
-    std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path);
+    std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path, password);
     const int count = copy->page_count();
     for (int i = 0; i < count; ++i) {
         const QList<StoredPoint> points = points_on_page(comments_db, i);

@@ -143,7 +143,8 @@ struct PageMark {
 class MarkedPdf {
 public:
     // Opens `path`. Throws RenderError when it cannot be opened or is not a PDF.
-    static std::unique_ptr<MarkedPdf> open(const QString& path);
+    static std::unique_ptr<MarkedPdf> open(
+        const QString& path, const QString& password = QString());
     ~MarkedPdf();
     MarkedPdf(const MarkedPdf&) = delete;
     MarkedPdf& operator=(const MarkedPdf&) = delete;

@@ -141,12 +141,13 @@ MarkedPdf::MarkedPdf()
 
 MarkedPdf::~MarkedPdf() = default;
 
-std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path)
+std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path, const QString& password)
 {
     fz_context* ctx = base_context();
     std::unique_ptr<MarkedPdf> result(new MarkedPdf());
     Impl* d = result->d_.get();
     const QByteArray name = path.toUtf8();
+    const QByteArray key = password.toUtf8();
     guarded(ctx, [&] {
         fz_document* doc = nullptr;
         fz_var(doc);
@@ -156,7 +157,9 @@ std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path)
             pdf_document* pdf = pdf_specifics(ctx, doc);
             if (!pdf)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "not a PDF document");
-            if (pdf_needs_password(ctx, pdf))
+            // A protected document is copied with its protection kept (same password).
+            if (pdf_needs_password(ctx, pdf)
+                && (key.isEmpty() || !pdf_authenticate_password(ctx, pdf, key.constData())))
                 fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
             d->doc = pdf_keep_document(ctx, pdf);
             d->label_font = fz_new_base14_font(ctx, "Helvetica-Bold");

@@ -4,8 +4,10 @@
 
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "app/files.h"
@@ -199,6 +201,23 @@ private slots:
         v->open_find_bar();
         v->start_search("hello secret");
         QTRY_COMPARE(v->find_bar->count_label()->text(), QStringLiteral("1 of 1"));
+        // The printable copy with its dots is made from it too, protected as the document is.
+        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
+            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText("dot");
+            d.findChild<QAbstractButton*>("btn_save")->click();
+            return d.result();
+        });
+        v->handle_pdf_click(QPoint(40, 40), 0);
+        const QString marked = tmp.filePath("locked_marked.pdf");
+        v.dialogs->file_answers.push_back(marked);
+        const int boxes = v.dialogs->messages.size();
+        v->export_marked_pdf();
+        QCOMPARE(v.dialogs->messages.size(), boxes + 1);
+        QCOMPARE(v.dialogs->messages.back().title, QStringLiteral("Succes"));
+        QVERIFY_THROWS_EXCEPTION(fitz::PasswordError, fitz::Document::open(marked));
+        const QColor dot
+            = fitz::Document::open(marked, "secret")->render(0, QTransform()).pixelColor(40, 47);
+        QVERIFY2(dot.red() > 200 && dot.green() < 80, qPrintable(dot.name()));
     }
 };
 
