@@ -50,6 +50,9 @@ namespace fitz {
     class Document;
     class TextSearch;
 }
+namespace reports {
+    struct ReportReadyBox;
+}
 
 class PDFViewer : public QMainWindow {
     Q_OBJECT
@@ -157,6 +160,8 @@ public:
     void export_marked_pdf();
     void show_report_success_dialog(
         const QString& report_path, const QString& txt_path = QString());
+    // Shows a ready box and opens the file of the button chosen with the desktop opener.
+    void show_ready_box(const reports::ReportReadyBox& box);
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
     // (reports/pdfviewer_sheet.cpp).
     void export_resolution_sheet();

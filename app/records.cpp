@@ -23,6 +23,19 @@ std::string page_key(int page_index)
     return std::to_string(page_index);
 }
 
+int page_index_of(const std::string& key)
+{
+    if (key.empty() || key.size() > 9)
+        return -1;
+    int n = 0;
+    for (const char c : key) {
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 QList<StoredPoint> points_of_entry(const Json& entry)
 {
     QList<StoredPoint> points;

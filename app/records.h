@@ -21,6 +21,8 @@ inline constexpr char kInternal[] = "internal";
 inline constexpr char kResponse[] = "response";
 inline constexpr char kNormX[] = "norm_x";
 inline constexpr char kNormY[] = "norm_y";
+inline constexpr char kQuote[] = "quote";
+inline constexpr char kClause[] = "clause";
 
 // The standard members of the project record, in their order.
 inline constexpr QLatin1StringView kProjectName { "Projectname" };
@@ -43,6 +45,8 @@ double record_number(const Json& record, const char* key);
 
 // The page key of a page index: the index in decimal.
 std::string page_key(int page_index);
+// The page index of a page key of decimal digits (at most nine), or -1 when it is none.
+int page_index_of(const std::string& key);
 
 // One point of a page entry of the comment store as its readers need it.
 struct StoredPoint {

@@ -81,50 +81,48 @@ void PDFViewer::save_project_notes()
     }
     const QString path = join_path(project_path, kNotesFileName);
 
-    if (!notes_loaded_for_project && entry_exists(path)) {
+    // Combines the stored notes with this window's through `combine` and says `done`. A
+    // stored file with bad content is kept aside and the write goes on; one that cannot be
+    // read at all (or moved aside) is not replaced unseen: false, and nothing is written.
+    const auto combine_with_stored = [&](const auto& combine, const QString& done) {
         try {
-            Json stored = read_notes_file(path);
-            for (Json& note : notes_db)
-                stored.push_back(std::move(note));
-            notes_db = std::move(stored);
+            notes_db = combine(read_notes_file(path));
             update_notes_list_ui();
-            status_line(
-                QStringLiteral("Notes already stored in %1 were read in and kept before saving")
-                    .arg(path));
+            status_line(done);
         } catch (const FormatError&) {
             try {
                 const QString aside = keep_aside(path);
                 status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
             } catch (const IoError& e) {
                 status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
-                return;
+                return false;
             }
         } catch (const IoError& e) {
-            // Could not be read at all: it is not replaced unseen.
             status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
-            return;
+            return false;
         }
+        return true;
+    };
+    if (!notes_loaded_for_project && entry_exists(path)) {
+        const bool go_on = combine_with_stored(
+            [&](Json stored) {
+                for (Json& note : notes_db)
+                    stored.push_back(std::move(note));
+                return stored;
+            },
+            QStringLiteral("Notes already stored in %1 were read in and kept before saving")
+                .arg(path));
+        if (!go_on)
+            return;
         notes_loaded_for_project = true;
     } else if (file_guard.changed_on_disk(path) && QFileInfo(path).isFile()) {
         // Another window (or a sync tool) saved notes since this one read or wrote them:
         // both windows' notes are kept.
-        try {
-            notes_db = merge_notes(read_notes_file(path), notes_db);
-            update_notes_list_ui();
-            status_line(
-                QStringLiteral("Notes merged with the ones saved meanwhile in %1").arg(path));
-        } catch (const FormatError&) {
-            try {
-                const QString aside = keep_aside(path);
-                status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
-            } catch (const IoError& e) {
-                status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
-                return;
-            }
-        } catch (const IoError& e) {
-            status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+        const bool go_on = combine_with_stored(
+            [&](Json stored) { return merge_notes(std::move(stored), notes_db); },
+            QStringLiteral("Notes merged with the ones saved meanwhile in %1").arg(path));
+        if (!go_on)
             return;
-        }
     }
 
     try {

@@ -129,7 +129,11 @@ void PDFViewer::export_marked_pdf()
 
 void PDFViewer::show_report_success_dialog(const QString& report_path, const QString& txt_path)
 {
-    const reports::ReportReadyBox box = reports::report_ready_box(report_path, txt_path);
+    show_ready_box(reports::report_ready_box(report_path, txt_path));
+}
+
+void PDFViewer::show_ready_box(const reports::ReportReadyBox& box)
+{
     const int chosen = dialogs().message(this, box.spec);
     if (chosen < 0 || chosen >= box.targets.size() || box.targets[chosen].isEmpty())
         return;

@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/records.h"
 #include "app/status.h"
 #include "reports/customer_report.h"
 #include "reports/report_ready_dialog.h"
@@ -56,7 +57,7 @@ void PDFViewer::export_resolution_sheet()
                 throw IoError(error);
         }
         const QList<reports::SheetRow> rows = reports::gather_sheet_rows(
-            project_path, review_folder, project_info.value(QStringLiteral("Internal ref")));
+            project_path, review_folder, project_info.value(kInternalRef));
         reports::write_sheet_xlsx(xlsx_path, rows);
         save_file_whole(csv_path, reports::sheet_csv(rows));
     } catch (const Error& e) {
@@ -66,14 +67,7 @@ void PDFViewer::export_resolution_sheet()
     }
     status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
 
-    const reports::ReportReadyBox box = sheet_ready_box(xlsx_path, csv_path);
-    const int chosen = dialogs().message(this, box.spec);
-    if (chosen < 0 || chosen >= box.targets.size() || box.targets[chosen].isEmpty())
-        return;
-    const QString error = reports::open_with_desktop(box.targets[chosen]);
-    if (!error.isEmpty())
-        show_critical(dialogs(), this, QStringLiteral("Opening error"),
-            QStringLiteral("Could not open the file: ") + error);
+    show_ready_box(sheet_ready_box(xlsx_path, csv_path));
 }
 
 } // namespace quillery

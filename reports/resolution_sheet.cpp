@@ -14,6 +14,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/records.h"
 #include "review/clause_anchor.h"
 #include "review/comment_store.h"
 #include "view/fitz.h"
@@ -44,20 +45,6 @@ QString sheet_file_name(const QString& project_name, const QString& extension)
 
 namespace {
 
-    // The page index of a page key of decimal digits, or -1.
-    int page_index_of(const std::string& key)
-    {
-        if (key.empty() || key.size() > 9)
-            return -1;
-        int n = 0;
-        for (const char c : key) {
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
-    }
-
     // The anchors of one specification file's points, its document opened on first need.
     class DocumentAnchors {
     public:
@@ -81,12 +68,12 @@ namespace {
                 finder_.emplace(std::move(doc));
             }
             ClauseAnchor computed = finder_->anchor_at(
-                page_index, record_number(record, "norm_x"), record_number(record, "norm_y"));
+                page_index, record_number(record, kNormX), record_number(record, kNormY));
             // A member that the record holds is kept.
             const ClauseAnchor stored = stored_anchor(record);
-            if (record.contains("quote"))
+            if (record.contains(kQuote))
                 computed.quote = stored.quote;
-            if (record.contains("clause"))
+            if (record.contains(kClause))
                 computed.clause = stored.clause;
             return computed;
         }

@@ -284,15 +284,15 @@ ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_
 
 ClauseAnchor stored_anchor(const Json& record)
 {
-    return { record_text(record, "quote"), record_text(record, "clause") };
+    return { record_text(record, kQuote), record_text(record, kClause) };
 }
 
 bool has_anchor(const Json& record)
 {
     if (!record.is_object())
         return false;
-    const auto quote = record.find("quote");
-    const auto clause = record.find("clause");
+    const auto quote = record.find(kQuote);
+    const auto clause = record.find(kClause);
     return quote != record.end() && quote->is_string() && clause != record.end()
         && clause->is_string();
 }
@@ -301,8 +301,8 @@ void set_anchor(Json& record, const ClauseAnchor& anchor)
 {
     if (!record.is_object())
         return;
-    record["quote"] = ustr(anchor.quote);
-    record["clause"] = ustr(anchor.clause);
+    record[kQuote] = ustr(anchor.quote);
+    record[kClause] = ustr(anchor.clause);
 }
 
 int fill_missing_anchors(Json& store, AnchorFinder& finder)
@@ -322,10 +322,10 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
             if (!record.is_object() || has_anchor(record))
                 continue;
             const ClauseAnchor computed = finder.anchor_at(
-                index, record_number(record, "norm_x"), record_number(record, "norm_y"));
+                index, record_number(record, kNormX), record_number(record, kNormY));
             // A member the record already holds as text stays as it is.
-            for (const auto& [key, value] : { std::pair { "quote", computed.quote },
-                     std::pair { "clause", computed.clause } }) {
+            for (const auto& [key, value] :
+                { std::pair { kQuote, computed.quote }, std::pair { kClause, computed.clause } }) {
                 const auto it = record.find(key);
                 if (it == record.end() || !it->is_string())
                     record[key] = ustr(value);

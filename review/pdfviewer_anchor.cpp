@@ -30,7 +30,7 @@ ClauseAnchor PDFViewer::point_anchor(int page_index, const Json& record)
     if (has_anchor(record))
         return stored_anchor(record);
     return anchor_at(
-        page_index, QPointF(record_number(record, "norm_x"), record_number(record, "norm_y")));
+        page_index, QPointF(record_number(record, kNormX), record_number(record, kNormY)));
 }
 
 void PDFViewer::fill_anchors()

@@ -340,7 +340,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
                 // The click only chose the point: it keeps its stored position.
                 Json& stored = entry[id_key];
                 update_point_record(stored, answer.internal, answer.response,
-                    record_number(stored, "norm_x"), record_number(stored, "norm_y"));
+                    record_number(stored, kNormX), record_number(stored, kNormY));
             }
         }
     } else {

@@ -9,6 +9,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "app/records.h"
 #include "app/status.h"
 #include "review/document_lock.h"
 #include "review/naming.h"
@@ -54,8 +55,8 @@ void PDFViewer::lock_document(bool report)
     if (!doc)
         return;
     // The lock lies beside the comment file, so the review folder is made now.
-    const SaveName name = save_directory_and_name(doc->path(), project_path,
-        project_info.value(QStringLiteral("Internal ref")), QStringLiteral(".json"));
+    const SaveName name = save_directory_and_name(
+        doc->path(), project_path, project_info.value(kInternalRef), QStringLiteral(".json"));
     // No review folder: no comment file can be written either, and the write says so.
     if (!name.error.isEmpty())
         return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/records.h"
 #include "review/comment_store.h"
 
 namespace quillery {
@@ -27,7 +28,7 @@ namespace {
 
     QString clause_text(const PointRow& row)
     {
-        return record_text(row.record, "clause");
+        return record_text(row.record, kClause);
     }
 
     QString whole(const PointRow&, const QString& text)
@@ -42,20 +43,6 @@ namespace {
     bool is_digit(QChar c)
     {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    }
-
-    // The page index of a page key of decimal digits, or -1 when it is none.
-    int page_index_of(const std::string& key)
-    {
-        if (key.empty() || key.size() > 9)
-            return -1;
-        int n = 0;
-        for (const char c : key) {
-            if (c < '0' || c > '9')
-                return -1;
-            n = n * 10 + (c - '0');
-        }
-        return n;
     }
 
 } // namespace

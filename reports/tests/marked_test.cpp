@@ -5,6 +5,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/tests/support/test_files.h"
 #include "reports/marked_pdf.h"
 #include "view/fitz.h"
 
@@ -30,19 +31,7 @@ QByteArray raw_pdf(int rotate)
         "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype off : offsets)
-        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::pdf_from_objects(objects);
 }
 
 Json store_with(const QList<QPair<QString, QPointF>>& points, const char* key = "0")
@@ -76,19 +65,7 @@ QByteArray dark_pdf(bool annotated)
             + QByteArray::number(green.size()) + " >>\nstream\n" + green + "endstream",
         "<< /Type /Annot /Subtype /Square /F 4 /Rect [250 50 350 110] /AP << /N 6 0 R >> >>",
     };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (const qsizetype off : offsets)
-        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1)
-        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return test::pdf_from_objects(objects);
 }
 
 bool is_green(QRgb c)

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include "app/tests/support/test_files.h"
+
 namespace quillery::test {
 
 // One line of text: its baseline start in PDF space (points, y growing upwards) and its
@@ -118,19 +120,7 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
         }
     }
 
-    QByteArray out = "%PDF-1.4\n";
-    QList<qsizetype> offsets(objects.size(), 0);
-    for (int n = 1; n < objects.size(); ++n) {
-        offsets[n] = out.size();
-        out += QByteArray::number(n) + " 0 obj\n" + objects[n] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size()) + "\n0000000000 65535 f \n";
-    for (int n = 1; n < objects.size(); ++n)
-        out += QByteArray::number(offsets[n]).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<< /Size " + QByteArray::number(objects.size())
-        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return test::pdf_from_objects(objects.mid(1)); // objects[0] stands for object 0
 }
 
 } // namespace quillery::test

@@ -2,7 +2,9 @@
 // Raw file bytes for test fixtures: header-only, so tests of the widget-free libraries
 // can use it without linking the test support library.
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QTest>
 
 namespace quillery::test {
@@ -22,6 +24,26 @@ inline QByteArray get(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+// A PDF file of `objects` (object i + 1 is objects[i]; object 1 is the catalog) with a
+// correct cross-reference table; `trailer` adds entries to the trailer after /Root.
+inline QByteArray pdf_from_objects(
+    const QList<QByteArray>& objects, const QByteArray& trailer = QByteArray())
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R" + trailer
+        + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
 }
 
 } // namespace quillery::test
