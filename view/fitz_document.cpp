@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <mutex>
+
+#include "view/fitz.h"
+#include "view/fitz_bounds.h"
+#include "view/fitz_context.h"
+
+namespace quillery::fitz {
+
+namespace {
+    // Display lists kept per document: the pages just drawn are drawn again at the next
+    // zoom step, and the pieces of a large page share one.
+    constexpr size_t kKeptLists = 12;
+} // namespace
+
+Document::Impl::~Impl()
+{
+    // The last reference may go on a rendering thread: each thread has its own context.
+    fz_context* ctx = thread_context();
+    for (auto& [index, list] : lists)
+        fz_drop_display_list(ctx, list);
+    if (doc)
+        fz_drop_document(ctx, doc);
+}
+
+fz_display_list* Document::Impl::display_list(fz_context* ctx, int index, fz_cookie* cookie)
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = lists.begin(); it != lists.end(); ++it)
+        if (it->first == index) {
+            lists.splice(lists.begin(), lists, it);
+            return fz_keep_display_list(ctx, it->second);
+        }
+    fz_display_list* list = nullptr;
+    guarded(ctx, [&] {
+        fz_page* page = nullptr;
+        fz_device* dev = nullptr;
+        fz_var(page);
+        fz_var(dev);
+        fz_var(list);
+        fz_try(ctx)
+        {
+            page = fz_load_page(ctx, doc, index);
+            // The page as it is drawn for display: contents, annotations and form fields.
+            list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
+            dev = fz_new_list_device(ctx, list);
+            fz_run_page(ctx, page, dev, fz_identity, cookie);
+            fz_close_device(ctx, dev);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_device(ctx, dev);
+            fz_drop_page(ctx, page);
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_display_list(ctx, list);
+            list = nullptr;
+            fz_rethrow(ctx);
+        }
+    });
+    // A recording cut short by the cookie is used (and dropped) by its caller only.
+    if (cookie && cookie->abort)
+        return list;
+    lists.emplace_front(index, fz_keep_display_list(ctx, list));
+    if (lists.size() > kKeptLists) {
+        fz_drop_display_list(ctx, lists.back().second);
+        lists.pop_back();
+    }
+    return list;
+}
+
+bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password)
+{
+    if (!fz_needs_password(ctx, doc))
+        return true;
+    return !password.isEmpty() && fz_authenticate_password(ctx, doc, password.constData()) != 0;
+}
+
+std::shared_ptr<Document> Document::open(const QString& path, const QString& password)
+{
+    fz_context* ctx = base_context();
+    auto impl = std::make_unique<Impl>();
+    const QByteArray name = path.toUtf8();
+    const QByteArray key = password.toUtf8();
+    int count = 0;
+    int refused = 0;
+    fz_document* doc = nullptr;
+    guarded(ctx, [&] {
+        fz_var(doc);
+        fz_try(ctx)
+        {
+            doc = fz_open_document(ctx, name.constData());
+            if (open_with_password(ctx, doc, key))
+                count = fz_count_pages(ctx, doc);
+            else
+                refused = 1;
+        }
+        fz_catch(ctx)
+        {
+            fz_drop_document(ctx, doc);
+            doc = nullptr;
+            fz_rethrow(ctx);
+        }
+    });
+    if (refused) {
+        guarded(ctx, [&] { fz_drop_document(ctx, doc); });
+        throw PasswordError(key.isEmpty()
+                ? QStringLiteral("the document is protected by a password")
+                : QStringLiteral("the password is not right"));
+    }
+    impl->doc = doc;
+    read_page_bounds(ctx, doc, std::max(count, 0), impl->bounds, impl->missing);
+    std::shared_ptr<Document> result(new Document());
+    result->path_ = path;
+    result->password_ = password;
+    result->page_count_ = count;
+    result->d_ = std::move(impl);
+    return result;
+}
+
+bool Document::known_kind(const QString& path)
+{
+    fz_context* ctx = base_context();
+    const QByteArray name = path.toUtf8();
+    int known = 0;
+    try {
+        guarded(ctx, [&] { known = fz_recognize_document(ctx, name.constData()) != nullptr; });
+    } catch (const RenderError&) {
+        return false;
+    }
+    return known != 0;
+}
+
+Document::~Document() = default;
+
+QRectF Document::page_bounds(int index) const
+{
+    const fz_rect r = d_->bound(index);
+    return QRectF(r.x0, r.y0, double(r.x1) - r.x0, double(r.y1) - r.y0);
+}
+
+bool Document::page_box_missing(int index) const
+{
+    d_->bound(index); // range check
+    return d_->missing[size_t(index)] != 0;
+}
+
+QRect Document::pixmap_rect(int index, const QTransform& matrix) const
+{
+    const fz_irect b = fz_round_rect(fz_transform_rect(d_->bound(index), to_fz(matrix)));
+    return QRect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+}
+
+QImage Document::render(int index, const QTransform& matrix, QPoint* origin) const
+{
+    fz_context* ctx = thread_context();
+    if (index < 0 || index >= page_count_)
+        throw RenderError(QStringLiteral("page %1 out of range").arg(index));
+    fz_page* page = nullptr;
+    fz_pixmap* pix = nullptr;
+    const fz_matrix ctm = to_fz(matrix);
+    {
+        const std::lock_guard<std::mutex> lock(d_->mutex);
+        guarded(ctx, [&] {
+            fz_var(page);
+            fz_try(ctx)
+            {
+                page = fz_load_page(ctx, d_->doc, index);
+                pix = fz_new_pixmap_from_page(ctx, page, ctm, fz_device_rgb(ctx), 0);
+            }
+            fz_always(ctx)
+            {
+                fz_drop_page(ctx, page);
+            }
+            fz_catch(ctx)
+            {
+                fz_rethrow(ctx);
+            }
+        });
+    }
+    std::unique_ptr<fz_pixmap, void (*)(fz_pixmap*)> owner(
+        pix, [](fz_pixmap* p) { fz_drop_pixmap(thread_context(), p); });
+    if (origin)
+        *origin = QPoint(pix->x, pix->y);
+    const QImage view(pix->samples, pix->w, pix->h, qsizetype(pix->stride), QImage::Format_RGB888);
+    return view.copy();
+}
+
+} // namespace quillery::fitz
