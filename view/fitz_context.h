@@ -96,6 +96,8 @@ struct Document::Impl {
     std::mutex known_mutex; // with `read_more`: waiting for pages to be read
     std::condition_variable read_more;
     std::atomic<bool> stopping { false };
+    std::atomic<int> drawing { 0 }; // threads waiting for `mutex` to draw a page: the reader
+                                    // lets them go first
     std::thread reader;
     // Display lists of the pages drawn last, most recent first; guarded by `mutex`.
     std::list<std::pair<int, fz_display_list*>> lists;

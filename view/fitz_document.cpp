@@ -1,5 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "view/fitz.h"
 #include "view/fitz_bounds.h"
@@ -18,6 +25,14 @@ namespace {
     constexpr int kReadAtOnce = 256;
     constexpr int kFirstPages = 64;
     constexpr int kReaderRun = 64;
+
+    // The reader thread gives way to the window and the page renderers.
+    void lower_this_threads_priority()
+    {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+    }
 } // namespace
 
 Document::Impl::~Impl()
@@ -72,8 +87,12 @@ void Document::Impl::read_bounds(fz_context* ctx, int count)
     }
     reader = std::thread([this, own, pages = std::move(pages)]() mutable {
         set_thread_context(own);
+        lower_this_threads_priority();
         bool finished = false;
         while (!finished && !stopping) {
+            // A page to be drawn goes first: it is what the reviewer waits for.
+            while (drawing > 0 && !stopping)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 finished = pages->read(own, kReaderRun, bounds, missing);
@@ -95,7 +114,9 @@ void Document::Impl::read_bounds(fz_context* ctx, int count)
 
 fz_display_list* Document::Impl::display_list(fz_context* ctx, int index, fz_cookie* cookie)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
+    ++drawing;
+    std::unique_lock<std::mutex> lock(mutex);
+    --drawing;
     for (auto it = lists.begin(); it != lists.end(); ++it)
         if (it->first == index) {
             lists.splice(lists.begin(), lists, it);

@@ -119,6 +119,11 @@ void PageView::lay_out()
             pool_->set_jobs({});
     }
 
+    // A new document shows its top: the pages seen there are rendered while the column is
+    // being built.
+    if (!same_doc && n > 0)
+        start_top_pages(doc, matrix);
+
     QVBoxLayout* column = viewer_->page_layout;
     // Widgets beyond the new page count go (their images at once, the widgets once control
     // is back in the event loop).
@@ -425,6 +430,11 @@ void PageView::update_view()
     release_over_budget();
     if (!pool_ && jobs.empty())
         return;
+    pool().set_jobs(std::move(jobs));
+}
+
+fitz::RenderPool& PageView::pool()
+{
     if (!pool_)
         pool_ = std::make_unique<fitz::RenderPool>(
             fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
@@ -433,7 +443,31 @@ void PageView::update_view()
                     this, [this, result] { run_operation([&] { place(result); }); },
                     Qt::QueuedConnection);
             });
-    pool_->set_jobs(std::move(jobs));
+    return *pool_;
+}
+
+void PageView::start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix)
+{
+    QScrollArea* area = viewer_->scroll_area;
+    if (!area->isVisible())
+        return;
+    const int height = area->viewport()->height();
+    const int spacing = std::max(0, viewer_->page_layout->spacing());
+    int y = viewer_->page_layout->contentsMargins().top();
+    std::vector<fitz::RenderJob> jobs;
+    const int read = doc->pages_with_bounds();
+    for (int i = 0; i < read && y < height; ++i) {
+        const QRect rect = doc->pixmap_rect(i, matrix);
+        if (image_bytes(rect.size()) > tile_limit_)
+            break; // rendered in pieces, once the column is there
+        const quint64 ticket = next_ticket_++;
+        // The first layout wants the same pieces and lets these go on (same tickets).
+        wanted_[Piece { i, QRect(QPoint(0, 0), rect.size()) }] = ticket;
+        jobs.push_back({ doc, i, matrix, rect, ticket });
+        y += rect.height() + spacing;
+    }
+    if (!jobs.empty())
+        pool().set_jobs(std::move(jobs));
 }
 
 void PageView::place(fitz::RenderResult result)

@@ -114,6 +114,11 @@ private:
     std::optional<Anchor> anchor_at_middle() const;
     QList<QRect> pieces_of(int page, const QRect& within) const;
     void show_near(int first, int last);
+    // The render pool, started on first use.
+    fitz::RenderPool& pool();
+    // Starts rendering the pages that a new document shows at its top, before its page
+    // column has been built.
+    void start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix);
     void place(fitz::RenderResult result);
     void release_over_budget();
     void drop_images(int page);
