@@ -167,6 +167,8 @@ void PDFViewer::init_ui()
     side->addWidget(new QLabel(QStringLiteral("<b>Pagina's:</b>")));
     page_list = new QListWidget;
     page_list->setObjectName(QStringLiteral("page_list"));
+    // Every row is one line of the same font: the list lays out thousands of pages at once.
+    page_list->setUniformItemSizes(true);
     side->addWidget(page_list);
     side->addSpacing(10);
     side->addWidget(new QLabel(QStringLiteral("<b>Notitieblok:</b>")));
