@@ -23,7 +23,7 @@ namespace {
     // one the first kFirstPages, the rest on the reader thread, kReaderRun pages for each
     // hold of the document's lock (a page being drawn waits for one run at most).
     constexpr int kReadAtOnce = 256;
-    constexpr int kFirstPages = 64;
+    constexpr int kFirstPages = 32;
     constexpr int kReaderRun = 64;
 
     // The reader thread gives way to the window and the page renderers.

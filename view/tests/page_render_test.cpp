@@ -322,7 +322,7 @@ private slots:
         }
         QVERIFY(v->doc->bounds_complete());
         // The bounds are those of each page's own rendering, through every run of the reading.
-        for (const int i : { 0, 9, 10, 11, 63, 64, 65, 199, 200, 201, 319 }) {
+        for (const int i : { 0, 9, 10, 11, 31, 32, 33, 95, 96, 199, 200, 201, 319 }) {
             QPoint origin;
             const QImage page = rgb32(v->doc->render(i, matrix, &origin));
             QCOMPARE(v->page_widget(i)->size(), page.size());
