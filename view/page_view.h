@@ -18,6 +18,10 @@
 #include <QRect>
 #include <QTransform>
 
+class QListWidget;
+class QScrollArea;
+class QVBoxLayout;
+
 namespace quillery {
 
 class ClickableLabel;
@@ -38,7 +42,9 @@ public:
     static constexpr qint64 kDefaultTileLimit = qint64(64) << 20;
     static constexpr int kTileSize = 1024;
 
-    explicit PageView(PDFViewer* viewer);
+    // Lays out the pages of `viewer`'s document in `column`, the layout of `area`'s widget,
+    // and lists them in `list`.
+    PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QListWidget* list);
     ~PageView() override;
 
     // Makes the page column show the window's document at its zoom and rotation: one page
@@ -109,8 +115,11 @@ private:
     bool covers(int page, const QRect& rect) const;
 
     PDFViewer* viewer_;
+    QScrollArea* area_;
+    QVBoxLayout* column_;
+    QListWidget* list_;
     std::unique_ptr<fitz::RenderPool> pool_;
-    std::shared_ptr<fitz::Document> doc_; // the document laid out
+    std::shared_ptr<const fitz::Document> doc_; // the document laid out
     QTransform matrix_; // the view matrix laid out
     quint64 view_ = 0; // changes with every new view; page images carry the one they show
     std::vector<ClickableLabel*> widgets_; // mirrors the page column

@@ -163,14 +163,14 @@ class PageRenderTest : public QObject {
 
     static void wait_for_pages(Viewer& v)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(v->page_view->visible_pages_done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(part<PageView>(v, "page_view")->visible_pages_done(), 20000);
     }
 
     static QList<int> pages_seen(Viewer& v)
     {
         QList<int> seen;
-        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
-        for (int i = 0; i < v->page_layout->count(); ++i)
+        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
+        for (int i = 0; i < v->page_count(); ++i)
             if (v->page_widget(i)->geometry().intersects(view))
                 seen << i;
         return seen;
@@ -206,18 +206,17 @@ private slots:
         QFETCH(bool, packed);
         Viewer v = make_viewer();
         show(v);
-        v->zoom_level = zoom;
-        v->rotation = rotation;
+        v->set_view_for_test(zoom, rotation);
         v->load_pdf(packed ? mixed_packed : mixed);
-        const int pages = v->doc->page_count();
+        const int pages = v->document()->page_count();
         QCOMPARE(pages, 8);
-        QCOMPARE(v->page_layout->count(), pages);
+        QCOMPARE(v->page_count(), pages);
         const QTransform matrix = view_matrix(zoom, rotation);
         QList<QImage> expected;
         // The sizes are there before any page has been rendered.
         for (int i = 0; i < pages; ++i) {
             QPoint origin;
-            expected << rgb32(v->doc->render(i, matrix, &origin));
+            expected << rgb32(v->document()->render(i, matrix, &origin));
             ClickableLabel* label = v->page_widget(i);
             QCOMPARE(label->page_index, i);
             QVERIFY(label->tiles.isEmpty());
@@ -240,7 +239,7 @@ private slots:
         v->load_pdf(a4);
         wait_for_pages(v);
         QList<QSize> placed;
-        connect(v->page_view, &PageView::page_shown, v.window.get(),
+        connect(part<PageView>(v, "page_view"), &PageView::page_shown, v.window.get(),
             [&](int page) { placed << v->page_widget(page)->tiles.last().image.size(); });
         for (int i = 0; i < 5; ++i)
             v->zoom_in();
@@ -254,8 +253,8 @@ private slots:
             const auto& tiles = v->page_widget(i)->tiles;
             QCOMPARE(tiles.size(), 1);
             QCOMPARE(tiles[0].made_for, last);
-            QCOMPARE(
-                shown(v->page_widget(i)), rgb32(v->doc->render(i, view_matrix(v->zoom_level, 0))));
+            QCOMPARE(shown(v->page_widget(i)),
+                rgb32(v->document()->render(i, view_matrix(v->zoom(), 0))));
         }
     }
 
@@ -271,21 +270,21 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         const qint64 budget = qint64(40) << 20;
-        v->page_view->set_limits(budget, tile_limit);
-        v->zoom_level = 3.0; // 1785 x 2526 pixels, 13.5 MB a page
+        part<PageView>(v, "page_view")->set_limits(budget, tile_limit);
+        v->set_view_for_test(3.0, v->view_rotation()); // 1785 x 2526 pixels, 13.5 MB a page
         v->load_pdf(a4);
-        QScrollBar* bar = v->scroll_area->verticalScrollBar();
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
         qint64 most = 0;
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
             bar->setValue(value);
             wait_for_pages(v);
-            most = std::max(most, v->page_view->held_bytes());
-            QVERIFY(v->page_view->held_bytes() <= budget);
+            most = std::max(most, part<PageView>(v, "page_view")->held_bytes());
+            QVERIFY(part<PageView>(v, "page_view")->held_bytes() <= budget);
         }
         QVERIFY(most > budget / 2);
         // What can be seen is correct, in pieces or whole.
-        const QImage page = rgb32(v->doc->render(13, view_matrix(3.0, 0)));
-        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
+        const QImage page = rgb32(v->document()->render(13, view_matrix(3.0, 0)));
+        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
         const QRect part = view.translated(-v->page_widget(13)->pos()) & page.rect();
         QVERIFY(!part.isEmpty());
         QCOMPARE(shown(v->page_widget(13)).copy(part), page.copy(part));
@@ -316,8 +315,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(v->page_widget(1)->tiles.size(), 1, 20000);
         v.dialogs->dialog_scripts.push_back(answer);
         QTest::mouseClick(v->page_widget(1), Qt::LeftButton, {}, spot);
-        const Json first = v->comments_db["0"]["1.1"];
-        const Json second = v->comments_db["1"]["2.1"];
+        const Json first = v->comments()["0"]["1.1"];
+        const Json second = v->comments()["1"]["2.1"];
         QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
         QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, spot);
@@ -342,12 +341,13 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         v->load_pdf(folder + "/doc.pdf");
-        QCOMPARE(v->page_layout->count(), 5);
-        QCOMPARE(v->page_list->count(), 5);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(v->page_count(), 5);
+        QCOMPARE(part<QListWidget>(v, "page_list")->count(), 5);
+        QCOMPARE(
+            part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(v->page_widget(4)->size(), QSize(612, 792));
         QCOMPARE(v->page_widget(4)->comments_on_page.size(), 1);
-        const Json store = v->comments_db;
+        const Json store = v->comments();
         v->center_on(4, 0.5, 0.5);
         wait_for_pages(v);
         DebugLog::close();
@@ -357,13 +357,13 @@ private slots:
         const QImage grey = shown(page);
         QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
         QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(get(stored), comments);
         // The pages before it render as ever.
         v->center_on(1, 0.5, 0.5);
         wait_for_pages(v);
         QVERIFY(!v->page_widget(1)->failed);
-        QCOMPARE(shown(v->page_widget(1)), rgb32(v->doc->render(1, view_matrix(1.0, 0))));
+        QCOMPARE(shown(v->page_widget(1)), rgb32(v->document()->render(1, view_matrix(1.0, 0))));
     }
 };
 

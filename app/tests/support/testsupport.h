@@ -62,6 +62,20 @@ struct Viewer {
 };
 Viewer make_viewer();
 
+// The window's widget of type T with the object name `name`; the test program stops when
+// the window has none.
+template <class T> T* part(const PDFViewer& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("The window has no %s", name);
+    return found;
+}
+template <class T> T* part(const Viewer& v, const char* name)
+{
+    return part<T>(*v.window, name);
+}
+
 struct PageFixture {
     double width = 595;
     double height = 842;
