@@ -91,9 +91,10 @@ public:
     // marker ringed by show_point.
     PageOverlay page_overlay(int page_index) const;
 
-    // ---- for tests only: state that no operation of the window sets this way -----------
-    // The project folder as "Start Project" leaves it, without the dialog and without
-    // reading or writing any file; `info`, when given, replaces the project record.
+    // ---- for tests only: states that no operation of the window gives -------------------
+    // Tests start projects through the dialog seam; this one sets what "Start Project" never
+    // leaves (a record without a folder or without members, another unusable folder),
+    // reading and writing no file. `info`, when given, replaces the project record.
     void set_project_for_test(const QString& folder, std::optional<ProjectInfo> info = {});
     // Replaces the comment store as it is; nothing else follows it.
     void set_comments_for_test(Json store);
@@ -161,10 +162,6 @@ public:
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
     // (reports/pdfviewer_sheet.cpp).
     void export_resolution_sheet();
-
-    // ---- clause anchors (review/pdfviewer_anchor.cpp) -------------------------------
-    // The anchor of a dot at `norm` on page `page_index` of the open document.
-    ClauseAnchor anchor_at(int page_index, const QPointF& norm);
 
     // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
     // "Take over": asks, then takes the lock from the other window, loads the comment file
@@ -259,7 +256,9 @@ private:
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
 
-    // ---- clause anchors ------------------------------------------------------------
+    // ---- clause anchors (review/pdfviewer_anchor.cpp) -------------------------------
+    // The anchor of a dot at `norm` on page `page_index` of the open document.
+    ClauseAnchor anchor_at(int page_index, const QPointF& norm);
     // The stored anchor of a record, or the one worked out at its position when it has none.
     ClauseAnchor point_anchor(int page_index, const Json& record);
     // Gives the points of the store that lack an anchor one, in memory only: the next save

@@ -136,13 +136,13 @@ int run(const QString& dir, unsigned seed)
                 continue;
             }
         } else {
-            const int count = part<QListWidget>(v, "notes_list")->count();
+            const int count = notes_list(v)->count();
             if (count > 0 && (choice == 3 || count >= 60)) {
                 const int row = int(rng() % unsigned(count));
                 const QString old = record_text(v->notes()[size_t(row)], kNoteContent);
                 journal(QStringLiteral("TRY EDIT-NOTE %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));
-                v->open_existing_note(part<QListWidget>(v, "notes_list")->item(row));
+                v->open_existing_note(notes_list(v)->item(row));
             } else {
                 journal(QStringLiteral("TRY ADD-NOTE %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));

@@ -191,12 +191,11 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->load_pdf(long_pdf);
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(),
-            QStringLiteral("Active document: ") + long_name);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: ") + long_name);
         QVERIFY(v->minimumSizeHint().width() <= 800);
         QCOMPARE(v->size(), QSize(1200, 800));
-        auto* bar = static_cast<ElidedLabel*>(part<QLabel>(v, "lbl_filename"));
-        QTRY_COMPARE(bar->toolTip(), part<QLabel>(v, "lbl_filename")->text());
+        auto* bar = static_cast<ElidedLabel*>(file_bar(v));
+        QTRY_COMPARE(bar->toolTip(), file_bar(v)->text());
         QVERIFY(bar->shown_text().startsWith(QStringLiteral("Active document: nnn")));
         QVERIFY(bar->shown_text().endsWith(QStringLiteral("nnn_end.pdf")));
         QVERIFY(bar->shown_text().contains(QStringLiteral("…")));

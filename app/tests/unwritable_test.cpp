@@ -134,7 +134,7 @@ private slots:
         const QString project = disk + "/project";
         QVERIFY(QDir().mkpath(project));
         Viewer v = make_viewer();
-        v->set_project_for_test(project);
+        start_project(v, project);
         v->load_project_notes();
         v->load_pdf(pdf); // the document lies outside; its comment file goes onto the small disk
         write_project_record(project, v->project());
@@ -168,7 +168,7 @@ private slots:
         v->create_new_note();
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij opslaan notities: "));
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 2);
+        QCOMPARE(notes_list(v)->count(), 2);
 
         ProjectInfo big = v->project();
         big.set("Specs", huge);
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
         QCOMPARE(read_comment_file(comments), v->comments());
         v.dialogs->dialog_scripts.push_back(note_answer("short again"));
-        v->open_existing_note(part<QListWidget>(v, "notes_list")->item(1));
+        v->open_existing_note(notes_list(v)->item(1));
         QCOMPARE(read_notes_file(notes), v->notes());
         QCOMPARE(v->notes().size(), size_t(2));
     }

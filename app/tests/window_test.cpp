@@ -33,15 +33,13 @@ private slots:
         Viewer v = make_viewer();
         QCOMPARE(v->windowTitle(), QStringLiteral("Quillery --- version E 2.04     by Yxler"));
         QCOMPARE(part<QLabel>(v, "lbl_app_title")->text(), QStringLiteral("Quillery"));
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("No open file"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("No open file"));
         QCOMPARE(v->size(), QSize(1200, 800));
         QCOMPARE(part<QPushButton>(v, "btn_new_note")->text(), QStringLiteral("Nieuwe Notitie"));
         QCOMPARE(part<QPushButton>(v, "btn_new_note")->toolTip(),
             QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
-        QVERIFY(part<QListWidget>(v, "notes_list")->styleSheet().contains("QToolTip"));
-        QVERIFY(part<QListWidget>(v, "notes_list")
-                    ->styleSheet()
-                    .contains("border: 1px solid #FBC02D;"));
+        QVERIFY(notes_list(v)->styleSheet().contains("QToolTip"));
+        QVERIFY(notes_list(v)->styleSheet().contains("border: 1px solid #FBC02D;"));
         QVERIFY(v->page_area()->widgetResizable());
         QCOMPARE(v->page_area()->widget(), v->page_area()->widget());
         QCOMPARE(v->page_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));

@@ -57,8 +57,7 @@ class NotepadTest : public QObject {
     Viewer project_viewer(const QString& folder)
     {
         Viewer v = make_viewer();
-        v->set_project_for_test(folder);
-        v->load_project_notes();
+        start_project(v, folder);
         return v;
     }
 
@@ -86,7 +85,7 @@ private slots:
         });
         part<QPushButton>(v, "btn_new_note")->click();
         QCOMPARE(v.dialogs->dialog_titles, QStringList { "Nieuwe Notitie / To-Do" });
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), stored ? 1 : 0);
+        QCOMPARE(notes_list(v)->count(), stored ? 1 : 0);
         QCOMPARE(QFile::exists(folder + "/project_notes.json"), stored);
         if (stored)
             QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("hello"));
@@ -104,12 +103,9 @@ private slots:
             return d.result();
         });
         v->create_new_note();
-        QCOMPARE(
-            titles(part<QListWidget>(v, "notes_list")), QStringList { "[To-Do] first task (0/1)" });
-        QVERIFY(part<QListWidget>(v, "notes_list")
-                    ->item(0)
-                    ->toolTip()
-                    .contains(QStringLiteral("\u2610 first task<br/>")));
+        QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] first task (0/1)" });
+        QVERIFY(
+            notes_list(v)->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
     }
 
     void existing_note_outcomes()
@@ -117,33 +113,32 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", "[\"one\", \"two\", \"three\"]");
         Viewer v = project_viewer(folder);
-        QCOMPARE(
-            titles(part<QListWidget>(v, "notes_list")), (QStringList { "one", "two", "three" }));
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "two", "three" }));
         QVERIFY(v->notes()[0].is_object()); // older string entries became notes
 
         // Emptied and saved: removed, the rows after it move up.
         v.dialogs->dialog_scripts.push_back(save_text("  "));
-        part<QListWidget>(v, "notes_list")->item(1)->setSelected(true);
-        v->open_existing_note(part<QListWidget>(v, "notes_list")->item(1));
+        notes_list(v)->item(1)->setSelected(true);
+        v->open_existing_note(notes_list(v)->item(1));
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Item 2"));
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), (QStringList { "one", "three" }));
-        QVERIFY(part<QListWidget>(v, "notes_list")->selectedItems().isEmpty());
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "three" }));
+        QVERIFY(notes_list(v)->selectedItems().isEmpty());
         const Json stored = read_notes_file(folder + "/project_notes.json");
         QCOMPARE(stored.size(), size_t(2));
         QVERIFY(stored[1].is_object()); // written as objects now
 
         // Changed: stays in place.
         v.dialogs->dialog_scripts.push_back(save_text("THREE\nmore"));
-        v->open_existing_note(part<QListWidget>(v, "notes_list")->item(1));
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), (QStringList { "one", "THREE" }));
+        v->open_existing_note(notes_list(v)->item(1));
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "THREE" }));
 
         // "Verwijderen": removed.
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             editor(d).btn_delete->click();
             return d.result();
         });
-        v->open_existing_note(part<QListWidget>(v, "notes_list")->item(0));
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), QStringList { "THREE" });
+        v->open_existing_note(notes_list(v)->item(0));
+        QCOMPARE(titles(notes_list(v)), QStringList { "THREE" });
         QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(1));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
@@ -162,10 +157,9 @@ private slots:
             e.btn_add_task->click();
             return int(QDialog::Rejected);
         });
-        v->open_existing_note(part<QListWidget>(v, "notes_list")->item(0));
+        v->open_existing_note(notes_list(v)->item(0));
         QCOMPARE(v->notes()[0]["tasks"].size(), size_t(2));
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")),
-            QStringList { "[To-Do] t (0/1)" }); // not rebuilt
+        QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
         QCOMPARE(get(folder + "/project_notes.json"), before); // not written
     }
 
@@ -175,17 +169,17 @@ private slots:
         put(folder + "/project_notes.json", "[{\"tasks\": [\"not a task\"]}]");
         Viewer v = make_viewer();
         v->set_notes_for_test(Json::array({ "before" }));
-        v->set_project_for_test(folder);
+        choose_project_folder(v, folder);
         StatusCapture status;
         v->load_project_notes();
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 0);
+        QCOMPARE(notes_list(v)->count(), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij laden notities: "));
 
         const QString blocked = new_folder();
         QVERIFY(QDir(blocked).mkdir("project_notes.json")); // the write cannot replace a folder
         Viewer w = make_viewer();
-        w->set_project_for_test(blocked);
+        choose_project_folder(w, blocked);
         Json notes = Json::array({ new_note() });
         notes[0]["content"] = "x";
         w->set_notes_for_test(notes, true);
@@ -216,7 +210,7 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->dialog_scripts.push_back(save_text("early note"));
         v->create_new_note();
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), QStringList { "early note" });
+        QCOMPARE(titles(notes_list(v)), QStringList { "early note" });
         QCOMPARE(
             QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(),
             0);
@@ -232,7 +226,7 @@ private slots:
         }
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v->open_project_setup();
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), kept);
+        QCOMPARE(titles(notes_list(v)), kept);
         QStringList stored;
         for (const Json& note : read_notes_file(folder + "/project_notes.json"))
             stored << qstr(note["content"].get<std::string>());
@@ -240,7 +234,7 @@ private slots:
         // Accepted again: nothing is added twice.
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v->open_project_setup();
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")), kept);
+        QCOMPARE(titles(notes_list(v)), kept);
     }
 
     // The project folder is set but its notes were never read (first dialog closed): a
@@ -254,13 +248,12 @@ private slots:
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
         v->open_project_setup();
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 0);
+        QCOMPARE(notes_list(v)->count(), 0);
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(save_text("new one"));
         v->create_new_note();
-        QCOMPARE(titles(part<QListWidget>(v, "notes_list")),
-            (QStringList { "stored one", "stored two", "new one" }));
+        QCOMPARE(titles(notes_list(v)), (QStringList { "stored one", "stored two", "new one" }));
         const Json stored = read_notes_file(folder + "/project_notes.json");
         QCOMPARE(stored.size(), size_t(3));
         QCOMPARE(stored[0]["content"], Json("stored one"));
@@ -289,7 +282,7 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", content);
         Viewer v = make_viewer();
-        v->set_project_for_test(folder);
+        choose_project_folder(v, folder);
         if (load_first)
             v->load_project_notes();
         StatusCapture status;

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(v->project().members(), from_file);
         QCOMPARE(get(folder + "/project_config.json"), kConfigWithExtra);
         QVERIFY(!QFile::exists(folder + "/.spec_status.json"));
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 0); // notes not loaded
+        QCOMPARE(notes_list(v)->count(), 0); // notes not loaded
 
         QString shown;
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
@@ -242,9 +242,8 @@ private slots:
         QCOMPARE(ticks["notes.txt"], Json(true));
         QCOMPARE(v->project().members().size(), 5);
         // The notes before a project folder give way to the project's own.
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 1);
-        QCOMPARE(
-            part<QListWidget>(v, "notes_list")->item(0)->text(), QStringLiteral("stored note"));
+        QCOMPARE(notes_list(v)->count(), 1);
+        QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("stored note"));
 
         // Accepted without any change: both files are written again.
         QFile::remove(folder + "/project_config.json");
@@ -327,8 +326,8 @@ private slots:
         QVERIFY(v.dialogs->messages[0].text.startsWith("Can not save the configuration:\n"));
         QCOMPARE(v->project().value("Internal ref"), QStringLiteral("NEW"));
         QVERIFY(QFile::exists(folder + "/.spec_status.json"));
-        QCOMPARE(part<QListWidget>(v, "notes_list")->count(), 1);
-        QCOMPARE(part<QListWidget>(v, "notes_list")->item(0)->text(), QStringLiteral("in memory"));
+        QCOMPARE(notes_list(v)->count(), 1);
+        QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("in memory"));
 
         // Both writes fail: the box, then the ticks' status line.
         QVERIFY(QFile::remove(folder + "/.spec_status.json"));
@@ -349,7 +348,7 @@ private slots:
         dialog.handle_item_click(row_named(dialog.spec_list, "two.pdf"));
         QVERIFY(v->document());
         QCOMPARE(v->document()->page_count(), 2);
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("Active file: two.pdf"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: two.pdf"));
     }
 
     void unopenable_listed_file_leaves_the_open_document_data()
@@ -379,8 +378,7 @@ private slots:
             RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
         QCOMPARE(v->document(), before);
         QCOMPARE(v->comments(), points);
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(),
-            QStringLiteral("Active document: outside.pdf"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: outside.pdf"));
     }
 
     // The click's failure goes to the crash hook through the application object, and the
@@ -390,7 +388,7 @@ private slots:
         const QString folder = make_project("live");
         put(folder + "/readme.txt", "text");
         Viewer v = make_viewer();
-        v->set_project_for_test(folder);
+        v.dialogs->file_answers.push_back(folder);
         bool open_after_failure = false;
         bool no_document_after_failure = false;
         QString bar_after_second_click;
@@ -408,7 +406,7 @@ private slots:
                     no_document_after_failure = !v->document();
                     QTest::qWait(QApplication::doubleClickInterval() + 50); // two single clicks
                     click("one.pdf");
-                    bar_after_second_click = part<QLabel>(v, "lbl_filename")->text();
+                    bar_after_second_click = file_bar(v)->text();
                     dialog.reject();
                 });
             });

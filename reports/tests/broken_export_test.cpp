@@ -56,7 +56,7 @@ private slots:
         v->handle_pdf_click(QPoint(80, 80), 1);
         const Json store = v->comments();
         const QList<Marker> markers = v->page_widget(1)->comments_on_page;
-        const QString bar = part<QLabel>(v, "lbl_filename")->text();
+        const QString bar = file_bar(v)->text();
         const auto* doc = v->document().get();
 
         save_file_whole(folder + "/doc.pdf", bytes);
@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(v->document().get(), doc);
         QCOMPARE(v->comments(), store);
         QCOMPARE(v->page_widget(1)->comments_on_page, markers);
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(), bar);
+        QCOMPARE(file_bar(v)->text(), bar);
         QCOMPARE(v->page_count(), 2);
     }
 };

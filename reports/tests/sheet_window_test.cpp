@@ -51,7 +51,7 @@ private slots:
         Viewer v = make_viewer();
         ProjectInfo info;
         info.set("Projectname", "P/Q");
-        v->set_project_for_test(project.path(), info);
+        start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         v->export_resolution_sheet();
 
@@ -82,7 +82,7 @@ private slots:
         const QString review = project.filePath("Review and Response");
         QVERIFY(QDir().mkpath(review + "/Resolution_Sheet_.xlsx")); // a folder in the way
         Viewer v = make_viewer();
-        v->set_project_for_test(project.path());
+        start_project(v, project.path());
         v->export_resolution_sheet();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));

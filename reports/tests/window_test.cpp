@@ -193,7 +193,7 @@ private slots:
         ProjectInfo info;
         info.set("Projectname", "A/B:C");
         info.set("Internal ref", "R");
-        v->set_project_for_test(project.path(), info);
+        start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
         v->generate_customer_report();
@@ -219,8 +219,7 @@ private slots:
     {
         QTemporaryDir project;
         Viewer v = make_viewer();
-        v->set_project_for_test(project.path());
-        v->set_project_for_test(v->project_folder(), ProjectInfo::from_members({}));
+        v->set_project_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
         v->generate_customer_report();
         const QString review = join_path(project.path(), "Review and Response");
@@ -243,7 +242,7 @@ private slots:
         ProjectInfo info;
         info.set("Projectname", "P");
         info.set("Internal ref", "R");
-        v->set_project_for_test(project.path(), info);
+        start_project(v, project.path(), info);
         QVERIFY_THROWS_EXCEPTION(FormatError, v->generate_customer_report());
         QCOMPARE(read_file(old_pdf), QByteArray("earlier run"));
         QVERIFY(!QFileInfo::exists(join_path(review, "Response_to_Specifications_P.txt")));
@@ -261,7 +260,7 @@ private slots:
         QTemporaryDir project;
         save_file_whole(join_path(project.path(), "Review and Response"), "a file in the way");
         Viewer v = make_viewer();
-        v->set_project_for_test(project.path());
+        start_project(v, project.path());
         QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
         QVERIFY(v.dialogs->messages.isEmpty());
     }

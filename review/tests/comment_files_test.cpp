@@ -104,7 +104,7 @@ private slots:
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
-        v->set_project_for_test(dir.filePath("project"));
+        choose_project_folder(v, dir.filePath("project"));
         save_file_whole(v->project_folder(), "not a folder");
         StatusCapture status;
         QCOMPARE(v->get_save_directory_and_name(".json"), v->project_folder());
@@ -276,7 +276,7 @@ private slots:
 
         Viewer v = make_viewer();
         v->load_pdf(doc);
-        v->set_project_for_test(project);
+        start_project(v, project);
         v->load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 

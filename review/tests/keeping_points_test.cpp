@@ -87,11 +87,11 @@ private slots:
         v->load_pdf(join_path(good, "spec.pdf"));
         QCOMPARE(red_bar(v), QString());
         if (blocker == "file") {
-            v->set_project_for_test(tmp.filePath("blocked"));
+            choose_project_folder(v, tmp.filePath("blocked"));
             QDir().mkpath(v->project_folder());
             save_file_whole(join_path(v->project_folder(), "Review and Response"), "in the way");
         } else {
-            v->set_project_for_test(tmp.filePath(QString(300, 'p')));
+            choose_project_folder(v, tmp.filePath(QString(300, 'p')));
         }
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(press_save());
@@ -111,7 +111,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, v->save_comments());
         QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
         // ...and goes with the first save that succeeds.
-        v->set_project_for_test(good);
+        start_project(v, good);
         v.dialogs->dialog_scripts.push_back(close_editor());
         v->handle_pdf_click(QPoint(300, 300), 0);
         QCOMPARE(red_bar(v), QString());
@@ -181,9 +181,7 @@ private slots:
         QFile::copy(pdf, join_path(folder, "spec_A.pdf"));
         const QString review = join_path(folder, "Review and Response");
         Viewer v = make_viewer();
-        v->set_project_for_test(folder);
-        v->set_project_for_test(
-            v->project_folder(), ProjectInfo::from_members({ { "Internal ref", "R1" } }));
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R1" } }));
         v->load_pdf_from_list(join_path(folder, "spec.pdf"));
         v.dialogs->dialog_scripts.push_back(press_save());
         v->handle_pdf_click(QPoint(100, 100), 1);
@@ -192,8 +190,7 @@ private slots:
         // Another document's file under the new reference is not this one's.
         save_file_whole(join_path(review, "spec_A_R2.json"), R"({"0": {"1.9": {}}})");
 
-        v->set_project_for_test(
-            v->project_folder(), ProjectInfo::from_members({ { "Internal ref", "R2" } }));
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R2" } }));
         StatusCapture status;
         v->load_pdf_from_list(join_path(folder, "spec.pdf"));
         v->load_comments(true);
@@ -224,9 +221,7 @@ private slots:
         const QString name = QString(250, QLatin1Char('L')) + ".pdf";
         const QString folder = project_with(name);
         Viewer v = make_viewer();
-        v->set_project_for_test(folder);
-        v->set_project_for_test(
-            v->project_folder(), ProjectInfo::from_members({ { "Internal ref", "P-12" } }));
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "P-12" } }));
         StatusCapture status;
         v->load_pdf_from_list(join_path(folder, name));
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -244,8 +239,7 @@ private slots:
 
         // Opened again, its points are there; the customer report finds them too.
         Viewer again = make_viewer();
-        again->set_project_for_test(folder);
-        again->set_project_for_test(again->project_folder(), v->project());
+        start_project(again, folder, v->project());
         again->load_pdf_from_list(join_path(folder, name));
         QCOMPARE(markers_on(again, 0), 1);
         const QList<reports::ReportedFile> reported = reports::gather_customer_responses(

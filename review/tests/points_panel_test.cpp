@@ -25,6 +25,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The review points panel.
+PointsPanel* points_panel(const Viewer& v)
+{
+    return part<PointsPanel>(v, "points_panel");
+}
+
 // Fills the editor's boxes (a null text leaves a box as shown) and presses Save.
 std::function<int(QDialog&)> answer(const QString& internal, const QString& response)
 {
@@ -50,7 +56,7 @@ std::function<int(QDialog&)> escape()
 // The panel's rows as "id|page|internal|response", as the table shows them.
 QStringList table_rows(const Viewer& v)
 {
-    QAbstractItemModel* model = part<PointsPanel>(v, "points_panel")->table()->model();
+    QAbstractItemModel* model = points_panel(v)->table()->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
@@ -144,7 +150,7 @@ private slots:
         StatusCapture quiet;
         steps(v, files);
         QCOMPARE(table_rows(v), rows);
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->count_label()->text(),
+        QCOMPARE(points_panel(v)->count_label()->text(),
             QStringLiteral("%1 of %1 points").arg(rows.size()));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
@@ -163,7 +169,7 @@ private slots:
         add(v, 5, { 300, 700 }, "late", "");
         QTRY_VERIFY(v->page_area()->verticalScrollBar()->maximum() > 0);
         const Json before = v->comments();
-        QTableView* table = part<PointsPanel>(v, "points_panel")->table();
+        QTableView* table = points_panel(v)->table();
         QWidget* viewport = v->page_area()->viewport();
 
         const auto centred = [&](int page, QPoint pos) {
@@ -227,7 +233,7 @@ private slots:
         const Json position = v->comments()["0"]["1.1"];
         QFile::remove(comments);
 
-        QTableView* table = part<PointsPanel>(v, "points_panel")->table();
+        QTableView* table = points_panel(v)->table();
         table->setCurrentIndex(table->model()->index(0, 0));
         v.dialogs->dialog_scripts.push_back(
             internal.isNull() ? escape() : answer(internal, QStringLiteral("")));
@@ -277,25 +283,20 @@ private slots:
         add(v, 0, { 100, 100 }, "Flange", "");
         add(v, 0, { 300, 300 }, "gasket", "");
         add(v, 1, { 100, 100 }, "", "flanges too");
-        QLineEdit* field = part<PointsPanel>(v, "points_panel")->filter_field();
+        QLineEdit* field = points_panel(v)->filter_field();
         QCOMPARE(field->accessibleName(), QStringLiteral("Filter points"));
         QCOMPARE(field->placeholderText(), QStringLiteral("Filter points"));
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->table()->accessibleName(),
-            QStringLiteral("Review points list"));
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->count_label()->text(),
-            QStringLiteral("3 of 3 points"));
+        QCOMPARE(points_panel(v)->table()->accessibleName(), QStringLiteral("Review points list"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("3 of 3 points"));
 
         QTest::keyClicks(field, "FLANGE");
         QCOMPARE(table_rows(v), (QStringList { "1.1|1|Flange|", "2.1|2||flanges too" }));
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->count_label()->text(),
-            QStringLiteral("2 of 3 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 3 points"));
         // A new point that the filter does not keep is counted, not shown.
         add(v, 1, { 300, 300 }, "bolt", "");
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->count_label()->text(),
-            QStringLiteral("2 of 4 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 4 points"));
         field->clear();
-        QCOMPARE(part<PointsPanel>(v, "points_panel")->count_label()->text(),
-            QStringLiteral("4 of 4 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("4 of 4 points"));
     }
 };
 

@@ -92,8 +92,7 @@ class SharingTest : public QObject {
     Viewer window_on_project()
     {
         Viewer v = make_viewer();
-        v->set_project_for_test(project);
-        v->load_project_notes();
+        start_project(v, project);
         return v;
     }
 
@@ -292,15 +291,13 @@ private slots:
         for (const auto& note : read_notes_file(project + "/project_notes.json"))
             stored << record_text(note, "content");
         QCOMPARE(stored, (QStringList { "a1", "b1", "a2", "b2", "a3" }));
-        QCOMPARE(part<QListWidget>(a, "notes_list")->count(), 5);
+        QCOMPARE(notes_list(a)->count(), 5);
     }
 
     void project_record_kept_aside_and_ticks_joined()
     {
-        Viewer a = window_on_project();
-        Viewer b = window_on_project();
-        a->set_project_for_test(QString());
-        b->set_project_for_test(QString());
+        Viewer a = make_viewer();
+        Viewer b = make_viewer();
         // The first window saves its record and ticks while the second's dialog is open.
         a.dialogs->file_answers.push_back(project);
         a.dialogs->dialog_scripts.push_back([](QDialog& d) {

@@ -51,9 +51,8 @@ struct Shown {
 Shown shown(const Viewer& v)
 {
     ClickableLabel* first = v->page_widget(0);
-    return { v->document().get(), v->comments(), part<QLabel>(v, "lbl_filename")->text(),
-        part<QListWidget>(v, "page_list")->count(), v->page_count(),
-        first ? first->comments_on_page : QList<Marker>() };
+    return { v->document().get(), v->comments(), file_bar(v)->text(), page_list(v)->count(),
+        v->page_count(), first ? first->comments_on_page : QList<Marker>() };
 }
 
 // True when some file of `folder` holds `text`.
@@ -127,7 +126,7 @@ private slots:
         }
         // MuPDF opened the damaged file (it repairs what it can): whatever it could show,
         // the next click saves without losing the point stored for it.
-        QCOMPARE(part<QListWidget>(v, "page_list")->count(), v->page_count());
+        QCOMPARE(page_list(v)->count(), v->page_count());
         if (v->page_widget(0)) {
             v.dialogs->dialog_scripts.push_back(answer("added"));
             v->handle_pdf_click(QPoint(30, 30), 0);

@@ -23,6 +23,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The find bar under the page column.
+FindBar* find_bar(const Viewer& v)
+{
+    return part<FindBar>(v, "find_bar");
+}
+
 // A PDF with one line of text per entry of `pages` (a null text: an empty page), in
 // Helvetica 12 at (72, 700) from the page's bottom-left corner.
 void write_text_pdf(const QString& path, const QStringList& pages)
@@ -39,7 +45,7 @@ void write_text_pdf(const QString& path, const QStringList& pages)
 
 QString count_text(const Viewer& v)
 {
-    return part<FindBar>(v, "find_bar")->count_label()->text();
+    return find_bar(v)->count_label()->text();
 }
 
 // The current hit's boxes in the viewport's pixels.
@@ -74,7 +80,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->activateWindow();
         v->load_pdf(pdf);
-        QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
+        QVERIFY(!find_bar(v)->isVisible());
 
         // "Find" in the "Beeld" menu carries Ctrl+F.
         QMenu* beeld = part<QMenu>(v, "menu_beeld");
@@ -83,8 +89,8 @@ private slots:
         QCOMPARE(find->text(), QStringLiteral("Find"));
         QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
         QTest::keyClick(v.window.get(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(part<FindBar>(v, "find_bar")->isVisible());
-        QLineEdit* field = part<FindBar>(v, "find_bar")->field();
+        QTRY_VERIFY(find_bar(v)->isVisible());
+        QLineEdit* field = find_bar(v)->field();
         QCOMPARE(field->accessibleName(), QStringLiteral("Find in document"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
 
@@ -104,10 +110,10 @@ private slots:
         };
         const auto enter = [&] { QTest::keyClick(field, Qt::Key_Return); };
         const auto f3 = [&] { QTest::keyClick(field, Qt::Key_F3); };
-        const auto next = [&] { part<FindBar>(v, "find_bar")->next_button()->click(); };
+        const auto next = [&] { find_bar(v)->next_button()->click(); };
         const auto shift_enter = [&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); };
         const auto shift_f3 = [&] { QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier); };
-        const auto previous = [&] { part<FindBar>(v, "find_bar")->previous_button()->click(); };
+        const auto previous = [&] { find_bar(v)->previous_button()->click(); };
         step(enter);
         step(f3);
         step(next);
@@ -162,7 +168,7 @@ private slots:
 
         // Escape in the bar closes it and the highlights go; Escape elsewhere is as before.
         QTest::keyClick(field, Qt::Key_Escape);
-        QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
+        QVERIFY(!find_bar(v)->isVisible());
         for (int page = 0; page < 6; ++page) {
             QVERIFY(v->page_overlay(page).find.hits.isEmpty());
             QVERIFY(v->page_overlay(page).find.current.isEmpty());
@@ -182,14 +188,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->load_pdf(long_pdf);
         v->open_find_bar();
-        part<FindBar>(v, "find_bar")->field()->setText("flange");
+        find_bar(v)->field()->setText("flange");
         QTRY_VERIFY(!count_text(v).isEmpty());
         // Another document while the search runs: its text, count and hits go.
         v->load_pdf(other);
-        QCOMPARE(part<FindBar>(v, "find_bar")->field()->text(), QString());
+        QCOMPARE(find_bar(v)->field()->text(), QString());
         QCOMPARE(count_text(v), QString());
         // Nothing of the old search arrives later.
-        part<FindBar>(v, "find_bar")->field()->setText("flange");
+        find_bar(v)->field()->setText("flange");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 1"));
         QCoreApplication::processEvents();
         QCOMPARE(count_text(v), QStringLiteral("1 of 1"));

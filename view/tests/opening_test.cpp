@@ -142,8 +142,7 @@ private slots:
         QVERIFY(box.text.startsWith("Cannot open " + name + ":\n"));
         QVERIFY(box.text.size() > name.size() + 14); // a reason follows
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(),
-            QStringLiteral("Active document: current.pdf"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
     }
 
     void password_pdf_opens_with_its_password_data()

@@ -28,6 +28,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The page column's rendering.
+PageView* page_view(const Viewer& v)
+{
+    return part<PageView>(v, "page_view");
+}
+
 // A PDF written object by object, with a correct cross-reference table.
 QByteArray pdf_file(const QList<QByteArray>& objects)
 {
@@ -163,7 +169,7 @@ class PageRenderTest : public QObject {
 
     static void wait_for_pages(Viewer& v)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(part<PageView>(v, "page_view")->visible_pages_done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page_view(v)->visible_pages_done(), 20000);
     }
 
     static QList<int> pages_seen(Viewer& v)
@@ -239,7 +245,7 @@ private slots:
         v->load_pdf(a4);
         wait_for_pages(v);
         QList<QSize> placed;
-        connect(part<PageView>(v, "page_view"), &PageView::page_shown, v.window.get(),
+        connect(page_view(v), &PageView::page_shown, v.window.get(),
             [&](int page) { placed << v->page_widget(page)->tiles.last().image.size(); });
         for (int i = 0; i < 5; ++i)
             v->zoom_in();
@@ -270,7 +276,7 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         const qint64 budget = qint64(40) << 20;
-        part<PageView>(v, "page_view")->set_limits(budget, tile_limit);
+        page_view(v)->set_limits(budget, tile_limit);
         v->set_view_for_test(3.0, v->view_rotation()); // 1785 x 2526 pixels, 13.5 MB a page
         v->load_pdf(a4);
         QScrollBar* bar = v->page_area()->verticalScrollBar();
@@ -278,8 +284,8 @@ private slots:
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
             bar->setValue(value);
             wait_for_pages(v);
-            most = std::max(most, part<PageView>(v, "page_view")->held_bytes());
-            QVERIFY(part<PageView>(v, "page_view")->held_bytes() <= budget);
+            most = std::max(most, page_view(v)->held_bytes());
+            QVERIFY(page_view(v)->held_bytes() <= budget);
         }
         QVERIFY(most > budget / 2);
         // What can be seen is correct, in pieces or whole.
@@ -342,9 +348,8 @@ private slots:
         show(v);
         v->load_pdf(folder + "/doc.pdf");
         QCOMPARE(v->page_count(), 5);
-        QCOMPARE(part<QListWidget>(v, "page_list")->count(), 5);
-        QCOMPARE(
-            part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(page_list(v)->count(), 5);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(v->page_widget(4)->size(), QSize(612, 792));
         QCOMPARE(v->page_widget(4)->comments_on_page.size(), 1);
         const Json store = v->comments();

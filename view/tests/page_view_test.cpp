@@ -66,16 +66,14 @@ private slots:
         QCOMPARE(v->page_count(), 3);
         QCOMPARE(widget_sizes(v.window.get()),
             (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
-        QCOMPARE(part<QListWidget>(v, "page_list")->count(), 3);
+        QCOMPARE(page_list(v)->count(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(part<QListWidget>(v, "page_list")->item(i)->text(),
-                QStringLiteral("Pagina %1").arg(i + 1));
+            QCOMPARE(page_list(v)->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
             QCOMPARE(v->page_widget(i)->page_index, i);
             QVERIFY(v->page_widget(i)->comments_on_page.isEmpty());
         }
-        QCOMPARE(part<QListWidget>(v, "page_list")->currentRow(), -1);
-        QCOMPARE(
-            part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(page_list(v)->currentRow(), -1);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(QByteArray::fromStdString(v->comments().dump()),
             QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
@@ -85,11 +83,11 @@ private slots:
     void open_dialog_and_cancel()
     {
         Viewer v = make_viewer();
-        v->set_project_for_test(tmp.path());
+        start_project(v, tmp.path());
         v.dialogs->file_answers = { QString(), a4 };
         v->load_pdf();
         QVERIFY(!v->document());
-        QCOMPARE(part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("No open file"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("No open file"));
         v->load_pdf(QString());
         QVERIFY(v->document());
         QCOMPARE(v.dialogs->file_questions.size(), 2);
@@ -115,9 +113,8 @@ private slots:
         QCOMPARE(v->document(), before_doc);
         QCOMPARE(v->comments(), before_store);
         QCOMPARE(v->page_count(), 3);
-        QCOMPARE(part<QListWidget>(v, "page_list")->count(), 3);
-        QCOMPARE(
-            part<QLabel>(v, "lbl_filename")->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(page_list(v)->count(), 3);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
     }
 
     void second_document_keeps_zoom_and_rotation()
@@ -300,7 +297,7 @@ private slots:
         const QRect page = v->page_widget(0)->geometry();
         QVERIFY(v->page_area()->widget()->width() > page.width() + 100);
         QVERIFY(std::abs(page.center().x() - v->page_area()->widget()->rect().center().x()) <= 1);
-        part<QListWidget>(v, "page_list")->setCurrentRow(5);
+        page_list(v)->setCurrentRow(5);
         QVERIFY(v->page_area()->verticalScrollBar()->value() > 0);
         v->jump_to_page(-1); // nothing happens
     }
