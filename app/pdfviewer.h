@@ -96,12 +96,14 @@ public:
     // leaves (a record without a folder or without members, another unusable folder),
     // reading and writing no file. `info`, when given, replaces the project record.
     void set_project_for_test(const QString& folder, std::optional<ProjectInfo> info = {});
-    // Replaces the comment store as it is; nothing else follows it.
+    // Replaces the comment store as it is, nothing else following it: for stores that no
+    // operation makes so (points without the editor and without saving, foreign keys).
     void set_comments_for_test(Json store);
     // Replaces the notes in memory and lists them; `loaded`: they count as the project
     // folder's notes, read already.
     void set_notes_for_test(Json notes, bool loaded = false);
-    // Sets the zoom and the view rotation without showing them (refresh_view does).
+    // Sets any zoom and view rotation without showing them (refresh_view does); the zoom
+    // operations only reach their own steps.
     void set_view_for_test(double zoom, int rotation);
 
     // ---- application shell ---------------------------------------------------------
