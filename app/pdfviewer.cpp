@@ -39,7 +39,8 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
     setup_menus();
     init_ui();
     init_sharing();
-    page_view = new PageView(this);
+    page_view = new PageView(this, scroll_area, page_layout, page_list);
+    page_view->setObjectName(QStringLiteral("page_view"));
     update_notes_list_ui();
 }
 
@@ -273,6 +274,31 @@ void PDFViewer::show_help()
     else
         browser->setPlainText(QStringLiteral("Manual (manual_E_***.md) not found."));
     dialogs().exec(dialog);
+}
+
+void PDFViewer::set_project_for_test(const QString& folder, std::optional<ProjectInfo> info)
+{
+    project_path = folder;
+    if (info)
+        project_info = std::move(*info);
+}
+
+void PDFViewer::set_comments_for_test(Json store)
+{
+    comments_db = std::move(store);
+}
+
+void PDFViewer::set_notes_for_test(Json notes, bool loaded)
+{
+    notes_db = std::move(notes);
+    notes_loaded_for_project = loaded;
+    update_notes_list_ui();
+}
+
+void PDFViewer::set_view_for_test(double zoom, int rotation)
+{
+    zoom_level = zoom;
+    this->rotation = rotation;
 }
 
 } // namespace quillery

@@ -1,6 +1,7 @@
 #pragma once
-// The main window. It holds all working state of the program and carries one operation
-// per user command. The operations are defined beside their subsystem's code:
+// The main window. It holds all working state of the program (private: tests and the
+// window's parts read it through the few accessors below) and carries one operation per
+// user command. The operations are defined beside their subsystem's code:
 //   app/pdfviewer.cpp              construction, menus, toolbar, full screen, close (and the
 //   manual) view/pdfviewer_view.cpp        opening, rendering, zoom, rotation, view geometry
 //   review/pdfviewer_review.cpp    comment files, clicks on pages, the point editor
@@ -9,6 +10,7 @@
 //   reports/pdfviewer_reports.cpp  reports, marked PDF, report-ready dialog
 
 #include <memory>
+#include <optional>
 
 #include <QList>
 #include <QMainWindow>
@@ -41,6 +43,7 @@ class DocumentLock;
 class FindBar;
 struct FindHighlights;
 struct Marker;
+struct PageOverlay;
 class PointsPanel;
 class ReadOnlyBar;
 class SearchResults;
@@ -64,6 +67,139 @@ public:
 
     Dialogs& dialogs() { return *dialogs_; }
 
+    // ---- what the window shows (read only) -----------------------------------------
+    // The open document, or nothing.
+    std::shared_ptr<const fitz::Document> document() const { return doc; }
+    // The comment store: page key -> (point id -> point record).
+    const Json& comments() const { return comments_db; }
+    // The notepad's notes.
+    const Json& notes() const { return notes_db; }
+    double zoom() const { return zoom_level; }
+    int view_rotation() const { return rotation; }
+    // The project folder, empty before a project has been started.
+    const QString& project_folder() const { return project_path; }
+    const ProjectInfo& project() const { return project_info; }
+    // True while another window holds the open document's comment file.
+    bool read_only() const { return document_read_only; }
+    // The scroll area of the page column; its widget holds the page widgets.
+    QScrollArea* page_area() const { return scroll_area; }
+    // The number of page widgets in the page column.
+    int page_count() const;
+    // The page widget of page `index` in the page column, or nullptr.
+    ClickableLabel* page_widget(int index) const;
+    // What page `page_index`'s widget draws over its image: the hits of the search, and the
+    // marker ringed by show_point.
+    PageOverlay page_overlay(int page_index) const;
+
+    // ---- for tests only: states that no operation of the window gives -------------------
+    // Tests start projects through the dialog seam; this one sets what "Start Project" never
+    // leaves (a record without a folder or without members, another unusable folder),
+    // reading and writing no file. `info`, when given, replaces the project record.
+    void set_project_for_test(const QString& folder, std::optional<ProjectInfo> info = {});
+    // Replaces the comment store as it is, nothing else following it: for stores that no
+    // operation makes so (points without the editor and without saving, foreign keys).
+    void set_comments_for_test(Json store);
+    // Replaces the notes in memory and lists them; `loaded`: they count as the project
+    // folder's notes, read already.
+    void set_notes_for_test(Json notes, bool loaded = false);
+    // Sets any zoom and view rotation without showing them (refresh_view does); the zoom
+    // operations only reach their own steps.
+    void set_view_for_test(double zoom, int rotation);
+
+    // ---- application shell ---------------------------------------------------------
+    void toggle_fullscreen();
+    void show_help();
+
+    // ---- page view -----------------------------------------------------------------
+    void load_pdf(const QString& file_path = QString());
+    void jump_to_page(int index);
+    void zoom_in();
+    void zoom_out();
+    void fit_to_width();
+    void rotate_all();
+    void refresh_view();
+    QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
+    QPointF view_to_norm(int page_index, const QPoint& point) const;
+    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 a step, never below 0.5,
+    // and returns true; any other wheel event is left alone (false). The window's own wheel
+    // handler and the page column use it.
+    bool wheel_zoom(QWheelEvent* event);
+    // Scrolls the page column so that the normalized position (norm_x, norm_y) of page
+    // `page_index` lies in the middle of the viewport, as far as the column allows.
+    void center_on(int page_index, double norm_x, double norm_y);
+
+    // ---- review points -------------------------------------------------------------
+    QString get_save_directory_and_name(const QString& extension);
+    void auto_save_comments();
+    void save_comments();
+    void load_comments(bool silent = false);
+    void handle_pdf_click(const QPoint& click_pos, int page_index);
+    struct CommentAnswer {
+        QString internal;
+        QString response;
+        bool saved = false;
+    };
+    // `anchor`, when not empty, is shown small and read-only under the editor's header.
+    CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
+        const QString& title, const QString& point_id, const QString& file_name, int page_num,
+        const ClauseAnchor& anchor = {});
+
+    // ---- project -------------------------------------------------------------------
+    void open_project_setup();
+    void load_pdf_from_list(const QString& file_path);
+
+    // ---- notepad -------------------------------------------------------------------
+    void load_project_notes();
+    void save_project_notes();
+    void create_new_note();
+    void open_existing_note(QListWidgetItem* item);
+
+    // ---- reports and exports -------------------------------------------------------
+    void export_pdf_dialog();
+    void generate_customer_report();
+    void generate_customer_txt_report(const QString& output_filename);
+    void export_marked_pdf();
+    void show_report_success_dialog(
+        const QString& report_path, const QString& txt_path = QString());
+    // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
+    // (reports/pdfviewer_sheet.cpp).
+    void export_resolution_sheet();
+
+    // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
+    // "Take over": asks, then takes the lock from the other window, loads the comment file
+    // afresh and leaves read-only. Nothing changes when the reviewer says no.
+    void take_over_document();
+
+    // ---- the reviewer's overview: points panel, status bar, keys -----------------------
+    // (review/pdfviewer_panel.cpp, app/pdfviewer_overview.cpp)
+    // Scrolls point `id` of page `page_index` into the middle of the view and rings its
+    // marker for about a second.
+    void show_point(int page_index, const QString& id);
+    // Opens the point editor for point `id` of page `page_index` with the outcomes of a
+    // click on its marker: Save with both texts blank deletes the point, Save otherwise
+    // stores the texts (the point keeps its position), and the comment file is rewritten
+    // whatever the answer. Nothing happens when the store has no such point.
+    void edit_point(int page_index, const QString& id);
+    // The page in the middle of the view, -1 without pages.
+    int page_at_view_middle() const;
+
+    // ---- find in the document (view/pdfviewer_find.cpp) ----------------------------
+    // Shows the find bar with the focus in its field.
+    void open_find_bar();
+    // Searches the whole document for `text` on worker threads, from the page in the middle
+    // of the view on; an empty text ends the search. The hits arrive as pages are searched.
+    void start_search(const QString& text);
+    void find_next();
+    void find_previous();
+    // Escape in the find bar: the bar closes and the hits are no longer shown.
+    void close_find();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
     // ---- working state -------------------------------------------------------------
     std::shared_ptr<fitz::Document> doc; // the open document, or nothing
     Json comments_db = Json::object(); // page key -> (point id -> point record)
@@ -87,47 +223,17 @@ public:
     // ---- application shell ---------------------------------------------------------
     void setup_menus();
     void init_ui();
-    void toggle_fullscreen();
-    void show_help();
 
     // ---- page view -----------------------------------------------------------------
-    void load_pdf(const QString& file_path = QString());
     void render_all_pages();
-    void jump_to_page(int index);
-    void zoom_in();
-    void zoom_out();
-    void fit_to_width();
-    void rotate_all();
-    void refresh_view();
     void recalculate_points(int page_index, ClickableLabel* label);
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;
-    QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
-    QPointF view_to_norm(int page_index, const QPoint& point) const;
-    // The page widget of page `index` in the page column, or nullptr.
-    ClickableLabel* page_widget(int index) const;
-    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 a step, never below 0.5,
-    // and returns true; any other wheel event is left alone (false). The window's own wheel
-    // handler and the page column use it.
-    bool wheel_zoom(QWheelEvent* event);
-    // Scrolls the page column so that the normalized position (norm_x, norm_y) of page
-    // `page_index` lies in the middle of the viewport, as far as the column allows.
-    void center_on(int page_index, double norm_x, double norm_y);
     // The page column's rendering and image cache (view/page_view.h); made with the window.
     PageView* page_view = nullptr;
 
     // ---- review points -------------------------------------------------------------
-    QString get_save_directory_and_name(const QString& extension);
-    void auto_save_comments();
-    void save_comments();
-    void load_comments(bool silent = false);
-    void handle_pdf_click(const QPoint& click_pos, int page_index);
-    struct CommentAnswer {
-        QString internal;
-        QString response;
-        bool saved = false;
-    };
     // Runs when load_pdf has opened a document, before its pages are laid out: the store
     // becomes one empty entry per page, and the document's stored comment file is held
     // back from every write until it has been loaded.
@@ -135,36 +241,22 @@ public:
     // Runs after a document has been opened (by load_pdf): keeps the points already stored
     // in its comment file safe from the next auto-save.
     void after_document_opened();
-    // `anchor`, when not empty, is shown small and read-only under the editor's header.
-    CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
-        const QString& title, const QString& point_id, const QString& file_name, int page_num,
-        const ClauseAnchor& anchor = {});
-
-    // ---- project -------------------------------------------------------------------
-    void open_project_setup();
-    void load_pdf_from_list(const QString& file_path);
+    // The open document's own comment file under the naming rule, without making the
+    // review folder.
+    QString own_comment_file() const;
+    // Reads the comment file at `path`: the store is replaced and every page widget's
+    // markers are placed anew, or, on any failure, nothing changes and the error's
+    // description is returned.
+    QString load_comment_file(const QString& path);
 
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
-    void load_project_notes();
-    void save_project_notes();
-    void create_new_note();
-    void open_existing_note(QListWidgetItem* item);
 
     // ---- reports and exports -------------------------------------------------------
-    void export_pdf_dialog();
     void generate_pdf_report(const QString& output_filename);
     void generate_txt_report(const QString& output_filename);
-    void generate_customer_report();
-    void generate_customer_txt_report(const QString& output_filename);
-    void export_marked_pdf();
-    void show_report_success_dialog(
-        const QString& report_path, const QString& txt_path = QString());
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
-    // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
-    // (reports/pdfviewer_sheet.cpp).
-    void export_resolution_sheet();
 
     // ---- clause anchors (review/pdfviewer_anchor.cpp) -------------------------------
     // The anchor of a dot at `norm` on page `page_index` of the open document.
@@ -174,6 +266,8 @@ public:
     // Gives the points of the store that lack an anchor one, in memory only: the next save
     // of the comment file stores them.
     void fill_anchors();
+    AnchorFinder* anchor_finder();
+    std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
 
     // ---- subsystem state beyond the specified fields ---------------------------------
     // review: the document's comment file while it holds points the store lacks (not yet
@@ -186,7 +280,7 @@ public:
     // join the project's notes when its setup is first accepted.
     bool notes_made_without_project = false;
 
-    // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
+    // ---- working together in one project folder ------------------------------------
     // The lock of the open document's comment file (nullptr: none), true while another
     // window holds it and this one shows the document read-only, the bar that says so,
     // and the files this window last read or wrote.
@@ -201,9 +295,6 @@ public:
     // cannot be made is said on standard output.
     void lock_document(bool report = true);
     void release_document_lock();
-    // "Take over": asks, then takes the lock from the other window, loads the comment file
-    // afresh and leaves read-only. Nothing changes when the reviewer says no.
-    void take_over_document();
     // In read-only mode: takes the lock quietly when its holder has let it go, and loads
     // the comment file afresh. True when the document is no longer read-only.
     bool retake_document_quietly();
@@ -219,8 +310,7 @@ public:
     // Throws IoError when it cannot be renamed.
     void keep_changed_file_aside(const QString& path);
 
-    // ---- the reviewer's overview: points panel, status bar, keys -----------------------
-    // (review/pdfviewer_panel.cpp, app/pdfviewer_overview.cpp)
+    // ---- the reviewer's overview ---------------------------------------------------
     QMenu* menu_beeld = nullptr;
     PointsPanel* points_panel = nullptr;
     ToolbarOverflow* toolbar_overflow = nullptr;
@@ -235,52 +325,27 @@ public:
     // Call right after `doc` has been replaced (or dropped): the panel, the status bar and
     // the focus follow the new document.
     void document_changed();
-    // Scrolls point `id` of page `page_index` into the middle of the view and rings its
-    // marker for about a second.
-    void show_point(int page_index, const QString& id);
     // The marker ringed after show_point (page -1: none); the ring goes when the timer ends.
     int ringed_page = -1;
     QString ringed_point;
     QTimer* ring_timer = nullptr;
     void clear_ring();
-    // Opens the point editor for point `id` of page `page_index` with the outcomes of a
-    // click on its marker: Save with both texts blank deletes the point, Save otherwise
-    // stores the texts (the point keeps its position), and the comment file is rewritten
-    // whatever the answer. Nothing happens when the store has no such point.
-    void edit_point(int page_index, const QString& id);
-    // The page in the middle of the view, -1 without pages.
-    int page_at_view_middle() const;
     // Writes the status bar anew from the view; empty without a document. Runs once the
     // event loop is back, so one call follows any number of requests.
     void schedule_status_update();
     void update_status_bar();
+    QTimer* status_timer_ = nullptr;
 
-    // ---- find in the document (view/pdfviewer_find.cpp) ----------------------------
+    // ---- find in the document ------------------------------------------------------
     FindBar* find_bar = nullptr;
     // Puts the find bar under the page column and adds "Find" (Ctrl+F) to the menu.
     void init_find(QVBoxLayout* page_column_layout);
-    // Shows the find bar with the focus in its field.
-    void open_find_bar();
-    // Searches the whole document for `text` on worker threads, from the page in the middle
-    // of the view on; an empty text ends the search. The hits arrive as pages are searched.
-    void start_search(const QString& text);
-    void find_next();
-    void find_previous();
-    // Escape in the find bar: the bar closes and the hits are no longer shown.
-    void close_find();
     // A new document: the search ends, its text and hits go.
     void clear_search();
     // The rectangle on page `page_index`'s widget of a box in the page's bounds (points).
     QRect page_box_to_view(int page_index, const QRectF& box) const;
     // The hits of the search on page `page_index`'s widget, the current one apart.
     FindHighlights find_highlights_on(int page_index) const;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
     void stop_search();
     void search_page_done(quint64 generation, int page, const QList<QList<QRectF>>& hits);
     void search_finished(quint64 generation, const QString& error);
@@ -288,11 +353,7 @@ private:
     void show_search_hits();
     void show_search_hits_on(int page);
 
-    AnchorFinder* anchor_finder();
-    std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
-
     std::unique_ptr<Dialogs> dialogs_;
-    QTimer* status_timer_ = nullptr;
     std::unique_ptr<SearchResults> search_results_;
     quint64 search_generation_ = 0; // results of other generations are stale
     // Declared last: destroyed first, so that its workers end before anything they use.

@@ -77,11 +77,11 @@ void run_for(double seconds)
 // (at most `limit` seconds); the time it took.
 double until_shown(PDFViewer& viewer, double since, double limit = 60)
 {
-    if (!viewer.page_view->visible_pages_done()) {
+    if (!viewer.findChild<PageView*>()->visible_pages_done()) {
         QEventLoop loop;
         const auto connection
-            = QObject::connect(viewer.page_view, &PageView::page_shown, &loop, [&] {
-                  if (viewer.page_view->visible_pages_done())
+            = QObject::connect(viewer.findChild<PageView*>(), &PageView::page_shown, &loop, [&] {
+                  if (viewer.findChild<PageView*>()->visible_pages_done())
                       loop.quit();
               });
         QTimer::singleShot(int(limit * 1000), &loop, &QEventLoop::quit);
@@ -94,9 +94,9 @@ double until_shown(PDFViewer& viewer, double since, double limit = 60)
 // The 1-based numbers of the pages intersecting the viewport, as mutool takes them.
 QString pages_seen(const PDFViewer& viewer)
 {
-    const QRect view(-viewer.page_container->pos(), viewer.scroll_area->viewport()->size());
+    const QRect view(-viewer.page_area()->widget()->pos(), viewer.page_area()->viewport()->size());
     QStringList pages;
-    for (int i = 0; i < viewer.page_layout->count(); ++i)
+    for (int i = 0; i < viewer.page_count(); ++i)
         if (viewer.page_widget(i)->geometry().intersects(view))
             pages << QString::number(i + 1);
     return pages.join(QLatin1Char(','));
@@ -104,7 +104,7 @@ QString pages_seen(const PDFViewer& viewer)
 
 void ctrl_wheel(PDFViewer& viewer)
 {
-    QWidget* viewport = viewer.scroll_area->viewport();
+    QWidget* viewport = viewer.page_area()->viewport();
     const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
     QCoreApplication::postEvent(viewport,
         new QWheelEvent(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -118,7 +118,7 @@ int steps(int argc, char** argv)
     const QString file = QString::fromLocal8Bit(argv[2]);
 
     PDFViewer viewer;
-    viewer.scroll_area->setFixedWidth(1200);
+    viewer.page_area()->setFixedWidth(1200);
     viewer.show();
     viewer.resize(viewer.sizeHint().width(), 800);
     run_for(0.2);
@@ -153,7 +153,7 @@ int steps(int argc, char** argv)
     viewer.load_pdf(file);
     const double opened = now() - t0;
     const double first = until_shown(viewer, t0);
-    std::printf("FIRST %.6f %.9g %d %s %.6f\n", first, viewer.zoom_level, viewer.rotation,
+    std::printf("FIRST %.6f %.9g %d %s %.6f\n", first, viewer.zoom(), viewer.view_rotation(),
         qPrintable(pages_seen(viewer)), opened);
     run_for(0.1);
 
@@ -161,7 +161,7 @@ int steps(int argc, char** argv)
     t0 = now();
     viewer.zoom_in();
     const double zoomed = until_shown(viewer, t0);
-    std::printf("ZOOM %.6f %.9g %d %s\n", zoomed, viewer.zoom_level, viewer.rotation,
+    std::printf("ZOOM %.6f %.9g %d %s\n", zoomed, viewer.zoom(), viewer.view_rotation(),
         qPrintable(pages_seen(viewer)));
     run_for(std::max(0.0, 0.1 - zoomed));
     for (int i = 1; i < 10; ++i) {
@@ -181,7 +181,7 @@ int steps(int argc, char** argv)
     run_for(0.02);
     until_shown(viewer, now());
     in_phase("scroll");
-    QScrollBar* bar = viewer.scroll_area->verticalScrollBar();
+    QScrollBar* bar = viewer.page_area()->verticalScrollBar();
     for (int i = 1; i <= 20; ++i) {
         bar->setValue(int(qint64(bar->maximum()) * i / 20));
         run_for(0.05);
@@ -192,8 +192,8 @@ int steps(int argc, char** argv)
     for (const auto& [name, gap] : phases)
         std::printf("GAP %s %.3f\n", name, gap * 1000);
     std::printf("PEAK %ld\n", status_kb("VmHWM"));
-    std::printf("END %.9g %d %lld\n", viewer.zoom_level, viewer.rotation,
-        static_cast<long long>(viewer.page_view->held_bytes()));
+    std::printf("END %.9g %d %lld\n", viewer.zoom(), viewer.view_rotation(),
+        static_cast<long long>(viewer.findChild<PageView*>()->held_bytes()));
     std::fflush(stdout);
     return 0;
 }

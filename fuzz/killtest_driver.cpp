@@ -93,16 +93,16 @@ int run(const QString& dir, unsigned seed)
     if (!QFile::exists(doc_of(dir)))
         test::make_pdf(doc_of(dir), { {}, {}, {} });
     test::Viewer v = test::make_viewer();
-    v->project_path = project_of(dir);
+    v->set_project_for_test(project_of(dir));
     v->load_project_notes();
     // The window killed in the round before left its lock behind: it must not keep this
     // start read-only.
     if (QFile::exists(lock_path_for(comment_file_of(dir))))
         journal(QStringLiteral("LOCK-LEFT"));
     v->load_pdf(doc_of(dir)); // reads the stored comment file
-    if (v->document_read_only) {
+    if (v->read_only()) {
         std::fprintf(stderr, "the document opened read-only: %s\n",
-            v->read_only_bar->text().toUtf8().constData());
+            part<ReadOnlyBar>(v, "read_only_bar")->text().toUtf8().constData());
         return 3;
     }
     std::mt19937 rng(seed);
@@ -124,11 +124,11 @@ int run(const QString& dir, unsigned seed)
             if (hit >= 0) {
                 const Marker marker = label->comments_on_page[hit];
                 const QString old
-                    = record_text(v->comments_db[page_key(page)][ustr(marker.id)], kInternal);
+                    = record_text(v->comments()[page_key(page)][ustr(marker.id)], kInternal);
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->handle_pdf_click(marker.pos, page);
-            } else if (!near && v->comments_db.dump().size() < 60000) {
+            } else if (!near && v->comments().dump().size() < 60000) {
                 journal(QStringLiteral("TRY ADD-POINT %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->handle_pdf_click(click, page);
@@ -136,13 +136,13 @@ int run(const QString& dir, unsigned seed)
                 continue;
             }
         } else {
-            const int count = v->notes_list->count();
+            const int count = notes_list(v)->count();
             if (count > 0 && (choice == 3 || count >= 60)) {
                 const int row = int(rng() % unsigned(count));
-                const QString old = record_text(v->notes_db[size_t(row)], kNoteContent);
+                const QString old = record_text(v->notes()[size_t(row)], kNoteContent);
                 journal(QStringLiteral("TRY EDIT-NOTE %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));
-                v->open_existing_note(v->notes_list->item(row));
+                v->open_existing_note(notes_list(v)->item(row));
             } else {
                 journal(QStringLiteral("TRY ADD-NOTE %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));

@@ -45,7 +45,7 @@ void PDFViewer::open_project_setup()
         file_guard.remember(join_path(folder, kProjectConfigName));
     }
 
-    ProjectSetupDialog dialog(this, project_path, project_info);
+    ProjectSetupDialog dialog(this, file_guard, project_path, project_info);
     if (dialogs().exec(dialog) != QDialog::Accepted)
         return;
 

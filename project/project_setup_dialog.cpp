@@ -18,11 +18,12 @@
 
 namespace quillery {
 
-ProjectSetupDialog::ProjectSetupDialog(
-    PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info)
+ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, FileGuard& file_guard,
+    const QString& current_path, const ProjectInfo& current_info)
     : QDialog(parent)
     , project_path(current_path)
     , viewer_(parent)
+    , file_guard_(file_guard)
 {
     setWindowTitle(QStringLiteral("Project Setup & Specifications"));
     resize(600, 700);
@@ -90,7 +91,7 @@ void ProjectSetupDialog::select_folder()
 void ProjectSetupDialog::load_specs(const QString& folder)
 {
     spec_list->clear();
-    viewer_->file_guard.remember(join_path(folder, kSpecStatusName));
+    file_guard_.remember(join_path(folder, kSpecStatusName));
     const QHash<QString, bool> ticks = read_ticks(folder);
     for (const QString& name : list_spec_files(folder)) {
         auto* item = new QListWidgetItem(name, spec_list);
@@ -103,7 +104,7 @@ void ProjectSetupDialog::load_project_config(const QString& folder)
 {
     ConfigFields fields { project_name->text(), ref_number->text(), reviewer->text(), date->text(),
         specifications->toPlainText() };
-    viewer_->file_guard.remember(join_path(folder, kProjectConfigName));
+    file_guard_.remember(join_path(folder, kProjectConfigName));
     const std::optional<QString> fault = load_config_fields(folder, fields);
     project_name->setText(fields[0]);
     ref_number->setText(fields[1]);
@@ -148,11 +149,11 @@ void ProjectSetupDialog::save_spec_status()
     }
     // Ticks another window saved meanwhile stay: ticked where either window ticked.
     const QString path = join_path(project_path, kSpecStatusName);
-    if (viewer_->file_guard.changed_on_disk(path))
+    if (file_guard_.changed_on_disk(path))
         rows = union_ticks(rows, read_tick_rows(project_path));
     try {
         write_ticks(project_path, rows);
-        viewer_->file_guard.remember(path);
+        file_guard_.remember(path);
     } catch (const IoError& e) {
         status_line(QStringLiteral("Fault during saving Status: ") + e.message());
     }

@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace quillery {
 
+class FileGuard;
 class PDFViewer;
 
 class ProjectSetupDialog : public QDialog {
@@ -25,9 +26,10 @@ class ProjectSetupDialog : public QDialog {
 
 public:
     // `parent` is the main window: the dialog asks its questions through the window's
-    // dialog seam and opens listed files in it. Lists `current_path` when it is not empty.
-    ProjectSetupDialog(
-        PDFViewer* parent, const QString& current_path, const ProjectInfo& current_info);
+    // dialog seam and opens listed files in it; `file_guard` is the window's record of the
+    // files it last read or wrote. Lists `current_path` when it is not empty.
+    ProjectSetupDialog(PDFViewer* parent, FileGuard& file_guard, const QString& current_path,
+        const ProjectInfo& current_info);
 
     QString project_path; // the folder whose files are listed
 
@@ -55,6 +57,7 @@ public:
 
 private:
     PDFViewer* viewer_;
+    FileGuard& file_guard_;
 };
 
 } // namespace quillery

@@ -59,6 +59,12 @@ void PDFViewer::clear_ring()
     ringed_point.clear();
 }
 
+PageOverlay PDFViewer::page_overlay(int page_index) const
+{
+    return PageOverlay { find_highlights_on(page_index), ringed_page == page_index,
+        ringed_page == page_index ? ringed_point : QString() };
+}
+
 void PDFViewer::edit_point(int page_index, const QString& id)
 {
     const Json* stored = find_point(comments_db, page_index, id);

@@ -48,16 +48,14 @@ namespace {
             && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
     }
 
-    // The open document's own comment file under the naming rule, without making the review
-    // folder.
-    QString own_comment_file(const PDFViewer& viewer)
-    {
-        return save_directory_and_name(viewer.doc->path(), viewer.project_path,
-            viewer.project_info.value(kInternalRef), kCommentExtension, false)
-            .path;
-    }
-
 } // namespace
+
+QString PDFViewer::own_comment_file() const
+{
+    return save_directory_and_name(
+        doc->path(), project_path, project_info.value(kInternalRef), kCommentExtension, false)
+        .path;
+}
 
 QString PDFViewer::get_save_directory_and_name(const QString& extension)
 {
@@ -121,37 +119,34 @@ void PDFViewer::save_comments()
         bar->clear_failure();
 }
 
-namespace {
-
-    // Reads the comment file at `path` into `viewer`: the store is replaced and every page
-    // widget's markers are placed anew, or, on any failure, nothing changes and the error's
-    // description is returned.
-    QString load_comment_file(PDFViewer& viewer, const QString& path)
-    {
-        try {
-            Json store = read_comment_file(path);
-            // Every marker list is worked out before anything is replaced, so a failure
-            // part-way leaves the store and all markers as they were.
-            QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-            for (int i = 0; i < viewer.page_layout->count(); ++i) {
-                ClickableLabel* label = viewer.page_widget(i);
-                if (!label)
-                    continue;
-                placed.append({ label, viewer.markers_from_store(store, label->page_index) });
-            }
-            viewer.comments_db = std::move(store);
-            viewer.file_guard.remember(path);
-            for (auto& [label, markers] : placed) {
-                label->comments_on_page = std::move(markers);
-                label->update();
-            }
-            viewer.points_changed();
-        } catch (const std::exception& e) {
-            return QString::fromUtf8(e.what());
+QString PDFViewer::load_comment_file(const QString& path)
+{
+    try {
+        Json store = read_comment_file(path);
+        // Every marker list is worked out before anything is replaced, so a failure
+        // part-way leaves the store and all markers as they were.
+        QList<QPair<ClickableLabel*, QList<Marker>>> placed;
+        for (int i = 0; i < page_count(); ++i) {
+            ClickableLabel* label = page_widget(i);
+            if (!label)
+                continue;
+            placed.append({ label, markers_from_store(store, label->page_index) });
         }
-        status_line(QStringLiteral("Comments successfully loaded from: ") + path);
-        return QString();
+        comments_db = std::move(store);
+        file_guard.remember(path);
+        for (auto& [label, markers] : placed) {
+            label->comments_on_page = std::move(markers);
+            label->update();
+        }
+        points_changed();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
     }
+    status_line(QStringLiteral("Comments successfully loaded from: ") + path);
+    return QString();
+}
+
+namespace {
 
     // `kept`: where the file that could not be loaded now lies.
     void show_loading_error(PDFViewer& viewer, const QString& error, const QString& kept)
@@ -212,7 +207,7 @@ void PDFViewer::load_comments(bool silent)
         if (path.isEmpty())
             return;
     }
-    const QString error = load_comment_file(*this, path);
+    const QString error = load_comment_file(path);
     if (error.isEmpty()) {
         comment_file_guard->loaded(path);
         return;
@@ -228,7 +223,7 @@ void PDFViewer::start_comment_store()
     comments_db = empty_comment_store(doc->page_count());
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
-    comment_file_guard->document_opened(own_comment_file(*this));
+    comment_file_guard->document_opened(own_comment_file());
 }
 
 void PDFViewer::after_document_opened()
@@ -238,7 +233,7 @@ void PDFViewer::after_document_opened()
     // document's lock is taken first (which makes the review folder, where it lies): in
     // another window's hands, the points are shown read-only.
     lock_document();
-    const QString path = own_comment_file(*this);
+    const QString path = own_comment_file();
     comment_file_guard->document_opened(path);
     if (!QFileInfo(path).isFile()) {
         file_guard.remember(path);
@@ -248,7 +243,7 @@ void PDFViewer::after_document_opened()
         const QString earlier = comment_file_of_earlier_reference(doc->path(), path);
         if (earlier.isEmpty())
             return;
-        const QString error = load_comment_file(*this, earlier);
+        const QString error = load_comment_file(earlier);
         if (error.isEmpty())
             status_line(QStringLiteral("Comment file of an earlier internal reference loaded; "
                                        "the points are saved as %1 from now on")
@@ -257,7 +252,7 @@ void PDFViewer::after_document_opened()
             show_loading_error(*this, error, earlier);
         return;
     }
-    const QString error = load_comment_file(*this, path);
+    const QString error = load_comment_file(path);
     if (error.isEmpty()) {
         comment_file_guard->loaded(path);
         return;
@@ -288,15 +283,15 @@ namespace {
     }
 
     // A click beside the markers of a read-only document.
-    void show_no_point_placed(PDFViewer& viewer)
+    // `lock`: the document's lock, nullptr when it has none.
+    void show_no_point_placed(Dialogs& dialogs, QWidget* parent, const DocumentLock* lock)
     {
-        show_information(viewer.dialogs(), &viewer, QStringLiteral("Read-only"),
+        show_information(dialogs, parent, QStringLiteral("Read-only"),
             QStringLiteral("No point can be placed here: this document is read-only.\n\n%1\n\n"
                            "One window at a time places and edits the points of a document. "
                            "When that window is no longer in use, press \"Take over\" in the "
                            "yellow bar.")
-                .arg(viewer.document_lock ? read_only_text(viewer.document_lock->owner())
-                                          : QString()));
+                .arg(lock ? read_only_text(lock->owner()) : QString()));
     }
 
 } // namespace
@@ -307,7 +302,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
     if (!label || !doc)
         return;
     if (!retake_document_quietly() && hit_marker(marker_centres(*label), click_pos) < 0) {
-        show_no_point_placed(*this);
+        show_no_point_placed(dialogs(), this, document_lock.get());
         return;
     }
     const QPointF norm = view_to_norm(page_index, click_pos);

@@ -37,11 +37,13 @@ namespace {
 
 } // namespace
 
-PageView::PageView(PDFViewer* viewer)
+PageView::PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QListWidget* list)
     : QObject(viewer)
     , viewer_(viewer)
+    , area_(area)
+    , column_(column)
+    , list_(list)
 {
-    QScrollArea* area = viewer->scroll_area;
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
@@ -82,8 +84,8 @@ double PageView::max_zoom(const fitz::Document& doc, int rotation) const
         heights += turned ? b.width() : b.height();
         widest = std::max(widest, turned ? b.height() : b.width());
     }
-    const QMargins m = viewer_->page_layout->contentsMargins();
-    const double spacing = std::max(0, viewer_->page_layout->spacing());
+    const QMargins m = column_->contentsMargins();
+    const double spacing = std::max(0, column_->spacing());
     // Each page may round outward by a pixel at either edge.
     const double room_h
         = double(QWIDGETSIZE_MAX) - m.top() - m.bottom() - spacing * std::max(n - 1, 0) - 2.0 * n;
@@ -98,9 +100,9 @@ double PageView::max_zoom(const fitz::Document& doc, int rotation) const
 
 void PageView::lay_out()
 {
-    const std::shared_ptr<fitz::Document> doc = viewer_->doc;
+    const std::shared_ptr<const fitz::Document> doc = viewer_->document();
     const int n = doc ? doc->page_count() : 0;
-    const QTransform matrix = view_matrix(viewer_->zoom_level, viewer_->rotation);
+    const QTransform matrix = view_matrix(viewer_->zoom(), viewer_->view_rotation());
     const bool same_doc = doc && doc == doc_;
     const bool same_view = same_doc && matrix == matrix_;
     const bool keep_images = same_doc && same_rotation(matrix, matrix_);
@@ -124,7 +126,7 @@ void PageView::lay_out()
     if (!same_doc && n > 0)
         start_top_pages(doc, matrix);
 
-    QVBoxLayout* column = viewer_->page_layout;
+    QVBoxLayout* column = column_;
     // Widgets beyond the new page count go (their images at once, the widgets once control
     // is back in the event loop).
     while (page_count() > n) {
@@ -142,7 +144,7 @@ void PageView::lay_out()
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     while (page_count() < n) {
-        auto* label = new ClickableLabel(page_count(), viewer_->page_container);
+        auto* label = new ClickableLabel(page_count(), column_->parentWidget());
         PDFViewer* viewer = viewer_;
         // A left click on a page goes to the window's review operation.
         connect(label, &ClickableLabel::clicked, viewer,
@@ -150,10 +152,7 @@ void PageView::lay_out()
                 complete();
                 viewer->handle_pdf_click(position, page);
             });
-        label->overlay = [viewer](int page) {
-            return PageOverlay { viewer->find_highlights_on(page), viewer->ringed_page == page,
-                viewer->ringed_point };
-        };
+        label->overlay = [viewer](int page) { return viewer->page_overlay(page); };
         label->hide();
         label->setSizePolicy(policy);
         widgets_.push_back(label);
@@ -183,7 +182,7 @@ void PageView::lay_out()
     else
         bounds_timer_->stop();
 
-    QListWidget* list = viewer_->page_list;
+    QListWidget* list = list_;
     if (!same_doc || list->count() != n) {
         list->clear();
         QStringList rows;
@@ -212,7 +211,7 @@ void PageView::size_pages(int from, int to)
 
 void PageView::follow_bounds()
 {
-    if (!doc_ || doc_ != viewer_->doc) {
+    if (!doc_ || doc_ != viewer_->document()) {
         bounds_timer_->stop();
         return;
     }
@@ -228,7 +227,7 @@ void PageView::follow_bounds()
 
 void PageView::complete()
 {
-    if (!doc_ || doc_ != viewer_->doc || exact_ >= page_count())
+    if (!doc_ || doc_ != viewer_->document() || exact_ >= page_count())
         return;
     doc_->wait_for_bounds();
     follow_bounds();
@@ -246,17 +245,17 @@ void PageView::schedule_update()
 
 void PageView::settle()
 {
-    viewer_->page_layout->activate();
+    column_->activate();
     QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(viewer_->scroll_area, &request);
+    QCoreApplication::sendEvent(area_, &request);
 }
 
 QRect PageView::seen_rect() const
 {
-    if (!viewer_->scroll_area->isVisible())
+    if (!area_->isVisible())
         return QRect();
-    const QWidget* column = viewer_->page_container;
-    return QRect(-column->pos(), viewer_->scroll_area->viewport()->size()) & column->rect();
+    const QWidget* column = column_->parentWidget();
+    return QRect(-column->pos(), area_->viewport()->size()) & column->rect();
 }
 
 std::pair<int, int> PageView::pages_in(const QRect& rect) const
@@ -287,7 +286,7 @@ std::optional<PageView::Anchor> PageView::anchor_at_middle() const
 void PageView::center_on(int page_index, double norm_x, double norm_y)
 {
     ClickableLabel* label = widget(page_index);
-    if (!label || !doc_ || doc_ != viewer_->doc)
+    if (!label || !doc_ || doc_ != viewer_->document())
         return;
     complete();
     settle();
@@ -295,9 +294,9 @@ void PageView::center_on(int page_index, double norm_x, double norm_y)
     go_to_top_ = false;
     anchor_.reset();
     const QPoint spot = label->pos() + viewer_->norm_to_view(page_index, norm_x, norm_y);
-    const QSize view = viewer_->scroll_area->viewport()->size();
-    viewer_->scroll_area->horizontalScrollBar()->setValue(spot.x() - view.width() / 2);
-    viewer_->scroll_area->verticalScrollBar()->setValue(spot.y() - view.height() / 2);
+    const QSize view = area_->viewport()->size();
+    area_->horizontalScrollBar()->setValue(spot.x() - view.width() / 2);
+    area_->verticalScrollBar()->setValue(spot.y() - view.height() / 2);
 }
 
 QList<QRect> PageView::pieces_of(int page, const QRect& within) const
@@ -327,7 +326,7 @@ bool PageView::covers(int page, const QRect& rect) const
 
 void PageView::show_near(int first, int last)
 {
-    QVBoxLayout* column = viewer_->page_layout;
+    QVBoxLayout* column = column_;
     // Each show would lay out the whole column again; once for all is enough.
     column->setEnabled(false);
     std::set<int> near;
@@ -346,7 +345,7 @@ void PageView::show_near(int first, int last)
 void PageView::update_view()
 {
     update_pending_ = false;
-    if (!doc_ || widgets_.empty() || doc_ != viewer_->doc)
+    if (!doc_ || widgets_.empty() || doc_ != viewer_->document())
         return;
     updating_ = true;
     struct Done {
@@ -355,7 +354,7 @@ void PageView::update_view()
     } done { updating_ };
 
     settle();
-    QScrollArea* area = viewer_->scroll_area;
+    QScrollArea* area = area_;
     if (go_to_top_ && area->isVisible()) {
         area->verticalScrollBar()->setValue(0);
         area->horizontalScrollBar()->setValue(0);
@@ -446,14 +445,15 @@ fitz::RenderPool& PageView::pool()
     return *pool_;
 }
 
-void PageView::start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix)
+void PageView::start_top_pages(
+    const std::shared_ptr<const fitz::Document>& doc, const QTransform& matrix)
 {
-    QScrollArea* area = viewer_->scroll_area;
+    QScrollArea* area = area_;
     if (!area->isVisible())
         return;
     const int height = area->viewport()->height();
-    const int spacing = std::max(0, viewer_->page_layout->spacing());
-    int y = viewer_->page_layout->contentsMargins().top();
+    const int spacing = std::max(0, column_->spacing());
+    int y = column_->contentsMargins().top();
     std::vector<fitz::RenderJob> jobs;
     const int read = doc->pages_with_bounds();
     for (int i = 0; i < read && y < height; ++i) {
@@ -582,8 +582,8 @@ void PageView::release_over_budget()
 
 bool PageView::visible_pages_done() const
 {
-    if (!doc_ || doc_ != viewer_->doc)
-        return !viewer_->doc;
+    if (!doc_ || doc_ != viewer_->document())
+        return !viewer_->document();
     const QRect seen = seen_rect();
     if (seen.isEmpty())
         return true;
@@ -603,7 +603,7 @@ bool PageView::visible_pages_done() const
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == viewer_->scroll_area->viewport()) {
+    if (watched == area_->viewport()) {
         if (event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             // Ctrl with the wheel over the pages zooms, as over the rest of the window; the

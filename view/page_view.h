@@ -18,7 +18,10 @@
 #include <QRect>
 #include <QTransform>
 
+class QListWidget;
+class QScrollArea;
 class QTimer;
+class QVBoxLayout;
 
 namespace quillery {
 
@@ -40,7 +43,9 @@ public:
     static constexpr qint64 kDefaultTileLimit = qint64(64) << 20;
     static constexpr int kTileSize = 1024;
 
-    explicit PageView(PDFViewer* viewer);
+    // Lays out the pages of `viewer`'s document in `column`, the layout of `area`'s widget,
+    // and lists them in `list`.
+    PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QListWidget* list);
     ~PageView() override;
 
     // Makes the page column show the window's document at its zoom and rotation: one page
@@ -118,15 +123,19 @@ private:
     fitz::RenderPool& pool();
     // Starts rendering the pages that a new document shows at its top, before its page
     // column has been built.
-    void start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix);
+    void start_top_pages(
+        const std::shared_ptr<const fitz::Document>& doc, const QTransform& matrix);
     void place(fitz::RenderResult result);
     void release_over_budget();
     void drop_images(int page);
     bool covers(int page, const QRect& rect) const;
 
     PDFViewer* viewer_;
+    QScrollArea* area_;
+    QVBoxLayout* column_;
+    QListWidget* list_;
     std::unique_ptr<fitz::RenderPool> pool_;
-    std::shared_ptr<fitz::Document> doc_; // the document laid out
+    std::shared_ptr<const fitz::Document> doc_; // the document laid out
     QTransform matrix_; // the view matrix laid out
     quint64 view_ = 0; // changes with every new view; page images carry the one they show
     std::vector<ClickableLabel*> widgets_; // mirrors the page column

@@ -52,11 +52,12 @@ namespace {
     // an entry have no markers (the page view starts every widget without any).
     void recalculate_all_points(PDFViewer& viewer)
     {
-        if (!viewer.doc || !viewer.comments_db.is_object())
+        const Json& store = viewer.comments();
+        if (!viewer.document() || !store.is_object())
             return;
-        const int count = viewer.page_layout->count();
+        const int count = viewer.page_count();
         std::vector<char> done(size_t(count), 0);
-        for (auto it = viewer.comments_db.begin(); it != viewer.comments_db.end(); ++it) {
+        for (auto it = store.begin(); it != store.end(); ++it) {
             // The first entry of a page key is the one a lookup by that key finds.
             const int page = page_of_key(it.key(), count);
             if (page < 0 || done[size_t(page)])
@@ -154,6 +155,11 @@ void PDFViewer::render_all_pages()
     // Lays out every page widget at its size from the page bounds; the pages near the
     // viewport are rendered on worker threads once control is back in the event loop.
     page_view->lay_out();
+}
+
+int PDFViewer::page_count() const
+{
+    return page_layout->count();
 }
 
 ClickableLabel* PDFViewer::page_widget(int index) const

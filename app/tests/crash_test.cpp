@@ -49,7 +49,7 @@ private slots:
         // The chain of calls names the operation that failed.
         QVERIFY2(log.contains("PDFViewer::load_pdf"), qPrintable(log));
         QVERIFY(v->isVisible());
-        QVERIFY(!v->doc);
+        QVERIFY(!v->document());
         // The window still answers.
         QTest::mouseClick(v->findChild<QPushButton*>("btn_fs"), Qt::LeftButton);
         QVERIFY(v->isFullScreen());

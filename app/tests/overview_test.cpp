@@ -191,11 +191,11 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->load_pdf(long_pdf);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: ") + long_name);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: ") + long_name);
         QVERIFY(v->minimumSizeHint().width() <= 800);
         QCOMPARE(v->size(), QSize(1200, 800));
-        auto* bar = static_cast<ElidedLabel*>(v->lbl_filename);
-        QTRY_COMPARE(bar->toolTip(), v->lbl_filename->text());
+        auto* bar = static_cast<ElidedLabel*>(file_bar(v));
+        QTRY_COMPARE(bar->toolTip(), file_bar(v)->text());
         QVERIFY(bar->shown_text().startsWith(QStringLiteral("Active document: nnn")));
         QVERIFY(bar->shown_text().endsWith(QStringLiteral("nnn_end.pdf")));
         QVERIFY(bar->shown_text().contains(QStringLiteral("…")));
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(panel_entry->isChecked());
         // On the right of the page column.
         QVERIFY(panel->mapTo(v.window.get(), QPoint(0, 0)).x()
-            > v->scroll_area->mapTo(v.window.get(), QPoint(0, 0)).x());
+            > v->page_area()->mapTo(v.window.get(), QPoint(0, 0)).x());
         panel_entry->trigger();
         QVERIFY(!panel->isVisible());
         QVERIFY(!panel_entry->isChecked());
@@ -241,8 +241,9 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const auto texts = [&] {
-            return QStringList { v->lbl_status_page->text(), v->lbl_status_zoom->text(),
-                v->lbl_status_points->text() };
+            return QStringList { part<QLabel>(v, "lbl_status_page")->text(),
+                part<QLabel>(v, "lbl_status_zoom")->text(),
+                part<QLabel>(v, "lbl_status_points")->text() };
         };
         QCoreApplication::processEvents();
         QCOMPARE(texts(), (QStringList { "", "", "" }));
@@ -255,18 +256,18 @@ private slots:
         });
         StatusCapture quiet;
         v->handle_pdf_click(QPoint(50, 50), 0);
-        QTRY_COMPARE(v->lbl_status_points->text(), QStringLiteral("1 points"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 points"));
         v->zoom_in();
-        QTRY_COMPARE(v->lbl_status_zoom->text(), QStringLiteral("120%"));
-        QScrollBar* bar = v->scroll_area->verticalScrollBar();
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_zoom")->text(), QStringLiteral("120%"));
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
         // The new pages are laid out: five pages of 1010 px stand above the last.
         QTRY_VERIFY(v->page_widget(5)->y() > 5 * 1010);
         bar->setValue(bar->maximum());
-        QTRY_COMPARE(v->lbl_status_page->text(), QStringLiteral("Page 6 of 6"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 6 of 6"));
         // The page whose area holds the middle of the view.
         QWidget* page3 = v->page_widget(2);
-        bar->setValue(page3->y() + page3->height() / 2 - v->scroll_area->viewport()->height() / 2);
-        QTRY_COMPARE(v->lbl_status_page->text(), QStringLiteral("Page 3 of 6"));
+        bar->setValue(page3->y() + page3->height() / 2 - v->page_area()->viewport()->height() / 2);
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 3 of 6"));
     }
 
     void keys_of_the_page_column()
@@ -276,20 +277,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->activateWindow();
         v->load_pdf(pdf);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->scroll_area));
-        QScrollBar* bar = v->scroll_area->verticalScrollBar();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->page_area()));
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target, Qt::Key_PageDown);
         QCOMPARE(bar->value(), bar->pageStep());
         QTest::keyClick(target, Qt::Key_End);
         QCOMPARE(bar->value(), bar->maximum());
-        QTRY_COMPARE(v->lbl_status_page->text(), QStringLiteral("Page 6 of 6"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 6 of 6"));
         QTest::keyClick(target, Qt::Key_PageUp);
         QCOMPARE(bar->value(), bar->maximum() - bar->pageStep());
         QTest::keyClick(target, Qt::Key_Home);
         QCOMPARE(bar->value(), 0);
-        QTRY_COMPARE(v->lbl_status_page->text(), QStringLiteral("Page 1 of 6"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 1 of 6"));
     }
 
     void tab_in_the_point_editor_moves_on()

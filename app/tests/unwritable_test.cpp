@@ -91,15 +91,15 @@ private slots:
         v->handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(record_text(v->comments_db["0"]["1.1"], "internal"), QString("first"));
+        QCOMPARE(record_text(v->comments()["0"]["1.1"], "internal"), QString("first"));
         QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
 
         // A load finds the entry (a folder counts), cannot read it, and changes nothing.
-        const Json store = v->comments_db;
+        const Json store = v->comments();
         v->load_comments(true);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
 
         // Saving to a chosen folder: the failure goes to the crash hook, no success line.
@@ -107,7 +107,7 @@ private slots:
         v.dialogs->file_answers.push_back(comments);
         QVERIFY_THROWS_EXCEPTION(IoError, v->save_comments());
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(read_file(comments + "/inside.txt"), QByteArray("kept"));
         QCOMPARE(entries(review), QStringList { "doc_NoRef.json" });
 
@@ -116,8 +116,8 @@ private slots:
         v.dialogs->dialog_scripts.push_back(point_answer("second"));
         v->handle_pdf_click(QPoint(300, 300), 0);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->comments_db);
-        QCOMPARE(v->comments_db["0"].size(), size_t(2));
+        QCOMPARE(read_comment_file(comments), v->comments());
+        QCOMPARE(v->comments()["0"].size(), size_t(2));
     }
 
     void full_disk()
@@ -134,10 +134,10 @@ private slots:
         const QString project = disk + "/project";
         QVERIFY(QDir().mkpath(project));
         Viewer v = make_viewer();
-        v->project_path = project;
+        start_project(v, project);
         v->load_project_notes();
         v->load_pdf(pdf); // the document lies outside; its comment file goes onto the small disk
-        write_project_record(project, v->project_info);
+        write_project_record(project, v->project());
         write_ticks(project, { { "source.pdf", true } });
 
         StatusCapture status;
@@ -161,16 +161,16 @@ private slots:
         v->handle_pdf_click(QPoint(300, 300), 1);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(v->comments_db["1"].size(), size_t(1)); // kept in memory
+        QCOMPARE(v->comments()["1"].size(), size_t(1)); // kept in memory
 
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(note_answer(huge));
         v->create_new_note();
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij opslaan notities: "));
-        QCOMPARE(v->notes_list->count(), 2);
+        QCOMPARE(notes_list(v)->count(), 2);
 
-        ProjectInfo big = v->project_info;
+        ProjectInfo big = v->project();
         big.set("Specs", huge);
         QVERIFY_THROWS_EXCEPTION(IoError, write_project_record(project, big));
         QList<TickRow> rows;
@@ -191,11 +191,11 @@ private slots:
         v.dialogs->dialog_scripts.push_back(point_answer("now small"));
         v->handle_pdf_click(QPoint(300, 300), 1);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->comments_db);
+        QCOMPARE(read_comment_file(comments), v->comments());
         v.dialogs->dialog_scripts.push_back(note_answer("short again"));
-        v->open_existing_note(v->notes_list->item(1));
-        QCOMPARE(read_notes_file(notes), v->notes_db);
-        QCOMPARE(v->notes_db.size(), size_t(2));
+        v->open_existing_note(notes_list(v)->item(1));
+        QCOMPARE(read_notes_file(notes), v->notes());
+        QCOMPARE(v->notes().size(), size_t(2));
     }
 };
 

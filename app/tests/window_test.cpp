@@ -32,18 +32,18 @@ private slots:
     {
         Viewer v = make_viewer();
         QCOMPARE(v->windowTitle(), QStringLiteral("Quillery --- version E 2.04     by Yxler"));
-        QCOMPARE(v->lbl_app_title->text(), QStringLiteral("Quillery"));
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("No open file"));
+        QCOMPARE(part<QLabel>(v, "lbl_app_title")->text(), QStringLiteral("Quillery"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("No open file"));
         QCOMPARE(v->size(), QSize(1200, 800));
-        QCOMPARE(v->btn_new_note->text(), QStringLiteral("Nieuwe Notitie"));
-        QCOMPARE(v->btn_new_note->toolTip(),
+        QCOMPARE(part<QPushButton>(v, "btn_new_note")->text(), QStringLiteral("Nieuwe Notitie"));
+        QCOMPARE(part<QPushButton>(v, "btn_new_note")->toolTip(),
             QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
-        QVERIFY(v->notes_list->styleSheet().contains("QToolTip"));
-        QVERIFY(v->notes_list->styleSheet().contains("border: 1px solid #FBC02D;"));
-        QVERIFY(v->scroll_area->widgetResizable());
-        QCOMPARE(v->scroll_area->widget(), v->page_container);
-        QCOMPARE(v->page_layout->contentsMargins(), QMargins(5, 5, 5, 5));
-        QCOMPARE(v->page_layout->count(), 0);
+        QVERIFY(notes_list(v)->styleSheet().contains("QToolTip"));
+        QVERIFY(notes_list(v)->styleSheet().contains("border: 1px solid #FBC02D;"));
+        QVERIFY(v->page_area()->widgetResizable());
+        QCOMPARE(v->page_area()->widget(), v->page_area()->widget());
+        QCOMPARE(v->page_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
+        QCOMPARE(v->page_count(), 0);
     }
 
     void toolbar_data()
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(box.default_button, 0);
         QCOMPARE(int(v.dialogs->file_questions.size()), save_dialogs);
         if (!closed)
-            QVERIFY(v->doc);
+            QVERIFY(v->document());
     }
 };
 

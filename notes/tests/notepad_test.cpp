@@ -57,8 +57,7 @@ class NotepadTest : public QObject {
     Viewer project_viewer(const QString& folder)
     {
         Viewer v = make_viewer();
-        v->project_path = folder;
-        v->load_project_notes();
+        start_project(v, folder);
         return v;
     }
 
@@ -84,9 +83,9 @@ private slots:
             (use_delete ? editor(d).btn_delete : editor(d).btn_save)->click();
             return d.result();
         });
-        v->btn_new_note->click();
+        part<QPushButton>(v, "btn_new_note")->click();
         QCOMPARE(v.dialogs->dialog_titles, QStringList { "Nieuwe Notitie / To-Do" });
-        QCOMPARE(v->notes_list->count(), stored ? 1 : 0);
+        QCOMPARE(notes_list(v)->count(), stored ? 1 : 0);
         QCOMPARE(QFile::exists(folder + "/project_notes.json"), stored);
         if (stored)
             QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("hello"));
@@ -104,9 +103,9 @@ private slots:
             return d.result();
         });
         v->create_new_note();
-        QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] first task (0/1)" });
+        QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] first task (0/1)" });
         QVERIFY(
-            v->notes_list->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
+            notes_list(v)->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
     }
 
     void existing_note_outcomes()
@@ -114,32 +113,32 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", "[\"one\", \"two\", \"three\"]");
         Viewer v = project_viewer(folder);
-        QCOMPARE(titles(v->notes_list), (QStringList { "one", "two", "three" }));
-        QVERIFY(v->notes_db[0].is_object()); // older string entries became notes
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "two", "three" }));
+        QVERIFY(v->notes()[0].is_object()); // older string entries became notes
 
         // Emptied and saved: removed, the rows after it move up.
         v.dialogs->dialog_scripts.push_back(save_text("  "));
-        v->notes_list->item(1)->setSelected(true);
-        v->open_existing_note(v->notes_list->item(1));
+        notes_list(v)->item(1)->setSelected(true);
+        v->open_existing_note(notes_list(v)->item(1));
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Item 2"));
-        QCOMPARE(titles(v->notes_list), (QStringList { "one", "three" }));
-        QVERIFY(v->notes_list->selectedItems().isEmpty());
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "three" }));
+        QVERIFY(notes_list(v)->selectedItems().isEmpty());
         const Json stored = read_notes_file(folder + "/project_notes.json");
         QCOMPARE(stored.size(), size_t(2));
         QVERIFY(stored[1].is_object()); // written as objects now
 
         // Changed: stays in place.
         v.dialogs->dialog_scripts.push_back(save_text("THREE\nmore"));
-        v->open_existing_note(v->notes_list->item(1));
-        QCOMPARE(titles(v->notes_list), (QStringList { "one", "THREE" }));
+        v->open_existing_note(notes_list(v)->item(1));
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "THREE" }));
 
         // "Verwijderen": removed.
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             editor(d).btn_delete->click();
             return d.result();
         });
-        v->open_existing_note(v->notes_list->item(0));
-        QCOMPARE(titles(v->notes_list), QStringList { "THREE" });
+        v->open_existing_note(notes_list(v)->item(0));
+        QCOMPARE(titles(notes_list(v)), QStringList { "THREE" });
         QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(1));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
@@ -158,9 +157,9 @@ private slots:
             e.btn_add_task->click();
             return int(QDialog::Rejected);
         });
-        v->open_existing_note(v->notes_list->item(0));
-        QCOMPARE(v->notes_db[0]["tasks"].size(), size_t(2));
-        QCOMPARE(titles(v->notes_list), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
+        v->open_existing_note(notes_list(v)->item(0));
+        QCOMPARE(v->notes()[0]["tasks"].size(), size_t(2));
+        QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
         QCOMPARE(get(folder + "/project_notes.json"), before); // not written
     }
 
@@ -169,24 +168,24 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", "[{\"tasks\": [\"not a task\"]}]");
         Viewer v = make_viewer();
-        v->notes_db = Json::array({ "before" });
-        v->project_path = folder;
+        v->set_notes_for_test(Json::array({ "before" }));
+        choose_project_folder(v, folder);
         StatusCapture status;
         v->load_project_notes();
-        QCOMPARE(v->notes_list->count(), 0);
+        QCOMPARE(notes_list(v)->count(), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij laden notities: "));
 
         const QString blocked = new_folder();
         QVERIFY(QDir(blocked).mkdir("project_notes.json")); // the write cannot replace a folder
         Viewer w = make_viewer();
-        w->project_path = blocked;
-        w->notes_loaded_for_project = true;
-        w->notes_db = Json::array({ new_note() });
-        w->notes_db[0]["content"] = "x";
+        choose_project_folder(w, blocked);
+        Json notes = Json::array({ new_note() });
+        notes[0]["content"] = "x";
+        w->set_notes_for_test(notes, true);
         w->save_project_notes();
         QVERIFY(status.lines.last().startsWith("Fout bij opslaan notities: "));
-        QCOMPARE(w->notes_db.size(), size_t(1));
+        QCOMPARE(w->notes().size(), size_t(1));
     }
 
     void notes_before_a_project_are_kept_data()
@@ -211,7 +210,7 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->dialog_scripts.push_back(save_text("early note"));
         v->create_new_note();
-        QCOMPARE(titles(v->notes_list), QStringList { "early note" });
+        QCOMPARE(titles(notes_list(v)), QStringList { "early note" });
         QCOMPARE(
             QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(),
             0);
@@ -227,7 +226,7 @@ private slots:
         }
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v->open_project_setup();
-        QCOMPARE(titles(v->notes_list), kept);
+        QCOMPARE(titles(notes_list(v)), kept);
         QStringList stored;
         for (const Json& note : read_notes_file(folder + "/project_notes.json"))
             stored << qstr(note["content"].get<std::string>());
@@ -235,7 +234,7 @@ private slots:
         // Accepted again: nothing is added twice.
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v->open_project_setup();
-        QCOMPARE(titles(v->notes_list), kept);
+        QCOMPARE(titles(notes_list(v)), kept);
     }
 
     // The project folder is set but its notes were never read (first dialog closed): a
@@ -249,12 +248,12 @@ private slots:
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
         v->open_project_setup();
-        QCOMPARE(v->notes_list->count(), 0);
+        QCOMPARE(notes_list(v)->count(), 0);
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(save_text("new one"));
         v->create_new_note();
-        QCOMPARE(titles(v->notes_list), (QStringList { "stored one", "stored two", "new one" }));
+        QCOMPARE(titles(notes_list(v)), (QStringList { "stored one", "stored two", "new one" }));
         const Json stored = read_notes_file(folder + "/project_notes.json");
         QCOMPARE(stored.size(), size_t(3));
         QCOMPARE(stored[0]["content"], Json("stored one"));
@@ -283,7 +282,7 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", content);
         Viewer v = make_viewer();
-        v->project_path = folder;
+        choose_project_folder(v, folder);
         if (load_first)
             v->load_project_notes();
         StatusCapture status;

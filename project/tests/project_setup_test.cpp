@@ -16,6 +16,7 @@
 
 #include "app/application.h"
 #include "app/errors.h"
+#include "app/file_guard.h"
 #include "app/tests/support/testsupport.h"
 #include "project/project_setup_dialog.h"
 #include "view/fitz.h"
@@ -77,7 +78,8 @@ private slots:
         Viewer v = make_viewer();
         ProjectInfo info
             = ProjectInfo::from_members({ { "Projectname", "P" }, { "Specs", "a\nb" } });
-        ProjectSetupDialog dialog(v.window.get(), folder, info);
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), guard, folder, info);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Project Setup & Specifications"));
         QCOMPARE(dialog.size(), QSize(600, 700));
         QCOMPARE(dialog.parentWidget(), v.window.get());
@@ -122,7 +124,8 @@ private slots:
         const QString second = make_project(
             "sel2", "{\"Projectname\": \"Second\", \"Date\": \"2024\"}", "{\"two.pdf\": true}");
         Viewer v = make_viewer();
-        ProjectSetupDialog dialog(v.window.get(), first, ProjectInfo());
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), guard, first, ProjectInfo());
 
         v.dialogs->file_answers.push_back(QString()); // cancelled: nothing changes
         dialog.project_name->setText("typed");
@@ -156,7 +159,8 @@ private slots:
     {
         const QString folder = make_project("broken", "{\"Projectname\": \"P\", ");
         Viewer v = make_viewer();
-        ProjectSetupDialog dialog(v.window.get(), tmp.path(), ProjectInfo());
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), guard, tmp.path(), ProjectInfo());
         dialog.project_name->setText("name");
         dialog.ref_number->setText("ref");
         StatusCapture status;
@@ -175,7 +179,7 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(QString());
         v->open_project_setup(); // folder dialog cancelled
-        QCOMPARE(v->project_path, QString());
+        QCOMPARE(v->project_folder(), QString());
         QCOMPARE(v.dialogs->file_questions.last().caption,
             QStringLiteral("Select a Project directory to start"));
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
@@ -184,7 +188,7 @@ private slots:
         QString path_while_open;
         QString date_shown = "unset";
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
-            path_while_open = v->project_path;
+            path_while_open = v->project_folder();
             date_shown = setup(d).date->text();
             setup(d).project_name->setText("dropped");
             return int(QDialog::Rejected);
@@ -192,14 +196,14 @@ private slots:
         v->open_project_setup();
         QCOMPARE(path_while_open, folder); // set before the dialog shows
         QCOMPARE(date_shown, QString()); // the file lacks "Date"
-        QCOMPARE(v->project_path, folder);
+        QCOMPARE(v->project_folder(), folder);
         const QList<ProjectInfo::Member> from_file { { "Projectname", "Proj" },
             { "Internal ref", "R7" }, { "Reviewed by", "Ann" }, { "Specs", "s1\ns2" },
             { "Client", "ACME" } };
-        QCOMPARE(v->project_info.members(), from_file);
+        QCOMPARE(v->project().members(), from_file);
         QCOMPARE(get(folder + "/project_config.json"), kConfigWithExtra);
         QVERIFY(!QFile::exists(folder + "/.spec_status.json"));
-        QCOMPARE(v->notes_list->count(), 0); // notes not loaded
+        QCOMPARE(notes_list(v)->count(), 0); // notes not loaded
 
         QString shown;
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
@@ -218,7 +222,7 @@ private slots:
             = make_project("accept", kConfigWithExtra, "{\"gone.pdf\": true, \"one.pdf\": true}");
         put(folder + "/project_notes.json", "[\"stored note\"]");
         Viewer v = make_viewer();
-        v->notes_db = Json::array({ "made before any project" });
+        v->set_notes_for_test(Json::array({ "made before any project" }));
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             setup(d).project_name->setText(QStringLiteral("Caf\u00e9"));
@@ -236,10 +240,10 @@ private slots:
         QCOMPARE(ticks["one.pdf"], Json(true));
         QCOMPARE(ticks["two.pdf"], Json(false));
         QCOMPARE(ticks["notes.txt"], Json(true));
-        QCOMPARE(v->project_info.members().size(), 5);
+        QCOMPARE(v->project().members().size(), 5);
         // The notes before a project folder give way to the project's own.
-        QCOMPARE(v->notes_list->count(), 1);
-        QCOMPARE(v->notes_list->item(0)->text(), QStringLiteral("stored note"));
+        QCOMPARE(notes_list(v)->count(), 1);
+        QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("stored note"));
 
         // Accepted without any change: both files are written again.
         QFile::remove(folder + "/project_config.json");
@@ -263,8 +267,8 @@ private slots:
             return int(QDialog::Rejected);
         });
         v->open_project_setup();
-        QCOMPARE(v->project_path, first);
-        QCOMPARE(v->project_info.value("Projectname"), QStringLiteral("Proj"));
+        QCOMPARE(v->project_folder(), first);
+        QCOMPARE(v->project().value("Projectname"), QStringLiteral("Proj"));
 
         v.dialogs->file_answers.push_back(second);
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
@@ -272,8 +276,8 @@ private slots:
             return int(QDialog::Accepted);
         });
         v->open_project_setup();
-        QCOMPARE(v->project_path, second);
-        QCOMPARE(v->project_info.value("Projectname"), QStringLiteral("Second"));
+        QCOMPARE(v->project_folder(), second);
+        QCOMPARE(v->project().value("Projectname"), QStringLiteral("Second"));
         QVERIFY(QFile::exists(second + "/.spec_status.json"));
         QCOMPARE(get(first + "/project_config.json"), kConfigWithExtra);
     }
@@ -295,8 +299,8 @@ private slots:
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
         v->open_project_setup();
-        QCOMPARE(v->project_path, folder);
-        QCOMPARE(v->project_info, ProjectInfo());
+        QCOMPARE(v->project_folder(), folder);
+        QCOMPARE(v->project(), ProjectInfo());
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fault during loading config: "));
     }
@@ -307,8 +311,7 @@ private slots:
         QVERIFY(QDir(folder).mkdir("project_config.json")); // a folder in the way: the write fails
         put(folder + "/project_notes.json", "[\"stored\"]");
         Viewer v = make_viewer();
-        v->notes_db = Json::array({ "in memory" });
-        v->update_notes_list_ui();
+        v->set_notes_for_test(Json::array({ "in memory" }));
         StatusCapture status;
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -321,10 +324,10 @@ private slots:
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Save file fault"));
         QVERIFY(v.dialogs->messages[0].text.startsWith("Can not save the configuration:\n"));
-        QCOMPARE(v->project_info.value("Internal ref"), QStringLiteral("NEW"));
+        QCOMPARE(v->project().value("Internal ref"), QStringLiteral("NEW"));
         QVERIFY(QFile::exists(folder + "/.spec_status.json"));
-        QCOMPARE(v->notes_list->count(), 1);
-        QCOMPARE(v->notes_list->item(0)->text(), QStringLiteral("in memory"));
+        QCOMPARE(notes_list(v)->count(), 1);
+        QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("in memory"));
 
         // Both writes fail: the box, then the ticks' status line.
         QVERIFY(QFile::remove(folder + "/.spec_status.json"));
@@ -340,11 +343,12 @@ private slots:
     {
         const QString folder = make_project("open");
         Viewer v = make_viewer();
-        ProjectSetupDialog dialog(v.window.get(), folder, ProjectInfo());
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), guard, folder, ProjectInfo());
         dialog.handle_item_click(row_named(dialog.spec_list, "two.pdf"));
-        QVERIFY(v->doc);
-        QCOMPARE(v->doc->page_count(), 2);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active file: two.pdf"));
+        QVERIFY(v->document());
+        QCOMPARE(v->document()->page_count(), 2);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: two.pdf"));
     }
 
     void unopenable_listed_file_leaves_the_open_document_data()
@@ -363,15 +367,18 @@ private slots:
         put(folder + "/" + name, content);
         Viewer v = make_viewer();
         v->load_pdf(pdf_a);
-        const auto before = v->doc;
-        v->comments_db["0"]["1.1"] = Json { { "internal", "i" }, { "response", "r" } };
-        const Json points = v->comments_db;
-        ProjectSetupDialog dialog(v.window.get(), folder, ProjectInfo());
+        const auto before = v->document();
+        Json changed = v->comments();
+        changed["0"]["1.1"] = Json { { "internal", "i" }, { "response", "r" } };
+        v->set_comments_for_test(changed);
+        const Json points = v->comments();
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), guard, folder, ProjectInfo());
         QVERIFY_THROWS_EXCEPTION(
             RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
-        QCOMPARE(v->doc, before);
-        QCOMPARE(v->comments_db, points);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: outside.pdf"));
+        QCOMPARE(v->document(), before);
+        QCOMPARE(v->comments(), points);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: outside.pdf"));
     }
 
     // The click's failure goes to the crash hook through the application object, and the
@@ -381,7 +388,7 @@ private slots:
         const QString folder = make_project("live");
         put(folder + "/readme.txt", "text");
         Viewer v = make_viewer();
-        v->project_path = folder;
+        v.dialogs->file_answers.push_back(folder);
         bool open_after_failure = false;
         bool no_document_after_failure = false;
         QString bar_after_second_click;
@@ -396,10 +403,10 @@ private slots:
                 click("readme.txt");
                 QTimer::singleShot(0, &dialog, [&, click] {
                     open_after_failure = dialog.isVisible();
-                    no_document_after_failure = !v->doc;
+                    no_document_after_failure = !v->document();
                     QTest::qWait(QApplication::doubleClickInterval() + 50); // two single clicks
                     click("one.pdf");
-                    bar_after_second_click = v->lbl_filename->text();
+                    bar_after_second_click = file_bar(v)->text();
                     dialog.reject();
                 });
             });

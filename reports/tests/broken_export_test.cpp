@@ -54,10 +54,10 @@ private slots:
             return d.result();
         });
         v->handle_pdf_click(QPoint(80, 80), 1);
-        const Json store = v->comments_db;
+        const Json store = v->comments();
         const QList<Marker> markers = v->page_widget(1)->comments_on_page;
-        const QString bar = v->lbl_filename->text();
-        const auto* doc = v->doc.get();
+        const QString bar = file_bar(v)->text();
+        const auto* doc = v->document().get();
 
         save_file_whole(folder + "/doc.pdf", bytes);
         const QString out = folder + "/marked.pdf";
@@ -73,11 +73,11 @@ private slots:
             QCOMPARE(box.title, QString("Succes"));
             QVERIFY(QFile::exists(out));
         }
-        QCOMPARE(v->doc.get(), doc);
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->document().get(), doc);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(v->page_widget(1)->comments_on_page, markers);
-        QCOMPARE(v->lbl_filename->text(), bar);
-        QCOMPARE(v->page_layout->count(), 2);
+        QCOMPARE(file_bar(v)->text(), bar);
+        QCOMPARE(v->page_count(), 2);
     }
 };
 

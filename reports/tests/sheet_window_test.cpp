@@ -49,8 +49,9 @@ private slots:
             R"({"0": {"1.1": {"internal": "never shown", "response": "Agreed", "quote": "q",
                 "clause": "c"}}})");
         Viewer v = make_viewer();
-        v->project_path = project.path();
-        v->project_info.set("Projectname", "P/Q");
+        ProjectInfo info;
+        info.set("Projectname", "P/Q");
+        start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         v->export_resolution_sheet();
 
@@ -81,7 +82,7 @@ private slots:
         const QString review = project.filePath("Review and Response");
         QVERIFY(QDir().mkpath(review + "/Resolution_Sheet_.xlsx")); // a folder in the way
         Viewer v = make_viewer();
-        v->project_path = project.path();
+        start_project(v, project.path());
         v->export_resolution_sheet();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));

@@ -94,8 +94,8 @@ private slots:
     void export_writes_both_files()
     {
         Viewer v = viewer_with_document();
-        v->comments_db
-            = one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord"));
+        v->set_comments_for_test(
+            one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord")));
         QDir(tmp.path()).mkpath("out");
         const QString chosen = tmp.filePath("out/report"); // no extension: ".txt" is appended
         v.dialogs->file_answers = { chosen };
@@ -135,7 +135,9 @@ private slots:
     void export_failure_while_drawing_leaves_no_file()
     {
         Viewer v = viewer_with_document();
-        v->comments_db["x"] = Json::object(); // a page key that is not a whole number
+        Json changed = v->comments();
+        changed["x"] = Json::object(); // a page key that is not a whole number
+        v->set_comments_for_test(changed);
         const QString chosen = tmp.filePath("bad.pdf");
         v.dialogs->file_answers = { chosen };
         QVERIFY_THROWS_EXCEPTION(FormatError, v->export_pdf_dialog());
@@ -188,9 +190,10 @@ private slots:
             one_point("0", "1.1", "hidden", "one\r\nline"), JsonForm::Plain);
 
         Viewer v = make_viewer();
-        v->project_path = project.path();
-        v->project_info.set("Projectname", "A/B:C");
-        v->project_info.set("Internal ref", "R");
+        ProjectInfo info;
+        info.set("Projectname", "A/B:C");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
         v->generate_customer_report();
@@ -216,8 +219,7 @@ private slots:
     {
         QTemporaryDir project;
         Viewer v = make_viewer();
-        v->project_path = project.path();
-        v->project_info = ProjectInfo::from_members({});
+        v->set_project_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
         v->generate_customer_report();
         const QString review = join_path(project.path(), "Review and Response");
@@ -237,9 +239,10 @@ private slots:
         save_file_whole(old_pdf, "earlier run");
         save_file_whole(join_path(review, "s_R.json"), "[1, 2]");
         Viewer v = make_viewer();
-        v->project_path = project.path();
-        v->project_info.set("Projectname", "P");
-        v->project_info.set("Internal ref", "R");
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
         QVERIFY_THROWS_EXCEPTION(FormatError, v->generate_customer_report());
         QCOMPARE(read_file(old_pdf), QByteArray("earlier run"));
         QVERIFY(!QFileInfo::exists(join_path(review, "Response_to_Specifications_P.txt")));
@@ -257,7 +260,7 @@ private slots:
         QTemporaryDir project;
         save_file_whole(join_path(project.path(), "Review and Response"), "a file in the way");
         Viewer v = make_viewer();
-        v->project_path = project.path();
+        start_project(v, project.path());
         QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
         QVERIFY(v.dialogs->messages.isEmpty());
     }
@@ -280,7 +283,7 @@ private slots:
     void marked_written()
     {
         Viewer v = viewer_with_document();
-        v->comments_db = one_point("0", "1.1", "", "");
+        v->set_comments_for_test(one_point("0", "1.1", "", ""));
         const QString target = tmp.filePath("with dots.pdf");
         v.dialogs->file_answers = { target };
         v.dialogs->message_answers = { 0 };
@@ -321,8 +324,8 @@ private slots:
         const QByteArray original = read_file(source);
         Viewer v = make_viewer();
         v->load_pdf(source);
-        v->comments_db = one_point("0", "1.1", "", "");
-        const Json store = v->comments_db;
+        v->set_comments_for_test(one_point("0", "1.1", "", ""));
+        const Json store = v->comments();
         const QString target = own_file ? source : tmp.filePath("gone_marked.pdf");
         if (!own_file)
             QFile::remove(source);
@@ -334,7 +337,7 @@ private slots:
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
         QVERIFY(v.dialogs->messages[0].text.startsWith("Could not create the marked PDF:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 32);
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         if (own_file)
             QCOMPARE(read_file(source), original);
         else

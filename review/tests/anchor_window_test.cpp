@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(record_text(record, "quote"), QStringLiteral("Flanges are PN16."));
         QCOMPARE(record_text(record, "clause"), QStringLiteral("3.1 Flanges"));
 
-        const PointsModel* model = v->points_panel->model();
+        const PointsModel* model = part<PointsPanel>(v, "points_panel")->model();
         QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Clause"));
         QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("3.1 Flanges"));
     }
@@ -115,7 +115,7 @@ private slots:
         v->load_pdf(pdf);
         // Loaded and shown with an anchor, but the file is not written for that alone.
         QCOMPARE(read_file(comment_file()), before);
-        const PointsModel* model = v->points_panel->model();
+        const PointsModel* model = part<PointsPanel>(v, "points_panel")->model();
         QCOMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("3.1 Flanges"));
 
         Shown shown;
@@ -141,7 +141,7 @@ private slots:
         v.dialogs->dialog_scripts.push_back(save_with("x", &shown));
         v->handle_pdf_click(QPoint(50, 50), 0);
         QVERIFY(!shown.clause_visible && !shown.quote_visible);
-        const Json record = v->comments_db["0"]["1.1"];
+        const Json record = v->comments()["0"]["1.1"];
         QCOMPARE(stored_anchor(record), ClauseAnchor());
         QVERIFY(has_anchor(record));
     }

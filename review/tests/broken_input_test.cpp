@@ -63,14 +63,14 @@ private slots:
             return d.result();
         });
         v->handle_pdf_click(QPoint(50, 50), 0);
-        const Json store = v->comments_db;
+        const Json store = v->comments();
         const QString path = folder + "/Review and Response/doc_NoRef.json";
         save_file_whole(path, bytes);
 
         v->load_comments();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
         // The next save keeps what the refused file held aside rather than writing over it.
         v->auto_save_comments();

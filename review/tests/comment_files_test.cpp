@@ -97,15 +97,17 @@ private slots:
         const QString doc = dir.filePath("pump.spec.pdf");
         QVERIFY(QFile::copy(pdf, doc));
         v->load_pdf(doc);
-        v->project_info.set("Internal ref", " P-12/A ");
+        ProjectInfo info;
+        info.set("Internal ref", " P-12/A ");
+        v->set_project_for_test(QString(), info);
         QCOMPARE(v->get_save_directory_and_name("_marked.pdf"),
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
-        v->project_path = dir.filePath("project");
-        save_file_whole(v->project_path, "not a folder");
+        choose_project_folder(v, dir.filePath("project"));
+        save_file_whole(v->project_folder(), "not a folder");
         StatusCapture status;
-        QCOMPARE(v->get_save_directory_and_name(".json"), v->project_path);
+        QCOMPARE(v->get_save_directory_and_name(".json"), v->project_folder());
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
     }
@@ -121,17 +123,19 @@ private slots:
         QVERIFY(status.lines.isEmpty());
 
         v->load_pdf(doc);
-        v->comments_db["1"]["2.1"] = make_point_record("ü", "r", 0.5, 0.5);
+        Json changed = v->comments();
+        changed["1"]["2.1"] = make_point_record("ü", "r", 0.5, 0.5);
+        v->set_comments_for_test(changed);
         v->auto_save_comments();
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + path });
-        QCOMPARE(read_file(path), platform_text(qstr(write_json(v->comments_db, JsonForm::Plain))));
+        QCOMPARE(read_file(path), platform_text(qstr(write_json(v->comments(), JsonForm::Plain))));
         QVERIFY(v.dialogs->messages.isEmpty());
 
         // No review folder possible: the write fails, reported on standard output only.
         status.lines.clear();
         save_file_whole(dir.filePath("blocked"), "x");
-        v->project_path = dir.filePath("blocked/project");
+        v->set_project_for_test(dir.filePath("blocked/project"));
         v->auto_save_comments();
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
@@ -152,7 +156,9 @@ private slots:
         QVERIFY(v.dialogs->file_questions.isEmpty());
 
         v->load_pdf(doc);
-        v->comments_db["0"]["1.1"] = make_point_record("a", "b", 0.1, 0.2);
+        Json changed = v->comments();
+        changed["0"]["1.1"] = make_point_record("a", "b", 0.1, 0.2);
+        v->set_comments_for_test(changed);
         status.lines.clear();
         v.dialogs->file_answers.push_back(QString());
         v->save_comments();
@@ -169,7 +175,7 @@ private slots:
         v.dialogs->file_answers.push_back(chosen);
         v->save_comments();
         QCOMPARE(status.lines, QStringList { "Comments saved to: " + chosen });
-        QCOMPARE(read_comment_file(chosen), v->comments_db);
+        QCOMPARE(read_comment_file(chosen), v->comments());
         QVERIFY(!QFileInfo::exists(comment_file(dir.path(), "spec_NoRef.json")));
     }
 
@@ -196,7 +202,9 @@ private slots:
         v->load_pdf(doc);
         v->zoom_in();
         v->rotate_all();
-        v->comments_db["1"]["2.1"] = make_point_record("gone", "", 0.5, 0.5);
+        Json changed = v->comments();
+        changed["1"]["2.1"] = make_point_record("gone", "", 0.5, 0.5);
+        v->set_comments_for_test(changed);
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
@@ -206,7 +214,7 @@ private slots:
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(v.dialogs->file_questions.isEmpty());
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->comments_db), parse_json(kStored));
+        QCOMPARE(without_anchors(v->comments()), parse_json(kStored));
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
@@ -234,7 +242,7 @@ private slots:
         save_file_whole(chosen, R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})");
         v.dialogs->file_answers.push_back(chosen);
         v->load_comments(false);
-        QCOMPARE(without_anchors(v->comments_db),
+        QCOMPARE(without_anchors(v->comments()),
             parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         // The next auto-save writes under the document's own name, only the entries that exist.
@@ -268,11 +276,11 @@ private slots:
 
         Viewer v = make_viewer();
         v->load_pdf(doc);
-        v->project_path = project;
+        start_project(v, project);
         v->load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 
-        const Json before = v->comments_db;
+        const Json before = v->comments();
         v.dialogs->message_answers.push_back(answer);
         if (chosen != "-")
             v.dialogs->file_answers.push_back(chosen.isEmpty() ? QString() : dir.filePath(chosen));
@@ -296,7 +304,7 @@ private slots:
             QCOMPARE(q.dir, project);
             QCOMPARE(q.filter, QStringLiteral("JSON Files (*.json)"));
         }
-        QCOMPARE(v->comments_db, loaded ? parse_json(R"({"5": {}})") : before);
+        QCOMPARE(v->comments(), loaded ? parse_json(R"({"5": {}})") : before);
     }
 
     void failed_load_changes_nothing_data()
@@ -327,8 +335,10 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
         v->load_comments(false);
-        v->comments_db["1"]["2.1"] = make_point_record("unsaved", "", 0.3, 0.3);
-        const Json store = v->comments_db;
+        Json changed = v->comments();
+        changed["1"]["2.1"] = make_point_record("unsaved", "", 0.3, 0.3);
+        v->set_comments_for_test(changed);
+        const Json store = v->comments();
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QVERIFY(!markers[0].isEmpty());
 
@@ -347,7 +357,7 @@ private slots:
             "Something went wrong while loading the file:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 46);
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(all_markers(*v.window), markers);
     }
 
@@ -367,7 +377,7 @@ private slots:
         StatusCapture status;
         v->load_pdf(); // "Open PDF"
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->comments_db), parse_json(kStored));
+        QCOMPARE(without_anchors(v->comments()), parse_json(kStored));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
 
@@ -407,7 +417,7 @@ private slots:
 
         v.dialogs->dialog_scripts.push_back(press_save());
         v->handle_pdf_click(QPoint(100, 100), 0);
-        QCOMPARE(read_comment_file(path), v->comments_db);
+        QCOMPARE(read_comment_file(path), v->comments());
         QCOMPARE(read_file(aside), damaged);
         QStringList files = QDir(folder).entryList(QDir::Files);
         files.removeIf([](const QString& name) { return name.contains(".json.lock"); });
@@ -438,7 +448,7 @@ private slots:
         QVERIFY(status.lines[0].startsWith("Unreadable comment file kept aside as: "));
         QCOMPARE(read_file(status.lines[0].section(": ", 1)), QByteArray("{broken"));
         QCOMPARE(status.lines[1], "Auto-save successful: " + path);
-        QCOMPARE(read_comment_file(path), v->comments_db);
+        QCOMPARE(read_comment_file(path), v->comments());
     }
 };
 

@@ -87,11 +87,11 @@ private slots:
         v->load_pdf(join_path(good, "spec.pdf"));
         QCOMPARE(red_bar(v), QString());
         if (blocker == "file") {
-            v->project_path = tmp.filePath("blocked");
-            QDir().mkpath(v->project_path);
-            save_file_whole(join_path(v->project_path, "Review and Response"), "in the way");
+            choose_project_folder(v, tmp.filePath("blocked"));
+            QDir().mkpath(v->project_folder());
+            save_file_whole(join_path(v->project_folder(), "Review and Response"), "in the way");
         } else {
-            v->project_path = tmp.filePath(QString(300, 'p'));
+            choose_project_folder(v, tmp.filePath(QString(300, 'p')));
         }
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(press_save());
@@ -102,21 +102,21 @@ private slots:
         QCOMPARE(red_bar(v), "Points are NOT being saved: " + error);
         // Over the page column.
         auto* bar = v->findChild<QLabel*>("save_failure_bar");
-        auto* column = qobject_cast<QVBoxLayout*>(v->scroll_area->parentWidget()->layout());
+        auto* column = qobject_cast<QVBoxLayout*>(v->page_area()->parentWidget()->layout());
         QVERIFY(column && column->indexOf(bar) >= 0);
-        QVERIFY(column->indexOf(bar) < column->indexOf(v->scroll_area));
+        QVERIFY(column->indexOf(bar) < column->indexOf(v->page_area()));
 
         // It stays while saves keep failing, also for "Save Comments" to a refused name...
         v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
         QVERIFY_THROWS_EXCEPTION(std::exception, v->save_comments());
         QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
         // ...and goes with the first save that succeeds.
-        v->project_path = good;
+        start_project(v, good);
         v.dialogs->dialog_scripts.push_back(close_editor());
         v->handle_pdf_click(QPoint(300, 300), 0);
         QCOMPARE(red_bar(v), QString());
         QCOMPARE(read_comment_file(join_path(good, "Review and Response/spec_NoRef.json")),
-            v->comments_db);
+            v->comments());
     }
 
     void hand_edited_files_data()
@@ -181,8 +181,7 @@ private slots:
         QFile::copy(pdf, join_path(folder, "spec_A.pdf"));
         const QString review = join_path(folder, "Review and Response");
         Viewer v = make_viewer();
-        v->project_path = folder;
-        v->project_info = ProjectInfo::from_members({ { "Internal ref", "R1" } });
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R1" } }));
         v->load_pdf_from_list(join_path(folder, "spec.pdf"));
         v.dialogs->dialog_scripts.push_back(press_save());
         v->handle_pdf_click(QPoint(100, 100), 1);
@@ -191,13 +190,13 @@ private slots:
         // Another document's file under the new reference is not this one's.
         save_file_whole(join_path(review, "spec_A_R2.json"), R"({"0": {"1.9": {}}})");
 
-        v->project_info = ProjectInfo::from_members({ { "Internal ref", "R2" } });
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R2" } }));
         StatusCapture status;
         v->load_pdf_from_list(join_path(folder, "spec.pdf"));
         v->load_comments(true);
         QVERIFY(v.dialogs->messages.isEmpty());
         QCOMPARE(markers_on(v, 1), 1);
-        QCOMPARE(v->comments_db, read_comment_file(join_path(review, "spec_R1.json")));
+        QCOMPARE(v->comments(), read_comment_file(join_path(review, "spec_R1.json")));
         QCOMPARE(status.lines.size(), 2);
         QCOMPARE(status.lines[0],
             "Comments successfully loaded from: " + join_path(review, "spec_R1.json"));
@@ -207,7 +206,7 @@ private slots:
 
         v.dialogs->dialog_scripts.push_back(close_editor());
         v->handle_pdf_click(QPoint(50, 50), 0);
-        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->comments_db);
+        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->comments());
         QCOMPARE(test::get(join_path(review, "spec_R1.json")), first);
         // From now on the file of the current reference is the one opened.
         status.lines.clear();
@@ -222,8 +221,7 @@ private slots:
         const QString name = QString(250, QLatin1Char('L')) + ".pdf";
         const QString folder = project_with(name);
         Viewer v = make_viewer();
-        v->project_path = folder;
-        v->project_info = ProjectInfo::from_members({ { "Internal ref", "P-12" } });
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "P-12" } }));
         StatusCapture status;
         v->load_pdf_from_list(join_path(folder, name));
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -241,8 +239,7 @@ private slots:
 
         // Opened again, its points are there; the customer report finds them too.
         Viewer again = make_viewer();
-        again->project_path = folder;
-        again->project_info = v->project_info;
+        start_project(again, folder, v->project());
         again->load_pdf_from_list(join_path(folder, name));
         QCOMPARE(markers_on(again, 0), 1);
         const QList<reports::ReportedFile> reported = reports::gather_customer_responses(

@@ -25,6 +25,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The review points panel.
+PointsPanel* points_panel(const Viewer& v)
+{
+    return part<PointsPanel>(v, "points_panel");
+}
+
 // Fills the editor's boxes (a null text leaves a box as shown) and presses Save.
 std::function<int(QDialog&)> answer(const QString& internal, const QString& response)
 {
@@ -50,7 +56,7 @@ std::function<int(QDialog&)> escape()
 // The panel's rows as "id|page|internal|response", as the table shows them.
 QStringList table_rows(const Viewer& v)
 {
-    QAbstractItemModel* model = v->points_panel->table()->model();
+    QAbstractItemModel* model = points_panel(v)->table()->model();
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
@@ -144,7 +150,7 @@ private slots:
         StatusCapture quiet;
         steps(v, files);
         QCOMPARE(table_rows(v), rows);
-        QCOMPARE(v->points_panel->count_label()->text(),
+        QCOMPARE(points_panel(v)->count_label()->text(),
             QStringLiteral("%1 of %1 points").arg(rows.size()));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
@@ -161,10 +167,10 @@ private slots:
         StatusCapture quiet;
         add(v, 1, { 200, 300 }, "early", "");
         add(v, 5, { 300, 700 }, "late", "");
-        QTRY_VERIFY(v->scroll_area->verticalScrollBar()->maximum() > 0);
-        const Json before = v->comments_db;
-        QTableView* table = v->points_panel->table();
-        QWidget* viewport = v->scroll_area->viewport();
+        QTRY_VERIFY(v->page_area()->verticalScrollBar()->maximum() > 0);
+        const Json before = v->comments();
+        QTableView* table = points_panel(v)->table();
+        QWidget* viewport = v->page_area()->viewport();
 
         const auto centred = [&](int page, QPoint pos) {
             const QPoint at = v->page_widget(page)->mapTo(viewport, pos);
@@ -173,22 +179,23 @@ private slots:
         table->setCurrentIndex(table->model()->index(1, 0));
         QVERIFY(centred(5, { 300, 700 }));
         // Its marker is ringed for a moment, then no longer.
-        QCOMPARE(v->ringed_page, 5);
-        QCOMPARE(v->ringed_point, QStringLiteral("6.1"));
+        QVERIFY(v->page_overlay(5).ringed);
+        QCOMPARE(v->page_overlay(5).ringed_point, QStringLiteral("6.1"));
         const QColor ring = v->page_widget(5)->grab().toImage().pixelColor(300 + 22, 700);
         QVERIFY2(ring.blue() > 150 && ring.red() < 100, qPrintable(ring.name()));
-        QTRY_COMPARE_WITH_TIMEOUT(v->ringed_page, -1, 10000);
-        QVERIFY(v->ringed_point.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!v->page_overlay(5).ringed, 10000);
+        for (int i = 0; i < v->page_count(); ++i)
+            QVERIFY(!v->page_overlay(i).ringed);
         table->setCurrentIndex(table->model()->index(0, 0));
         QVERIFY(centred(1, { 200, 300 }));
 
         // A click on the row already selected goes there again.
-        v->scroll_area->verticalScrollBar()->setValue(0);
+        v->page_area()->verticalScrollBar()->setValue(0);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
             table->visualRect(table->currentIndex()).center());
         QVERIFY(centred(1, { 200, 300 }));
 
-        QCOMPARE(v->comments_db, before);
+        QCOMPARE(v->comments(), before);
         QVERIFY(v.dialogs->dialog_titles.size() == 2);
     }
 
@@ -223,10 +230,10 @@ private slots:
         StatusCapture status;
         add(v, 0, { 100, 100 }, "first", "");
         add(v, 0, { 300, 300 }, "second", "");
-        const Json position = v->comments_db["0"]["1.1"];
+        const Json position = v->comments()["0"]["1.1"];
         QFile::remove(comments);
 
-        QTableView* table = v->points_panel->table();
+        QTableView* table = points_panel(v)->table();
         table->setCurrentIndex(table->model()->index(0, 0));
         v.dialogs->dialog_scripts.push_back(
             internal.isNull() ? escape() : answer(internal, QStringLiteral("")));
@@ -246,7 +253,7 @@ private slots:
         // The outcome is in the file at once, whatever the answer.
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comments);
         const Json stored = read_comment_file(comments);
-        QCOMPARE(stored, v->comments_db);
+        QCOMPARE(stored, v->comments());
         QStringList ids;
         for (const auto& [id, record] : stored["0"].items())
             ids << qstr(id);
@@ -276,20 +283,20 @@ private slots:
         add(v, 0, { 100, 100 }, "Flange", "");
         add(v, 0, { 300, 300 }, "gasket", "");
         add(v, 1, { 100, 100 }, "", "flanges too");
-        QLineEdit* field = v->points_panel->filter_field();
+        QLineEdit* field = points_panel(v)->filter_field();
         QCOMPARE(field->accessibleName(), QStringLiteral("Filter points"));
         QCOMPARE(field->placeholderText(), QStringLiteral("Filter points"));
-        QCOMPARE(v->points_panel->table()->accessibleName(), QStringLiteral("Review points list"));
-        QCOMPARE(v->points_panel->count_label()->text(), QStringLiteral("3 of 3 points"));
+        QCOMPARE(points_panel(v)->table()->accessibleName(), QStringLiteral("Review points list"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("3 of 3 points"));
 
         QTest::keyClicks(field, "FLANGE");
         QCOMPARE(table_rows(v), (QStringList { "1.1|1|Flange|", "2.1|2||flanges too" }));
-        QCOMPARE(v->points_panel->count_label()->text(), QStringLiteral("2 of 3 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 3 points"));
         // A new point that the filter does not keep is counted, not shown.
         add(v, 1, { 300, 300 }, "bolt", "");
-        QCOMPARE(v->points_panel->count_label()->text(), QStringLiteral("2 of 4 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 4 points"));
         field->clear();
-        QCOMPARE(v->points_panel->count_label()->text(), QStringLiteral("4 of 4 points"));
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("4 of 4 points"));
     }
 };
 

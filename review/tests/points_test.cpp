@@ -100,7 +100,7 @@ private slots:
                 answer(QStringLiteral("remark %1").arg(i), QString()));
             v->handle_pdf_click(spots[i], 2);
         }
-        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.2", "3.3" }));
+        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
         QCOMPARE(v.dialogs->dialog_titles,
@@ -111,18 +111,18 @@ private slots:
         v.dialogs->dialog_scripts.push_back(answer("  ", "\n", &seen));
         v->handle_pdf_click(spots[1] + QPoint(10, 9), 2);
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 3.2"));
-        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.3" }));
+        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3" }));
 
         v.dialogs->dialog_scripts.push_back(answer("next", QString()));
         v->handle_pdf_click(spots[3], 2);
-        QCOMPARE(ids_of(v->comments_db["2"]), (QStringList { "3.1", "3.3", "3.4" }));
+        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.3", "3.4" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3", "3.4" }));
 
         // Every click rewrote the file at once.
         QCOMPARE(status.lines.size(), 5);
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comment_file());
-        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
+        QCOMPARE(read_comment_file(comment_file()), v->comments());
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
@@ -157,8 +157,8 @@ private slots:
         v->handle_pdf_click(QPoint(120, 140), 1);
         // The file is rewritten whatever the editor's outcome.
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + comment_file() });
-        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
-        const Json& entry = v->comments_db["1"];
+        QCOMPARE(read_comment_file(comment_file()), v->comments());
+        const Json& entry = v->comments()["1"];
         QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
         QCOMPARE(v->page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
         if (stored) {
@@ -176,9 +176,11 @@ private slots:
         v->load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("first", "reply"));
         v->handle_pdf_click(QPoint(100, 100), 0);
-        v->comments_db["0"]["1.1"]["by"] = "A";
-        const double stored_x = record_number(v->comments_db["0"]["1.1"], "norm_x");
-        const double stored_y = record_number(v->comments_db["0"]["1.1"], "norm_y");
+        Json changed = v->comments();
+        changed["0"]["1.1"]["by"] = "A";
+        v->set_comments_for_test(changed);
+        const double stored_x = record_number(v->comments()["0"]["1.1"], "norm_x");
+        const double stored_y = record_number(v->comments()["0"]["1.1"], "norm_y");
 
         Seen seen;
         v.dialogs->dialog_scripts.push_back(answer("  changed  ", QString(), &seen));
@@ -187,7 +189,7 @@ private slots:
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 1.1"));
         QCOMPARE(seen.internal, QStringLiteral("first"));
         QCOMPARE(seen.response, QStringLiteral("reply")); // shown unchanged, no header added
-        const Json& record = v->comments_db["0"]["1.1"];
+        const Json& record = v->comments()["0"]["1.1"];
         QCOMPARE(record_text(record, "internal"), QStringLiteral("  changed  "));
         // The click only chose the point: edited again and again, it does not drift.
         QCOMPARE(record_number(record, "norm_x"), stored_x);
@@ -198,17 +200,17 @@ private slots:
             v->handle_pdf_click(QPoint(100, 100) + off, 0);
         }
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
-        QCOMPARE(record_number(v->comments_db["0"]["1.1"], "norm_x"), stored_x);
-        QCOMPARE(record_number(v->comments_db["0"]["1.1"], "norm_y"), stored_y);
-        QCOMPARE(read_comment_file(comment_file()), v->comments_db);
+        QCOMPARE(record_number(v->comments()["0"]["1.1"], "norm_x"), stored_x);
+        QCOMPARE(record_number(v->comments()["0"]["1.1"], "norm_y"), stored_y);
+        QCOMPARE(read_comment_file(comment_file()), v->comments());
         v->refresh_view();
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
 
         // Closing the editor of an existing point changes nothing.
-        const Json before = v->comments_db;
+        const Json before = v->comments();
         v.dialogs->dialog_scripts.push_back(escape());
         v->handle_pdf_click(click, 0);
-        QCOMPARE(v->comments_db, before);
+        QCOMPARE(v->comments(), before);
     }
 
     void first_of_two_markers_in_reach_is_edited()
@@ -251,7 +253,7 @@ private slots:
     {
         Viewer v = make_viewer();
         v->load_pdf(pdf);
-        v->comments_db = parse_json(R"({"0": {}})");
+        v->set_comments_for_test(parse_json(R"({"0": {}})"));
         v.dialogs->dialog_scripts.push_back(escape());
         v->handle_pdf_click(QPoint(10, 10), 3);
         QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
@@ -279,9 +281,9 @@ private slots:
         v.dialogs->dialog_scripts.push_back(answer("x", QString()));
         v->handle_pdf_click(spot, page);
         const Json& record
-            = v->comments_db[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
+            = v->comments()[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
         // Within the pixel that the truncation to the widget point may lose.
-        const QSizeF size = v->doc->page_bounds(page).size() * v->zoom_level;
+        const QSizeF size = v->document()->page_bounds(page).size() * v->zoom();
         QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
         QVERIFY(qAbs(record_number(record, "norm_y") - 0.1) <= 1.0 / size.height());
         QCOMPARE(v->page_widget(page)->comments_on_page[0].pos, spot);

@@ -62,7 +62,9 @@ QStringList point_texts(const Json& store)
 
 QString bar_text(PDFViewer& v)
 {
-    return v.read_only_bar->isVisibleTo(&v) ? v.read_only_bar->text() : QString();
+    return part<ReadOnlyBar>(v, "read_only_bar")->isVisibleTo(&v)
+        ? part<ReadOnlyBar>(v, "read_only_bar")->text()
+        : QString();
 }
 
 qint64 ended_process_id()
@@ -90,8 +92,7 @@ class SharingTest : public QObject {
     Viewer window_on_project()
     {
         Viewer v = make_viewer();
-        v->project_path = project;
-        v->load_project_notes();
+        start_project(v, project);
         return v;
     }
 
@@ -116,21 +117,21 @@ private slots:
     {
         Viewer first = window_on_project();
         first->load_pdf(doc);
-        QVERIFY(!first->document_read_only);
+        QVERIFY(!first->read_only());
         QVERIFY(QFile::exists(lock_path_for(comments)));
         place(first, { 100, 100 }, "from the first");
 
         Viewer second = window_on_project();
         StatusCapture status;
         second->load_pdf(doc);
-        QVERIFY(second->document_read_only);
+        QVERIFY(second->read_only());
         const LockOwner me = this_process_owner();
         const QString text = bar_text(*second.window);
         QVERIFY2(text.startsWith(QString("Read-only: %1 on %2 has this document open since ")
                                      .arg(me.user.isEmpty() ? "someone" : me.user, me.host)),
             qPrintable(text));
         QVERIFY(QRegularExpression(R"(since \d{4}-\d\d-\d\d \d\d:\d\d\.$)").match(text).hasMatch());
-        QCOMPARE(point_texts(second->comments_db), QStringList { "from the first" });
+        QCOMPARE(point_texts(second->comments()), QStringList { "from the first" });
         const QByteArray stored = read_file(comments);
 
         // A click beside the markers: a box says why, no editor opens.
@@ -151,7 +152,7 @@ private slots:
         second->handle_pdf_click(marker, 0);
         QVERIFY(fields_read_only);
         second->edit_point(0, "1.1"); // from the points panel: the same editor, unscripted
-        QCOMPARE(point_texts(second->comments_db), QStringList { "from the first" });
+        QCOMPARE(point_texts(second->comments()), QStringList { "from the first" });
 
         // "Save Comments" and the auto-save write nothing and say so.
         status.lines.clear();
@@ -171,7 +172,7 @@ private slots:
         QVERIFY(first->close());
         QVERIFY(!QFile::exists(lock_path_for(comments)));
         place(second, { 300, 500 }, "from the second");
-        QVERIFY(!second->document_read_only);
+        QVERIFY(!second->read_only());
         QVERIFY(bar_text(*second.window).isEmpty());
         QCOMPARE(point_texts(read_comment_file(comments)),
             (QStringList { "from the first", "second of the first", "from the second" }));
@@ -183,21 +184,21 @@ private slots:
         first->load_pdf(doc);
         Viewer second = window_on_project();
         second->load_pdf(doc);
-        QVERIFY(second->document_read_only);
+        QVERIFY(second->read_only());
         place(first, { 100, 100 }, "before the take-over");
 
-        QPushButton* take_over = second->read_only_bar->take_over_button();
+        QPushButton* take_over = part<ReadOnlyBar>(second, "read_only_bar")->take_over_button();
         second.dialogs->message_answers.push_back(1); // Cancel
         take_over->click();
-        QVERIFY(second->document_read_only);
+        QVERIFY(second->read_only());
         second.dialogs->message_answers.push_back(0); // "Take over"
         take_over->click();
         QCOMPARE(second.dialogs->messages.size(), 2);
         QCOMPARE(second.dialogs->messages[1].title, QString("Take over"));
         QCOMPARE(second.dialogs->messages[1].buttons[0].text, QString("Take over"));
-        QVERIFY(!second->document_read_only);
+        QVERIFY(!second->read_only());
         QVERIFY(bar_text(*second.window).isEmpty());
-        QCOMPARE(point_texts(second->comments_db), QStringList { "before the take-over" });
+        QCOMPARE(point_texts(second->comments()), QStringList { "before the take-over" });
 
         // The first window learns it at its next save: it writes nothing and reads only.
         place(second, { 100, 300 }, "by the second");
@@ -205,7 +206,7 @@ private slots:
         StatusCapture status;
         place(first, { 300, 500 }, "lost to the first");
         QCOMPARE(read_file(comments), stored);
-        QVERIFY(first->document_read_only);
+        QVERIFY(first->read_only());
         QVERIFY(!bar_text(*first.window).isEmpty());
         QVERIFY(status.lines.last().startsWith("Read-only: the comment file was not written"));
 
@@ -235,7 +236,7 @@ private slots:
         Viewer v = window_on_project();
         StatusCapture status;
         v->load_pdf(doc);
-        QVERIFY(!v->document_read_only);
+        QVERIFY(!v->read_only());
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(bar_text(*v.window).isEmpty());
         place(v, { 100, 100 }, "after the crash");
@@ -290,15 +291,13 @@ private slots:
         for (const auto& note : read_notes_file(project + "/project_notes.json"))
             stored << record_text(note, "content");
         QCOMPARE(stored, (QStringList { "a1", "b1", "a2", "b2", "a3" }));
-        QCOMPARE(a->notes_list->count(), 5);
+        QCOMPARE(notes_list(a)->count(), 5);
     }
 
     void project_record_kept_aside_and_ticks_joined()
     {
-        Viewer a = window_on_project();
-        Viewer b = window_on_project();
-        a->project_path.clear();
-        b->project_path.clear();
+        Viewer a = make_viewer();
+        Viewer b = make_viewer();
         // The first window saves its record and ticks while the second's dialog is open.
         a.dialogs->file_answers.push_back(project);
         a.dialogs->dialog_scripts.push_back([](QDialog& d) {

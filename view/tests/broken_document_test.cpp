@@ -35,7 +35,7 @@ std::function<int(QDialog&)> answer(const QString& internal)
 }
 
 struct Shown {
-    fitz::Document* doc;
+    const fitz::Document* doc;
     Json store;
     QString file_name;
     int pages;
@@ -51,8 +51,8 @@ struct Shown {
 Shown shown(const Viewer& v)
 {
     ClickableLabel* first = v->page_widget(0);
-    return { v->doc.get(), v->comments_db, v->lbl_filename->text(), v->page_list->count(),
-        v->page_layout->count(), first ? first->comments_on_page : QList<Marker>() };
+    return { v->document().get(), v->comments(), file_bar(v)->text(), page_list(v)->count(),
+        v->page_count(), first ? first->comments_on_page : QList<Marker>() };
 }
 
 // True when some file of `folder` holds `text`.
@@ -118,7 +118,7 @@ private slots:
         } catch (const std::exception&) {
             threw = true; // what the crash hook receives through the application object
         }
-        if (v->doc.get() == before.doc) {
+        if (v->document().get() == before.doc) {
             QVERIFY(threw);
             QVERIFY(shown(v) == before);
             QVERIFY(kept_somewhere(folder + "/Review and Response", "kept"));
@@ -126,7 +126,7 @@ private slots:
         }
         // MuPDF opened the damaged file (it repairs what it can): whatever it could show,
         // the next click saves without losing the point stored for it.
-        QCOMPARE(v->page_list->count(), v->page_layout->count());
+        QCOMPARE(page_list(v)->count(), v->page_count());
         if (v->page_widget(0)) {
             v.dialogs->dialog_scripts.push_back(answer("added"));
             v->handle_pdf_click(QPoint(30, 30), 0);

@@ -23,6 +23,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The find bar under the page column.
+FindBar* find_bar(const Viewer& v)
+{
+    return part<FindBar>(v, "find_bar");
+}
+
 // A PDF with one line of text per entry of `pages` (a null text: an empty page), in
 // Helvetica 12 at (72, 700) from the page's bottom-left corner.
 void write_text_pdf(const QString& path, const QStringList& pages)
@@ -39,19 +45,19 @@ void write_text_pdf(const QString& path, const QStringList& pages)
 
 QString count_text(const Viewer& v)
 {
-    return v->find_bar->count_label()->text();
+    return find_bar(v)->count_label()->text();
 }
 
 // The current hit's boxes in the viewport's pixels.
 QRect current_in_viewport(const Viewer& v, int page)
 {
     QRect area;
-    for (const QRect& box : v->find_highlights_on(page).current)
+    for (const QRect& box : v->page_overlay(page).find.current)
         area |= box;
     return area.isEmpty()
         ? QRect()
         : QRect(
-            v->page_widget(page)->mapTo(v->scroll_area->viewport(), area.topLeft()), area.size());
+            v->page_widget(page)->mapTo(v->page_area()->viewport(), area.topLeft()), area.size());
 }
 
 } // namespace
@@ -74,26 +80,26 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->activateWindow();
         v->load_pdf(pdf);
-        QVERIFY(!v->find_bar->isVisible());
+        QVERIFY(!find_bar(v)->isVisible());
 
         // "Find" in the "Beeld" menu carries Ctrl+F.
-        QMenu* beeld = v->menu_beeld;
+        QMenu* beeld = part<QMenu>(v, "menu_beeld");
         QAction* find = v->findChild<QAction*>("action_find");
         QVERIFY(find && beeld->actions().contains(find));
         QCOMPARE(find->text(), QStringLiteral("Find"));
         QCOMPARE(find->shortcut(), QKeySequence(QKeySequence::Find));
         QTest::keyClick(v.window.get(), Qt::Key_F, Qt::ControlModifier);
-        QTRY_VERIFY(v->find_bar->isVisible());
-        QLineEdit* field = v->find_bar->field();
+        QTRY_VERIFY(find_bar(v)->isVisible());
+        QLineEdit* field = find_bar(v)->field();
         QCOMPARE(field->accessibleName(), QStringLiteral("Find in document"));
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(field));
 
         QTest::keyClicks(field, "flange");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 4"));
-        QCOMPARE(v->find_highlights_on(0).current.size(), 1);
-        QCOMPARE(v->find_highlights_on(0).hits.size(), 1);
-        QCOMPARE(v->find_highlights_on(2).hits.size(), 1);
-        QVERIFY(v->find_highlights_on(3).hits.isEmpty());
+        QCOMPARE(v->page_overlay(0).find.current.size(), 1);
+        QCOMPARE(v->page_overlay(0).find.hits.size(), 1);
+        QCOMPARE(v->page_overlay(2).find.hits.size(), 1);
+        QVERIFY(v->page_overlay(3).find.hits.isEmpty());
 
         // Forward with Enter, F3 and "Next", around the end; back with Shift+Enter,
         // Shift+F3 and "Previous", around the start.
@@ -104,17 +110,17 @@ private slots:
         };
         const auto enter = [&] { QTest::keyClick(field, Qt::Key_Return); };
         const auto f3 = [&] { QTest::keyClick(field, Qt::Key_F3); };
-        const auto next = [&] { v->find_bar->next_button()->click(); };
+        const auto next = [&] { find_bar(v)->next_button()->click(); };
         const auto shift_enter = [&] { QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier); };
         const auto shift_f3 = [&] { QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier); };
-        const auto previous = [&] { v->find_bar->previous_button()->click(); };
+        const auto previous = [&] { find_bar(v)->previous_button()->click(); };
         step(enter);
         step(f3);
         step(next);
-        QVERIFY(current_in_viewport(v, 5).intersects(v->scroll_area->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));
         step(enter);
         step(shift_enter);
-        QVERIFY(current_in_viewport(v, 5).intersects(v->scroll_area->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));
         step(shift_f3);
         step(previous);
         step(previous);
@@ -123,18 +129,18 @@ private slots:
             (QStringList { "2 of 4", "3 of 4", "4 of 4", "1 of 4", "4 of 4", "3 of 4", "2 of 4",
                 "1 of 4", "4 of 4" }));
         // F3 works with the focus in the page column too.
-        v->scroll_area->setFocus();
-        QTest::keyClick(v->scroll_area, Qt::Key_F3);
+        v->page_area()->setFocus();
+        QTest::keyClick(v->page_area(), Qt::Key_F3);
         QCOMPARE(count_text(v), QStringLiteral("1 of 4"));
-        QVERIFY(current_in_viewport(v, 0).intersects(v->scroll_area->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 0).intersects(v->page_area()->viewport()->rect()));
 
         // On the page: the others yellow, the current one orange, the text still readable.
         ClickableLabel* page1 = v->page_widget(0);
         const QImage shot = page1->grab().toImage();
         const QColor current
-            = shot.pixelColor(v->find_highlights_on(0).current[0].topLeft() + QPoint(1, 1));
+            = shot.pixelColor(v->page_overlay(0).find.current[0].topLeft() + QPoint(1, 1));
         const QColor other
-            = shot.pixelColor(v->find_highlights_on(0).hits[0].topLeft() + QPoint(1, 1));
+            = shot.pixelColor(v->page_overlay(0).find.hits[0].topLeft() + QPoint(1, 1));
         QVERIFY2(other.red() > 200 && other.green() > 200 && other.blue() < 200,
             qPrintable(other.name()));
         QVERIFY2(
@@ -148,7 +154,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         StatusCapture quiet;
-        QTest::mouseClick(page1, Qt::LeftButton, {}, v->find_highlights_on(0).hits[0].center());
+        QTest::mouseClick(page1, Qt::LeftButton, {}, v->page_overlay(0).find.hits[0].center());
         QCOMPARE(v.dialogs->dialog_titles.size(), 1);
         QCOMPARE(page1->comments_on_page.size(), 1);
 
@@ -156,16 +162,16 @@ private slots:
         field->setFocus();
         field->setText("washer");
         QTRY_COMPARE(count_text(v), QStringLiteral("No matches"));
-        QVERIFY(v->find_highlights_on(0).hits.isEmpty());
+        QVERIFY(v->page_overlay(0).find.hits.isEmpty());
         field->setText("FLANGE");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 4"));
 
         // Escape in the bar closes it and the highlights go; Escape elsewhere is as before.
         QTest::keyClick(field, Qt::Key_Escape);
-        QVERIFY(!v->find_bar->isVisible());
+        QVERIFY(!find_bar(v)->isVisible());
         for (int page = 0; page < 6; ++page) {
-            QVERIFY(v->find_highlights_on(page).hits.isEmpty());
-            QVERIFY(v->find_highlights_on(page).current.isEmpty());
+            QVERIFY(v->page_overlay(page).find.hits.isEmpty());
+            QVERIFY(v->page_overlay(page).find.current.isEmpty());
         }
         QVERIFY(QApplication::focusWidget() != field);
         QVERIFY(v.dialogs->unexpected.isEmpty());
@@ -182,19 +188,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->load_pdf(long_pdf);
         v->open_find_bar();
-        v->find_bar->field()->setText("flange");
+        find_bar(v)->field()->setText("flange");
         QTRY_VERIFY(!count_text(v).isEmpty());
         // Another document while the search runs: its text, count and hits go.
         v->load_pdf(other);
-        QCOMPARE(v->find_bar->field()->text(), QString());
+        QCOMPARE(find_bar(v)->field()->text(), QString());
         QCOMPARE(count_text(v), QString());
         // Nothing of the old search arrives later.
-        v->find_bar->field()->setText("flange");
+        find_bar(v)->field()->setText("flange");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 1"));
         QCoreApplication::processEvents();
         QCOMPARE(count_text(v), QStringLiteral("1 of 1"));
-        QVERIFY(v->find_highlights_on(0).hits.isEmpty());
-        QCOMPARE(v->find_highlights_on(1).current.size(), 1);
+        QVERIFY(v->page_overlay(0).find.hits.isEmpty());
+        QCOMPARE(v->page_overlay(1).find.current.size(), 1);
     }
 };
 

@@ -122,7 +122,7 @@ private slots:
             test::put(path, bytes);
         Viewer v = make_viewer();
         v->load_pdf(current);
-        const auto* before = v->doc.get();
+        const auto* before = v->document().get();
         v.dialogs->message_answers.push_back(0);
         bool threw = false;
         try {
@@ -134,7 +134,7 @@ private slots:
             threw = true; // what the crash hook receives through the application object
         }
         QVERIFY(threw);
-        QCOMPARE(v->doc.get(), before);
+        QCOMPARE(v->document().get(), before);
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(box.text.startsWith("Cannot open " + name + ":\n"));
         QVERIFY(box.text.size() > name.size() + 14); // a reason follows
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: current.pdf"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
     }
 
     void password_pdf_opens_with_its_password_data()
@@ -179,16 +179,16 @@ private slots:
             QVERIFY(v.dialogs->password_labels[1].contains("not right"));
         QCOMPARE(threw, box);
         QCOMPARE(v.dialogs->messages.size(), box ? 1 : 0);
-        QCOMPARE(bool(v->doc), opened);
+        QCOMPARE(bool(v->document()), opened);
         if (!opened)
             return;
-        QCOMPARE(v->doc->page_count(), 1);
-        QCOMPARE(v->page_layout->count(), 1);
-        QVERIFY(!v->doc->render(0, QTransform()).isNull());
+        QCOMPARE(v->document()->page_count(), 1);
+        QCOMPARE(v->page_count(), 1);
+        QVERIFY(!v->document()->render(0, QTransform()).isNull());
         // The search's workers open the file anew, with the same password.
         v->open_find_bar();
         v->start_search("hello secret");
-        QTRY_COMPARE(v->find_bar->count_label()->text(), QStringLiteral("1 of 1"));
+        QTRY_COMPARE(part<FindBar>(v, "find_bar")->count_label()->text(), QStringLiteral("1 of 1"));
         // The printable copy with its dots is made from it too, protected as the document is.
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_response")->setPlainText("dot");

@@ -29,6 +29,12 @@ using namespace quillery::test;
 
 namespace {
 
+// The page column's rendering.
+PageView* page_view(const Viewer& v)
+{
+    return part<PageView>(v, "page_view");
+}
+
 // A PDF written object by object, with a correct cross-reference table.
 QByteArray pdf_file(const QList<QByteArray>& objects)
 {
@@ -206,14 +212,14 @@ class PageRenderTest : public QObject {
 
     static void wait_for_pages(Viewer& v)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(v->page_view->visible_pages_done(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(page_view(v)->visible_pages_done(), 20000);
     }
 
     static QList<int> pages_seen(Viewer& v)
     {
         QList<int> seen;
-        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
-        for (int i = 0; i < v->page_layout->count(); ++i)
+        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
+        for (int i = 0; i < v->page_count(); ++i)
             if (v->page_widget(i)->geometry().intersects(view))
                 seen << i;
         return seen;
@@ -249,18 +255,17 @@ private slots:
         QFETCH(bool, packed);
         Viewer v = make_viewer();
         show(v);
-        v->zoom_level = zoom;
-        v->rotation = rotation;
+        v->set_view_for_test(zoom, rotation);
         v->load_pdf(packed ? mixed_packed : mixed);
-        const int pages = v->doc->page_count();
+        const int pages = v->document()->page_count();
         QCOMPARE(pages, 8);
-        QCOMPARE(v->page_layout->count(), pages);
+        QCOMPARE(v->page_count(), pages);
         const QTransform matrix = view_matrix(zoom, rotation);
         QList<QImage> expected;
         // The sizes are there before any page has been rendered.
         for (int i = 0; i < pages; ++i) {
             QPoint origin;
-            expected << rgb32(v->doc->render(i, matrix, &origin));
+            expected << rgb32(v->document()->render(i, matrix, &origin));
             ClickableLabel* label = v->page_widget(i);
             QCOMPARE(label->page_index, i);
             QVERIFY(label->tiles.isEmpty());
@@ -298,15 +303,15 @@ private slots:
         put(path, long_pdf(320, stray, packed));
         Viewer v = make_viewer();
         show(v);
-        v->zoom_level = 0.5;
+        v->set_view_for_test(0.5, 0);
         v->load_pdf(path);
-        const int pages = v->doc->page_count();
+        const int pages = v->document()->page_count();
         QCOMPARE(pages, 320);
-        QCOMPARE(v->page_layout->count(), pages);
+        QCOMPARE(v->page_count(), pages);
         const QTransform matrix = view_matrix(0.5, 0);
         auto sizes_right = [&] {
             for (int i = 0; i < pages; ++i) {
-                const QRect rect = v->doc->pixmap_rect(i, matrix);
+                const QRect rect = v->document()->pixmap_rect(i, matrix);
                 if (v->page_widget(i)->size() != rect.size()
                     || v->page_widget(i)->image_origin != rect.topLeft())
                     return false;
@@ -320,17 +325,17 @@ private slots:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(sizes_right(), 20000);
         }
-        QVERIFY(v->doc->bounds_complete());
+        QVERIFY(v->document()->bounds_complete());
         // The bounds are those of each page's own rendering, through every run of the reading.
         for (const int i : { 0, 9, 10, 11, 31, 32, 33, 95, 96, 199, 200, 201, 319 }) {
             QPoint origin;
-            const QImage page = rgb32(v->doc->render(i, matrix, &origin));
+            const QImage page = rgb32(v->document()->render(i, matrix, &origin));
             QCOMPARE(v->page_widget(i)->size(), page.size());
             QCOMPARE(v->page_widget(i)->image_origin, origin);
         }
         v->center_on(pages - 1, 0.5, 0.5);
         wait_for_pages(v);
-        QVERIFY(shown(v->page_widget(pages - 1)) == rgb32(v->doc->render(pages - 1, matrix)));
+        QVERIFY(shown(v->page_widget(pages - 1)) == rgb32(v->document()->render(pages - 1, matrix)));
     }
 
     void quick_zoom_steps_end_at_the_last_zoom_only()
@@ -340,7 +345,7 @@ private slots:
         v->load_pdf(a4);
         wait_for_pages(v);
         QList<QSize> placed;
-        connect(v->page_view, &PageView::page_shown, v.window.get(),
+        connect(page_view(v), &PageView::page_shown, v.window.get(),
             [&](int page) { placed << v->page_widget(page)->tiles.last().image.size(); });
         for (int i = 0; i < 5; ++i)
             v->zoom_in();
@@ -354,8 +359,8 @@ private slots:
             const auto& tiles = v->page_widget(i)->tiles;
             QCOMPARE(tiles.size(), 1);
             QCOMPARE(tiles[0].made_for, last);
-            QCOMPARE(
-                shown(v->page_widget(i)), rgb32(v->doc->render(i, view_matrix(v->zoom_level, 0))));
+            QCOMPARE(shown(v->page_widget(i)),
+                rgb32(v->document()->render(i, view_matrix(v->zoom(), 0))));
         }
     }
 
@@ -371,21 +376,21 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         const qint64 budget = qint64(40) << 20;
-        v->page_view->set_limits(budget, tile_limit);
-        v->zoom_level = 3.0; // 1785 x 2526 pixels, 13.5 MB a page
+        page_view(v)->set_limits(budget, tile_limit);
+        v->set_view_for_test(3.0, v->view_rotation()); // 1785 x 2526 pixels, 13.5 MB a page
         v->load_pdf(a4);
-        QScrollBar* bar = v->scroll_area->verticalScrollBar();
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
         qint64 most = 0;
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
             bar->setValue(value);
             wait_for_pages(v);
-            most = std::max(most, v->page_view->held_bytes());
-            QVERIFY(v->page_view->held_bytes() <= budget);
+            most = std::max(most, page_view(v)->held_bytes());
+            QVERIFY(page_view(v)->held_bytes() <= budget);
         }
         QVERIFY(most > budget / 2);
         // What can be seen is correct, in pieces or whole.
-        const QImage page = rgb32(v->doc->render(13, view_matrix(3.0, 0)));
-        const QRect view(-v->page_container->pos(), v->scroll_area->viewport()->size());
+        const QImage page = rgb32(v->document()->render(13, view_matrix(3.0, 0)));
+        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
         const QRect part = view.translated(-v->page_widget(13)->pos()) & page.rect();
         QVERIFY(!part.isEmpty());
         QCOMPARE(shown(v->page_widget(13)).copy(part), page.copy(part));
@@ -416,8 +421,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(v->page_widget(1)->tiles.size(), 1, 20000);
         v.dialogs->dialog_scripts.push_back(answer);
         QTest::mouseClick(v->page_widget(1), Qt::LeftButton, {}, spot);
-        const Json first = v->comments_db["0"]["1.1"];
-        const Json second = v->comments_db["1"]["2.1"];
+        const Json first = v->comments()["0"]["1.1"];
+        const Json second = v->comments()["1"]["2.1"];
         QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
         QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, spot);
@@ -442,12 +447,12 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         v->load_pdf(folder + "/doc.pdf");
-        QCOMPARE(v->page_layout->count(), 5);
-        QCOMPARE(v->page_list->count(), 5);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(v->page_count(), 5);
+        QCOMPARE(page_list(v)->count(), 5);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(v->page_widget(4)->size(), QSize(612, 792));
         QCOMPARE(v->page_widget(4)->comments_on_page.size(), 1);
-        const Json store = v->comments_db;
+        const Json store = v->comments();
         v->center_on(4, 0.5, 0.5);
         wait_for_pages(v);
         DebugLog::close();
@@ -457,13 +462,13 @@ private slots:
         const QImage grey = shown(page);
         QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
         QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
-        QCOMPARE(v->comments_db, store);
+        QCOMPARE(v->comments(), store);
         QCOMPARE(get(stored), comments);
         // The pages before it render as ever.
         v->center_on(1, 0.5, 0.5);
         wait_for_pages(v);
         QVERIFY(!v->page_widget(1)->failed);
-        QCOMPARE(shown(v->page_widget(1)), rgb32(v->doc->render(1, view_matrix(1.0, 0))));
+        QCOMPARE(shown(v->page_widget(1)), rgb32(v->document()->render(1, view_matrix(1.0, 0))));
     }
 };
 

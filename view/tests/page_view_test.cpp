@@ -28,15 +28,17 @@ class PageViewTest : public QObject {
     static QList<QSize> widget_sizes(PDFViewer* v)
     {
         QList<QSize> sizes;
-        for (int i = 0; i < v->page_layout->count(); ++i)
+        for (int i = 0; i < v->page_count(); ++i)
             sizes << v->page_widget(i)->size();
         return sizes;
     }
 
     static void put_point(PDFViewer* v, int page, const char* id, double x, double y)
     {
-        v->comments_db[std::to_string(page)][id]
+        Json store = v->comments();
+        store[std::to_string(page)][id]
             = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
+        v->set_comments_for_test(store);
     }
 
     static void wheel(PDFViewer* v, int delta_y, Qt::KeyboardModifiers mods)
@@ -61,33 +63,33 @@ private slots:
     {
         Viewer v = make_viewer();
         v->load_pdf(a4);
-        QCOMPARE(v->page_layout->count(), 3);
+        QCOMPARE(v->page_count(), 3);
         QCOMPARE(widget_sizes(v.window.get()),
             (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
-        QCOMPARE(v->page_list->count(), 3);
+        QCOMPARE(page_list(v)->count(), 3);
         for (int i = 0; i < 3; ++i) {
-            QCOMPARE(v->page_list->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
+            QCOMPARE(page_list(v)->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
             QCOMPARE(v->page_widget(i)->page_index, i);
             QVERIFY(v->page_widget(i)->comments_on_page.isEmpty());
         }
-        QCOMPARE(v->page_list->currentRow(), -1);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->comments_db.dump()),
+        QCOMPARE(page_list(v)->currentRow(), -1);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(QByteArray::fromStdString(v->comments().dump()),
             QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
-        QCOMPARE(v->doc->page_bounds(2).size(), QSizeF(400, 300));
+        QCOMPARE(v->document()->page_bounds(2).size(), QSizeF(400, 300));
     }
 
     void open_dialog_and_cancel()
     {
         Viewer v = make_viewer();
-        v->project_path = tmp.path();
+        start_project(v, tmp.path());
         v.dialogs->file_answers = { QString(), a4 };
         v->load_pdf();
-        QVERIFY(!v->doc);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("No open file"));
+        QVERIFY(!v->document());
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("No open file"));
         v->load_pdf(QString());
-        QVERIFY(v->doc);
+        QVERIFY(v->document());
         QCOMPARE(v.dialogs->file_questions.size(), 2);
         QCOMPARE(v.dialogs->file_questions[0].caption, QStringLiteral("Open PDF"));
         QCOMPARE(v.dialogs->file_questions[0].dir, tmp.path());
@@ -99,8 +101,8 @@ private slots:
         Viewer v = make_viewer();
         v->load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
-        const auto before_doc = v->doc;
-        const Json before_store = v->comments_db;
+        const auto before_doc = v->document();
+        const Json before_store = v->comments();
         const QString garbage = tmp.filePath("broken.pdf");
         QFile f(garbage);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -108,11 +110,11 @@ private slots:
         f.close();
         QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(garbage));
         QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(tmp.filePath("missing.pdf")));
-        QCOMPARE(v->doc, before_doc);
-        QCOMPARE(v->comments_db, before_store);
-        QCOMPARE(v->page_layout->count(), 3);
-        QCOMPARE(v->page_list->count(), 3);
-        QCOMPARE(v->lbl_filename->text(), QStringLiteral("Active document: doc.pdf"));
+        QCOMPARE(v->document(), before_doc);
+        QCOMPARE(v->comments(), before_store);
+        QCOMPARE(v->page_count(), 3);
+        QCOMPARE(page_list(v)->count(), 3);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
     }
 
     void second_document_keeps_zoom_and_rotation()
@@ -122,8 +124,8 @@ private slots:
         v->rotate_all();
         v->zoom_in();
         v->load_pdf(tall);
-        QCOMPARE(v->rotation, 90);
-        QCOMPARE(v->zoom_level, 1.2);
+        QCOMPARE(v->view_rotation(), 90);
+        QCOMPARE(v->zoom(), 1.2);
         QCOMPARE(
             v->page_widget(0)->size(), QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
         QVERIFY(v->page_widget(0)->comments_on_page.isEmpty());
@@ -149,7 +151,7 @@ private slots:
         v->refresh_view();
         for (int i = 0; i < rotations; ++i)
             v->rotate_all();
-        QCOMPARE(v->rotation, (rotations * 90) % 360);
+        QCOMPARE(v->view_rotation(), (rotations * 90) % 360);
         const auto& markers = v->page_widget(0)->comments_on_page;
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0].pos, expected);
@@ -172,9 +174,9 @@ private slots:
         QCOMPARE(v->page_widget(1)->comments_on_page[0].pos,
             QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
         v->zoom_out();
-        QCOMPARE(v->zoom_level, 1.0);
+        QCOMPARE(v->zoom(), 1.0);
         QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, before);
-        QVERIFY(v->comments_db.contains("7"));
+        QVERIFY(v->comments().contains("7"));
     }
 
     void without_document_view_commands_do_nothing()
@@ -184,9 +186,9 @@ private slots:
         v->zoom_out();
         v->fit_to_width();
         v->rotate_all();
-        QCOMPARE(v->zoom_level, 1.0);
-        QCOMPARE(v->rotation, 0);
-        QCOMPARE(v->page_layout->count(), 0);
+        QCOMPARE(v->zoom(), 1.0);
+        QCOMPARE(v->view_rotation(), 0);
+        QCOMPARE(v->page_count(), 0);
     }
 
     void wheel_zoom_data()
@@ -213,9 +215,9 @@ private slots:
         QFETCH(int, mods);
         QFETCH(double, expected);
         Viewer v = make_viewer();
-        v->zoom_level = start;
+        v->set_view_for_test(start, v->view_rotation());
         wheel(v.window.get(), delta, Qt::KeyboardModifiers(mods));
-        QVERIFY(std::abs(v->zoom_level - expected) < 1e-12);
+        QVERIFY(std::abs(v->zoom() - expected) < 1e-12);
     }
 
     void wheel_zoom_with_document_rerenders()
@@ -260,9 +262,9 @@ private slots:
         QSpontaneKeyEvent::setSpontaneous(&event);
         qApp->notify(page, &event);
         QTest::qWait(50);
-        QVERIFY(std::abs(v->zoom_level - zoom) < 1e-12);
-        QCOMPARE(v->scroll_area->verticalScrollBar()->value() > 0, scrolls);
-        const double z = v->zoom_level;
+        QVERIFY(std::abs(v->zoom() - zoom) < 1e-12);
+        QCOMPARE(v->page_area()->verticalScrollBar()->value() > 0, scrolls);
+        const double z = v->zoom();
         QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
             QPoint(int(0.5 * 595 * z), int(0.5 * 842 * z)));
     }
@@ -275,9 +277,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->load_pdf(a4);
         v->rotate_all();
-        const int area = v->scroll_area->width();
+        const int area = v->page_area()->width();
         v->fit_to_width();
-        QCOMPARE(v->zoom_level, (area - 20) / 595.0);
+        QCOMPARE(v->zoom(), (area - 20) / 595.0);
         // At 90 degrees the page's height spans (width - 20) x H / W pixels across.
         QVERIFY(std::abs(v->page_widget(0)->width() - (area - 20) * 842.0 / 595.0) <= 1.0);
     }
@@ -290,13 +292,13 @@ private slots:
         v->resize(1500, 800); // room beside the page, next to the points panel
         v->load_pdf(tall);
         QTest::qWait(100); // the column is laid out before the user picks a row
-        QCOMPARE(v->scroll_area->verticalScrollBar()->value(), 0);
+        QCOMPARE(v->page_area()->verticalScrollBar()->value(), 0);
         // A page narrower than the column sits in its middle.
         const QRect page = v->page_widget(0)->geometry();
-        QVERIFY(v->page_container->width() > page.width() + 100);
-        QVERIFY(std::abs(page.center().x() - v->page_container->rect().center().x()) <= 1);
-        v->page_list->setCurrentRow(5);
-        QVERIFY(v->scroll_area->verticalScrollBar()->value() > 0);
+        QVERIFY(v->page_area()->widget()->width() > page.width() + 100);
+        QVERIFY(std::abs(page.center().x() - v->page_area()->widget()->rect().center().x()) <= 1);
+        page_list(v)->setCurrentRow(5);
+        QVERIFY(v->page_area()->verticalScrollBar()->value() > 0);
         v->jump_to_page(-1); // nothing happens
     }
 
@@ -333,10 +335,10 @@ private slots:
     {
         Viewer v = make_viewer();
         v->load_pdf(a4);
-        const Json before = v->comments_db;
+        const Json before = v->comments();
         QTest::mouseClick(v->page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
         QTest::mouseClick(v->page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
-        QCOMPARE(v->comments_db, before);
+        QCOMPARE(v->comments(), before);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
     }
 };

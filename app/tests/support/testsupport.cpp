@@ -1,7 +1,10 @@
 #include "app/tests/support/testsupport.h"
 
 #include <QColor>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
+#include "project/project_setup_dialog.h"
 #include "view/fitz.h"
 
 namespace quillery::test {
@@ -80,6 +83,51 @@ Viewer make_viewer()
     v.window = std::make_unique<PDFViewer>(std::move(dialogs));
     v.dialogs = raw;
     return v;
+}
+
+namespace {
+
+    // "Start Project" with `folder` chosen and `answer` given to the setup dialog; the
+    // questions asked are taken out of the seam's records again.
+    void run_project_setup(const Viewer& v, const QString& folder,
+        const std::function<int(ProjectSetupDialog&)>& answer)
+    {
+        ScriptedDialogs& seam = *v.dialogs;
+        const qsizetype questions = seam.file_questions.size();
+        const qsizetype titles = seam.dialog_titles.size();
+        if (v->project_folder().isEmpty())
+            seam.file_answers.push_front(folder);
+        seam.dialog_scripts.push_front([&](QDialog& d) {
+            auto& setup = static_cast<ProjectSetupDialog&>(d);
+            if (setup.project_path != folder) {
+                seam.file_answers.push_front(folder);
+                setup.select_folder();
+            }
+            return answer(setup);
+        });
+        v->open_project_setup();
+        seam.file_questions.resize(questions);
+        seam.dialog_titles.resize(titles);
+    }
+
+} // namespace
+
+void start_project(const Viewer& v, const QString& folder, const ProjectInfo& info)
+{
+    run_project_setup(v, folder, [&](ProjectSetupDialog& setup) {
+        setup.project_name->setText(info.value(QStringLiteral("Projectname")));
+        setup.ref_number->setText(info.value(QStringLiteral("Internal ref")));
+        setup.reviewer->setText(info.value(QStringLiteral("Reviewed by")));
+        setup.date->setText(info.value(QStringLiteral("Date")));
+        setup.specifications->setPlainText(info.value(QStringLiteral("Specs")));
+        return int(QDialog::Accepted);
+    });
+}
+
+void choose_project_folder(const Viewer& v, const QString& folder)
+{
+    Q_ASSERT(v->project_folder().isEmpty());
+    run_project_setup(v, folder, [](ProjectSetupDialog&) { return int(QDialog::Rejected); });
 }
 
 void make_pdf(const QString& path, const QList<PageFixture>& pages)

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include <QDialog>
+#include <QLabel>
 #include <QList>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +63,44 @@ struct Viewer {
     PDFViewer* operator->() const { return window.get(); }
 };
 Viewer make_viewer();
+
+// "Start Project" through the dialog seam: `folder` is chosen (as the first project folder,
+// or with the setup dialog's folder button) and the setup dialog is accepted with the five
+// fields of `info`; the window writes the project record and the ticks into the folder and
+// loads its notes. The questions it took leave no trace in the seam's records.
+void start_project(const Viewer& v, const QString& folder, const ProjectInfo& info = ProjectInfo());
+// "Start Project" with `folder` chosen as the first project folder and the setup dialog
+// closed: the window works in that folder, with the record read from it (or the standard
+// one) and its notes not yet read. Leaves no trace in the seam's records either.
+void choose_project_folder(const Viewer& v, const QString& folder);
+
+// The window's widget of type T with the object name `name`; the test program stops when
+// the window has none.
+template <class T> T* part(const PDFViewer& window, const char* name)
+{
+    T* found = window.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("The window has no %s", name);
+    return found;
+}
+template <class T> T* part(const Viewer& v, const char* name)
+{
+    return part<T>(*v.window, name);
+}
+// The parts that tests of several folders read: the bar that names the open file, the
+// notes list and the page list.
+inline QLabel* file_bar(const Viewer& v)
+{
+    return part<QLabel>(v, "lbl_filename");
+}
+inline QListWidget* notes_list(const Viewer& v)
+{
+    return part<QListWidget>(v, "notes_list");
+}
+inline QListWidget* page_list(const Viewer& v)
+{
+    return part<QListWidget>(v, "page_list");
+}
 
 struct PageFixture {
     double width = 595;
