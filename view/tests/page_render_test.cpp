@@ -335,7 +335,8 @@ private slots:
         }
         v->center_on(pages - 1, 0.5, 0.5);
         wait_for_pages(v);
-        QVERIFY(shown(v->page_widget(pages - 1)) == rgb32(v->document()->render(pages - 1, matrix)));
+        QVERIFY(
+            shown(v->page_widget(pages - 1)) == rgb32(v->document()->render(pages - 1, matrix)));
     }
 
     void quick_zoom_steps_end_at_the_last_zoom_only()
