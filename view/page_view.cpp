@@ -14,9 +14,9 @@
 #include "app/files.h"
 #include "app/operation.h"
 #include "app/pdfviewer.h"
+#include "pdf/document.h"
+#include "pdf/raster.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
-#include "view/fitz_raster.h"
 #include "view/geometry.h"
 
 namespace quillery {

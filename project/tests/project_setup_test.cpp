@@ -17,8 +17,8 @@
 #include "app/application.h"
 #include "app/errors.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "project/project_setup_dialog.h"
-#include "view/fitz.h"
 
 #include "app/tests/support/test_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "view/fitz.h"
+#include "pdf/document.h"
 
 namespace quillery::test {
 

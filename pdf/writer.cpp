@@ -1,4 +1,4 @@
-#include "view/fitz.h"
+#include "pdf/document.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/files.h"
-#include "view/fitz_context.h"
-#include "view/fitz_fonts.h"
+#include "pdf/context.h"
+#include "pdf/fonts.h"
 
 namespace quillery::fitz {
 

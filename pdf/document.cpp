@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <mutex>
 
-#include "view/fitz.h"
-#include "view/fitz_bounds.h"
-#include "view/fitz_context.h"
+#include "pdf/bounds.h"
+#include "pdf/context.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 

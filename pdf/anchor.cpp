@@ -1,10 +1,10 @@
 // Structured text and the outline of an open document, for the clause anchors.
 
-#include "view/fitz_anchor.h"
+#include "pdf/anchor.h"
 
 #include <cmath>
 
-#include "view/fitz_context.h"
+#include "pdf/context.h"
 
 namespace quillery::fitz {
 

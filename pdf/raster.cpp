@@ -12,8 +12,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "view/fitz_context.h"
-#include "view/fitz_raster.h"
+#include "pdf/context.h"
+#include "pdf/raster.h"
 
 namespace quillery::fitz {
 

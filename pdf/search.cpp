@@ -1,7 +1,7 @@
 // Finding a text in a whole document on worker threads, each with a context of its own
 // and its own MuPDF document opened from the path.
 
-#include "view/fitz_search.h"
+#include "pdf/search.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,7 +11,7 @@
 
 #include <QTransform>
 
-#include "view/fitz_context.h"
+#include "pdf/context.h"
 
 namespace quillery::fitz {
 

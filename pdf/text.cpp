@@ -1,7 +1,7 @@
 // Text extraction with positions and fonts, so that written PDFs can be checked.
 
-#include "view/fitz.h"
-#include "view/fitz_context.h"
+#include "pdf/context.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 

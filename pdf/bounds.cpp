@@ -1,4 +1,4 @@
-#include "view/fitz_bounds.h"
+#include "pdf/bounds.h"
 
 #include <unordered_map>
 #include <utility>

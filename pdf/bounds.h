@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "view/fitz_context.h"
+#include "pdf/context.h"
 
 namespace quillery::fitz {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/files.h"
-#include "view/fitz.h"
-#include "view/fitz_context.h"
+#include "pdf/context.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 

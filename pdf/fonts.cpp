@@ -1,7 +1,7 @@
 // The fonts of the PDF writer: which font draws each character, its advance, and the
 // subset of the fallback font that goes into the file.
 
-#include "view/fitz_fonts.h"
+#include "pdf/fonts.h"
 
 #include <hb-subset.h>
 

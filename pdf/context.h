@@ -18,7 +18,7 @@ extern "C" {
 #include <QString>
 
 #include "app/errors.h"
-#include "view/fitz.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 

@@ -10,7 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "view/fitz_context.h"
+#include "pdf/context.h"
 
 namespace quillery::fitz {
 
