@@ -19,7 +19,7 @@
 
 #include "app/files.h"
 #include "app/records.h"
-#include "pdf/document.h"
+#include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/review_report.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the MuPDF adapter (view/fitz*.cpp): the shared context and the guard that
+// Internal to the MuPDF adapter (pdf/*.cpp): the shared context and the guard that
 // turns a MuPDF error into a C++ exception.
 
 extern "C" {
@@ -55,19 +55,6 @@ template <typename Body> void guarded(fz_context* ctx, Body&& body)
 // True when `doc` may be read: it needs no password, or `password` (UTF-8) opens it.
 // Throws a MuPDF error.
 bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password);
-
-// The whole document as a complete new PDF file (streams compressed). Throws RenderError.
-QByteArray pdf_document_bytes(pdf_document* doc);
-
-// A number for a PDF content stream: four decimals at most, no trailing zeros.
-std::string pdf_number(double v);
-
-// The WinAnsi code of a character, the encoding of the standard fonts, or '?' when the
-// encoding lacks it.
-int winansi_code(char32_t cp);
-// A PDF literal string of `text` in WinAnsi encoding, "(" and ")" included; characters the
-// encoding lacks become "?".
-std::string winansi_literal(const QString& text);
 
 inline fz_matrix to_fz(const QTransform& m)
 {

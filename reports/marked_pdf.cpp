@@ -8,7 +8,7 @@
 
 #include "app/errors.h"
 #include "app/records.h"
-#include "pdf/document.h"
+#include "pdf/marked.h"
 #include "reports/reports_logic.h"
 
 namespace quillery::reports {

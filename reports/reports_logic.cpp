@@ -13,7 +13,7 @@
 #endif
 
 #include "app/files.h"
-#include "pdf/document.h"
+#include "pdf/writer.h"
 
 namespace quillery::reports {
 

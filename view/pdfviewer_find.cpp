@@ -1,5 +1,5 @@
 // PDFViewer's find in the document: the find bar under the page column, the search on
-// worker threads (view/fitz_search.h), the hits on the pages and the current one.
+// worker threads (pdf/search.h), the hits on the pages and the current one.
 
 #include <QAction>
 #include <QKeySequence>

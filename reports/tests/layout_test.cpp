@@ -7,6 +7,8 @@
 
 #include "app/errors.h"
 #include "pdf/document.h"
+#include "pdf/tests/support/text.h"
+#include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/review_report.h"
 

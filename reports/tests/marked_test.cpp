@@ -7,6 +7,7 @@
 #include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "pdf/document.h"
+#include "pdf/tests/support/text.h"
 #include "reports/marked_pdf.h"
 
 using namespace quillery;

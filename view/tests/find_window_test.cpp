@@ -14,7 +14,7 @@
 #include <QScrollBar>
 
 #include "app/tests/support/testsupport.h"
-#include "pdf/document.h"
+#include "pdf/writer.h"
 #include "view/clickable_label.h"
 #include "view/find_bar.h"
 

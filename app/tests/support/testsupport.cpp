@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "pdf/document.h"
+#include "pdf/writer.h"
 
 namespace quillery::test {
 
