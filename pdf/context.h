@@ -7,10 +7,13 @@ extern "C" {
 #include <mupdf/pdf.h>
 }
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <list>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,23 +70,36 @@ inline fz_matrix to_fz(const QTransform& m)
 namespace quillery::fitz {
 
 // An open document. A MuPDF document is used by one thread at a time: whoever touches `doc`
-// holds `mutex` (the page bounds are read at open and need no lock).
+// holds `mutex`. The page bounds of a long document are read on a thread of their own after
+// its first pages (each run of pages holding `mutex`); `known` counts the pages read, in
+// order, and only the reader writes a page's place in `bounds` and `missing` before it
+// counts that page.
 struct Document::Impl {
     fz_document* doc = nullptr;
     std::mutex mutex;
-    std::vector<fz_rect> bounds; // every page's bounds
+    std::vector<fz_rect> bounds; // every page's bounds, those below `known` read
     std::vector<char> missing; // 1 where the page's box could not be read
+    std::atomic<int> known { 0 };
+    std::mutex known_mutex; // with `read_more`: waiting for pages to be read
+    std::condition_variable read_more;
+    std::atomic<bool> stopping { false };
+    std::atomic<int> drawing { 0 }; // threads waiting for `mutex` to draw a page: the reader
+                                    // lets them go first
+    std::thread reader;
     // Display lists of the pages drawn last, most recent first; guarded by `mutex`.
     std::list<std::pair<int, fz_display_list*>> lists;
 
     ~Impl();
 
-    const fz_rect& bound(int index) const
-    {
-        if (index < 0 || index >= int(bounds.size()))
-            throw RenderError(QStringLiteral("page %1 out of range").arg(index));
-        return bounds[size_t(index)];
-    }
+    // The bounds of page `index`, waiting until they are read. Throws RenderError for an
+    // index out of range.
+    const fz_rect& bound(int index);
+    // The bounds of page `index` when they are read, else those of the last page read (a
+    // guess: most documents have pages of one size).
+    fz_rect bound_now(int index) const;
+    // Reads the page bounds at open: every page's for a short document, the first pages'
+    // for a long one, whose other pages are read on the reader thread.
+    void read_bounds(fz_context* ctx, int count);
 
     // A new reference to the display list of page `index`, kept or recorded now on `ctx`
     // with `cookie` (a recording cut short by it is not kept). Throws RenderError.

@@ -1,5 +1,12 @@
 #include <algorithm>
+#include <chrono>
 #include <mutex>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "pdf/bounds.h"
 #include "pdf/context.h"
@@ -11,10 +18,28 @@ namespace {
     // Display lists kept per document: the pages just drawn are drawn again at the next
     // zoom step, and the pieces of a large page share one.
     constexpr size_t kKeptLists = 12;
+
+    // A document of up to kReadAtOnce pages has every page's bounds read at open; a longer
+    // one the first kFirstPages, the rest on the reader thread, kReaderRun pages for each
+    // hold of the document's lock (a page being drawn waits for one run at most).
+    constexpr int kReadAtOnce = 256;
+    constexpr int kFirstPages = 64;
+    constexpr int kReaderRun = 64;
+
+    // The reader thread gives way to the window and the page renderers.
+    void lower_this_threads_priority()
+    {
+#ifdef __linux__
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+#endif
+    }
 } // namespace
 
 Document::Impl::~Impl()
 {
+    stopping = true;
+    if (reader.joinable())
+        reader.join();
     // The last reference may go on a rendering thread: each thread has its own context.
     fz_context* ctx = thread_context();
     for (auto& [index, list] : lists)
@@ -23,9 +48,75 @@ Document::Impl::~Impl()
         fz_drop_document(ctx, doc);
 }
 
+const fz_rect& Document::Impl::bound(int index)
+{
+    if (index < 0 || index >= int(bounds.size()))
+        throw RenderError(QStringLiteral("page %1 out of range").arg(index));
+    if (index >= known.load()) {
+        std::unique_lock<std::mutex> lock(known_mutex);
+        read_more.wait(lock, [&] { return index < known.load(); });
+    }
+    return bounds[size_t(index)];
+}
+
+fz_rect Document::Impl::bound_now(int index) const
+{
+    if (index < 0 || index >= int(bounds.size()))
+        throw RenderError(QStringLiteral("page %1 out of range").arg(index));
+    const int read = known.load();
+    if (index < read)
+        return bounds[size_t(index)];
+    return read > 0 ? bounds[size_t(read - 1)] : kMissingPageBox;
+}
+
+void Document::Impl::read_bounds(fz_context* ctx, int count)
+{
+    bounds.assign(size_t(count), kMissingPageBox);
+    missing.assign(size_t(count), 1);
+    auto pages = std::make_unique<PageBoundsReader>(doc, count);
+    // No other thread has the document yet.
+    const bool all = pages->read(ctx, count <= kReadAtOnce ? count : kFirstPages, bounds, missing);
+    known = pages->done();
+    if (all)
+        return;
+    fz_context* own = fz_clone_context(ctx);
+    if (!own) {
+        pages->read(ctx, count, bounds, missing);
+        known = pages->done();
+        return;
+    }
+    reader = std::thread([this, own, pages = std::move(pages)]() mutable {
+        set_thread_context(own);
+        lower_this_threads_priority();
+        bool finished = false;
+        while (!finished && !stopping) {
+            // A page to be drawn goes first: it is what the reviewer waits for.
+            while (drawing > 0 && !stopping)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished = pages->read(own, kReaderRun, bounds, missing);
+            }
+            {
+                const std::lock_guard<std::mutex> lock(known_mutex);
+                known = pages->done();
+            }
+            read_more.notify_all();
+        }
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            pages.reset();
+        }
+        set_thread_context(nullptr);
+        fz_drop_context(own);
+    });
+}
+
 fz_display_list* Document::Impl::display_list(fz_context* ctx, int index, fz_cookie* cookie)
 {
-    const std::lock_guard<std::mutex> lock(mutex);
+    ++drawing;
+    std::unique_lock<std::mutex> lock(mutex);
+    --drawing;
     for (auto it = lists.begin(); it != lists.end(); ++it)
         if (it->first == index) {
             lists.splice(lists.begin(), lists, it);
@@ -110,7 +201,7 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
                 : QStringLiteral("the password is not right"));
     }
     impl->doc = doc;
-    read_page_bounds(ctx, doc, std::max(count, 0), impl->bounds, impl->missing);
+    impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
     result->path_ = path;
     result->password_ = password;
@@ -144,6 +235,29 @@ bool Document::page_box_missing(int index) const
 {
     d_->bound(index); // range check
     return d_->missing[size_t(index)] != 0;
+}
+
+int Document::pages_with_bounds() const
+{
+    return d_->known.load();
+}
+
+void Document::wait_for_bounds() const
+{
+    if (page_count_ > 0)
+        d_->bound(page_count_ - 1);
+}
+
+QSizeF Document::page_size_now(int index) const
+{
+    const fz_rect r = d_->bound_now(index);
+    return QSizeF(double(r.x1) - r.x0, double(r.y1) - r.y0);
+}
+
+QRect Document::pixmap_rect_now(int index, const QTransform& matrix) const
+{
+    const fz_irect b = fz_round_rect(fz_transform_rect(d_->bound_now(index), to_fz(matrix)));
+    return QRect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
 }
 
 QRect Document::pixmap_rect(int index, const QTransform& matrix) const

@@ -20,10 +20,12 @@ class PasswordError : public RenderError {
     using RenderError::RenderError;
 };
 
-// An open document (any format MuPDF reads). Owns its MuPDF document. Every page's bounds
-// are read at open: for a PDF from the page objects alone (box and rotation, no content),
-// so a document of thousands of pages opens in a blink. A document may be shared with the
-// page renderer's threads (view/fitz_raster.h); its members may be called from any thread.
+// An open document (any format MuPDF reads). Owns its MuPDF document. The page bounds are
+// read from the page objects alone for a PDF (box and rotation, no content): all of them at
+// open for a document of up to a few hundred pages; for a longer one the first pages at
+// open and the rest on a thread of its own, in page order, within a fraction of a second.
+// A document may be shared with the page renderer's threads (pdf/raster.h); its
+// members may be called from any thread.
 class Document {
 public:
     // Opens `path`, with `password` when the document needs one. Throws PasswordError when
@@ -51,6 +53,15 @@ public:
     QRectF page_bounds(int index) const;
     // True for a page whose box could not be read (see page_bounds).
     bool page_box_missing(int index) const;
+    // page_bounds, page_box_missing and pixmap_rect wait until the page's bounds are read.
+    // The pages read so far are the first pages_with_bounds() ones.
+    int pages_with_bounds() const;
+    bool bounds_complete() const { return pages_with_bounds() == page_count_; }
+    void wait_for_bounds() const;
+    // The page's size (page_bounds) and pixmap_rect without waiting: those of the last page
+    // read for a page not read yet (a guess: most documents have pages of one size).
+    QSizeF page_size_now(int index) const;
+    QRect pixmap_rect_now(int index, const QTransform& matrix) const;
 
     // The pixel rectangle of the page rendered under `matrix`, rounded outward the way
     // MuPDF rounds a pixmap's bounding box; its top-left is the image origin.

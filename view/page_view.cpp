@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -46,6 +47,9 @@ PageView::PageView(PDFViewer* viewer)
         operation_slot([this] { schedule_update(); }));
     connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
+    bounds_timer_ = new QTimer(this);
+    bounds_timer_->setInterval(kBoundsPoll);
+    connect(bounds_timer_, &QTimer::timeout, this, operation_slot([this] { follow_bounds(); }));
 }
 
 PageView::~PageView()
@@ -74,7 +78,7 @@ double PageView::max_zoom(const fitz::Document& doc, int rotation) const
     double widest = 0;
     const int n = doc.page_count();
     for (int i = 0; i < n; ++i) {
-        const QSizeF b = doc.page_bounds(i).size();
+        const QSizeF b = doc.page_size_now(i);
         heights += turned ? b.width() : b.height();
         widest = std::max(widest, turned ? b.height() : b.width());
     }
@@ -115,6 +119,11 @@ void PageView::lay_out()
             pool_->set_jobs({});
     }
 
+    // A new document shows its top: the pages seen there are rendered while the column is
+    // being built.
+    if (!same_doc && n > 0)
+        start_top_pages(doc, matrix);
+
     QVBoxLayout* column = viewer_->page_layout;
     // Widgets beyond the new page count go (their images at once, the widgets once control
     // is back in the event loop).
@@ -136,8 +145,9 @@ void PageView::lay_out()
         auto* label = new ClickableLabel(page_count(), viewer_->page_container);
         PDFViewer* viewer = viewer_;
         // A left click on a page goes to the window's review operation.
-        connect(
-            label, &ClickableLabel::clicked, viewer, [viewer](int page, const QPoint& position) {
+        connect(label, &ClickableLabel::clicked, viewer,
+            [this, viewer](int page, const QPoint& position) {
+                complete();
                 viewer->handle_pdf_click(position, page);
             });
         label->overlay = [viewer](int page) {
@@ -153,9 +163,12 @@ void PageView::lay_out()
     if (!keep_images)
         for (const int page : std::set<int>(holding_))
             drop_images(page);
+    // A long document's later pages may not have their bounds yet: they get the size of the
+    // last page read until theirs arrive (follow_bounds).
+    const int read = doc ? doc->pages_with_bounds() : 0;
     for (int i = 0; i < n; ++i) {
         ClickableLabel* label = widgets_[size_t(i)];
-        const QRect rect = doc->pixmap_rect(i, matrix);
+        const QRect rect = i < read ? doc->pixmap_rect(i, matrix) : doc->pixmap_rect_now(i, matrix);
         label->setFixedSize(rect.size());
         label->image_origin = rect.topLeft();
         label->page_index = i;
@@ -164,6 +177,11 @@ void PageView::lay_out()
             label->failed = false;
         label->update();
     }
+    exact_ = std::min(read, n);
+    if (exact_ < n)
+        bounds_timer_->start();
+    else
+        bounds_timer_->stop();
 
     QListWidget* list = viewer_->page_list;
     if (!same_doc || list->count() != n) {
@@ -180,6 +198,41 @@ void PageView::lay_out()
     doc_ = doc;
     matrix_ = matrix;
     schedule_update();
+}
+
+void PageView::size_pages(int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        ClickableLabel* label = widgets_[size_t(i)];
+        const QRect rect = doc_->pixmap_rect(i, matrix_);
+        label->setFixedSize(rect.size());
+        label->image_origin = rect.topLeft();
+    }
+}
+
+void PageView::follow_bounds()
+{
+    if (!doc_ || doc_ != viewer_->doc) {
+        bounds_timer_->stop();
+        return;
+    }
+    const int read = std::min(doc_->pages_with_bounds(), page_count());
+    if (read > exact_) {
+        size_pages(exact_, read);
+        exact_ = read;
+        schedule_update();
+    }
+    if (exact_ >= page_count())
+        bounds_timer_->stop();
+}
+
+void PageView::complete()
+{
+    if (!doc_ || doc_ != viewer_->doc || exact_ >= page_count())
+        return;
+    doc_->wait_for_bounds();
+    follow_bounds();
+    settle();
 }
 
 void PageView::schedule_update()
@@ -236,6 +289,7 @@ void PageView::center_on(int page_index, double norm_x, double norm_y)
     ClickableLabel* label = widget(page_index);
     if (!label || !doc_ || doc_ != viewer_->doc)
         return;
+    complete();
     settle();
     // An explicit place replaces the one a layout still had to take.
     go_to_top_ = false;
@@ -335,7 +389,8 @@ void PageView::update_view()
     const QPoint middle = seen.center();
     for (int i = first; i <= last; ++i) {
         const ClickableLabel* label = widgets_[size_t(i)];
-        if (label->failed)
+        // A page without its bounds yet waits for them (follow_bounds).
+        if (label->failed || i >= exact_)
             continue;
         const QPoint at = label->pos();
         for (const QRect& rect : pieces_of(i, near.translated(-at))) {
@@ -375,6 +430,11 @@ void PageView::update_view()
     release_over_budget();
     if (!pool_ && jobs.empty())
         return;
+    pool().set_jobs(std::move(jobs));
+}
+
+fitz::RenderPool& PageView::pool()
+{
     if (!pool_)
         pool_ = std::make_unique<fitz::RenderPool>(
             fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
@@ -383,7 +443,31 @@ void PageView::update_view()
                     this, [this, result] { run_operation([&] { place(result); }); },
                     Qt::QueuedConnection);
             });
-    pool_->set_jobs(std::move(jobs));
+    return *pool_;
+}
+
+void PageView::start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix)
+{
+    QScrollArea* area = viewer_->scroll_area;
+    if (!area->isVisible())
+        return;
+    const int height = area->viewport()->height();
+    const int spacing = std::max(0, viewer_->page_layout->spacing());
+    int y = viewer_->page_layout->contentsMargins().top();
+    std::vector<fitz::RenderJob> jobs;
+    const int read = doc->pages_with_bounds();
+    for (int i = 0; i < read && y < height; ++i) {
+        const QRect rect = doc->pixmap_rect(i, matrix);
+        if (image_bytes(rect.size()) > tile_limit_)
+            break; // rendered in pieces, once the column is there
+        const quint64 ticket = next_ticket_++;
+        // The first layout wants the same pieces and lets these go on (same tickets).
+        wanted_[Piece { i, QRect(QPoint(0, 0), rect.size()) }] = ticket;
+        jobs.push_back({ doc, i, matrix, rect, ticket });
+        y += rect.height() + spacing;
+    }
+    if (!jobs.empty())
+        pool().set_jobs(std::move(jobs));
 }
 
 void PageView::place(fitz::RenderResult result)
@@ -506,6 +590,8 @@ bool PageView::visible_pages_done() const
     const auto [first, last] = pages_in(seen);
     for (int i = first; i <= last; ++i) {
         const ClickableLabel* label = widgets_[size_t(i)];
+        if (i >= exact_)
+            return false;
         if (label->failed)
             continue;
         for (const QRect& rect : pieces_of(i, seen.translated(-label->pos())))

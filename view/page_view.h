@@ -18,6 +18,8 @@
 #include <QRect>
 #include <QTransform>
 
+class QTimer;
+
 namespace quillery {
 
 class ClickableLabel;
@@ -56,6 +58,11 @@ public:
     // `page_index` lies in the middle of the viewport, as far as the column allows.
     void center_on(int page_index, double norm_x, double norm_y);
 
+    // Gives every page widget its exact size now, waiting for the page bounds of a long
+    // document still being read (the layout otherwise follows them as they arrive). Call
+    // before anything that needs the places of all pages.
+    void complete();
+
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);
     // Bytes held by all page images now, the scaled images of an earlier view included.
@@ -92,6 +99,10 @@ private:
     int page_count() const { return int(widgets_.size()); }
     void schedule_update();
     void update_view();
+    // Sizes the widgets of pages [from, to) from their bounds, which must be read.
+    void size_pages(int from, int to);
+    // Sizes the widgets of the pages whose bounds have arrived since the last call.
+    void follow_bounds();
     // Lays out the column now and brings the scroll area's range up to date.
     void settle();
     // The part of the page column in the viewport, in the column's coordinates; empty while
@@ -103,6 +114,11 @@ private:
     std::optional<Anchor> anchor_at_middle() const;
     QList<QRect> pieces_of(int page, const QRect& within) const;
     void show_near(int first, int last);
+    // The render pool, started on first use.
+    fitz::RenderPool& pool();
+    // Starts rendering the pages that a new document shows at its top, before its page
+    // column has been built.
+    void start_top_pages(const std::shared_ptr<fitz::Document>& doc, const QTransform& matrix);
     void place(fitz::RenderResult result);
     void release_over_budget();
     void drop_images(int page);
@@ -123,6 +139,9 @@ private:
     qint64 tile_limit_ = kDefaultTileLimit;
     qint64 limit_ = kDefaultBudget; // the budget, raised to what the visible pages need
     qint64 held_ = 0;
+    static constexpr int kBoundsPoll = 10; // ms between looks at the bounds being read
+    QTimer* bounds_timer_ = nullptr;
+    int exact_ = 0; // the first pages, whose widgets have the size of their read bounds
     bool update_pending_ = false;
     bool updating_ = false;
     bool go_to_top_ = false;

@@ -171,6 +171,7 @@ void PDFViewer::center_on(int page_index, double norm_x, double norm_y)
 
 void PDFViewer::jump_to_page(int index)
 {
+    page_view->complete();
     if (ClickableLabel* widget = page_widget(index))
         scroll_area->ensureWidgetVisible(widget);
 }

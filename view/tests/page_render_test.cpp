@@ -1,6 +1,7 @@
 // The page column's rendering: every widget has the size of the page's own rendering from
-// the moment the document is open; once shown, a page has exactly the pixels of a
-// single-page rendering; quick zoom steps end with the last zoom only; the image cache stays
+// the moment the document is open (a long document's later pages as soon as their bounds
+// are read, and at once when a page's place is needed); once shown, a page has exactly the pixels
+// of a single-page rendering; quick zoom steps end with the last zoom only; the image cache stays
 // within its budget; a click does the same on a page not yet rendered; a page that cannot
 // be rendered shows so and leaves everything else as it was.
 
@@ -134,6 +135,48 @@ QByteArray mixed_pages_pdf(bool packed = false)
     return pdf_file_with_object_stream(objects, in_stream);
 }
 
+// A long document: `pages` pages in nodes of 50, of three sizes and two rotations in turn.
+// With `stray` >= 0, that page names the catalog as its parent (not an ordinary page tree);
+// with `packed`, the nodes and pages are kept in an object stream.
+QByteArray long_pdf(int pages, int stray, bool packed)
+{
+    // 1 catalog, 2 root, 3 content, 4.. inner nodes, then the pages
+    const int nodes = (pages + 49) / 50;
+    const int first_page = 4 + nodes;
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    QByteArray kids = "[";
+    for (int n = 0; n < nodes; ++n)
+        kids += QByteArray::number(4 + n) + " 0 R ";
+    objects << "<< /Type /Pages /Kids " + kids + "] /Count " + QByteArray::number(pages)
+            + " /MediaBox [0 0 595 842] >>";
+    objects << stream("0.2 0.5 0.2 rg 20 20 100 60 re f");
+    for (int n = 0; n < nodes; ++n) {
+        const int count = std::min(50, pages - n * 50);
+        QByteArray node_kids = "[";
+        for (int k = 0; k < count; ++k)
+            node_kids += QByteArray::number(first_page + n * 50 + k) + " 0 R ";
+        objects << "<< /Type /Pages /Parent 2 0 R /Kids " + node_kids + "] /Count "
+                + QByteArray::number(count) + " >>";
+    }
+    for (int i = 0; i < pages; ++i) {
+        const QByteArray parent = i == stray ? "1" : QByteArray::number(4 + i / 50);
+        const QByteArray box = i % 3 == 1 ? " /MediaBox [0 0 842 595]"
+            : i % 3 == 2                  ? " /MediaBox [0 0 300 400]"
+                                          : "";
+        const QByteArray rotate = i % 7 == 3 ? " /Rotate 90" : "";
+        objects << "<< /Type /Page /Parent " + parent + " 0 R" + box + rotate
+                + " /Contents 3 0 R >>";
+    }
+    if (!packed)
+        return pdf_file(objects);
+    QList<int> in_stream;
+    for (int n = 2; n <= int(objects.size()); ++n)
+        if (n != 3)
+            in_stream << n;
+    return pdf_file_with_object_stream(objects, in_stream);
+}
+
 QImage rgb32(const QImage& image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -231,6 +274,63 @@ private slots:
             QVERIFY(pages_seen(v).contains(i));
             QVERIFY2(shown(v->page_widget(i)) == expected[i], qPrintable(QString::number(i)));
         }
+    }
+
+    void a_long_document_gets_every_page_size_from_its_bounds_data()
+    {
+        QTest::addColumn<int>("stray");
+        QTest::addColumn<bool>("packed");
+        QTest::addColumn<bool>("jump");
+        QTest::newRow("ordinary, sizes followed") << -1 << false << false;
+        QTest::newRow("ordinary, jump to the last page at once") << -1 << false << true;
+        QTest::newRow("object stream, sizes followed") << -1 << true << false;
+        QTest::newRow("unusual entry among the first pages") << 10 << false << false;
+        QTest::newRow("unusual entry among the later pages") << 200 << true << false;
+        QTest::newRow("unusual entry, jump at once") << 200 << false << true;
+    }
+    void a_long_document_gets_every_page_size_from_its_bounds()
+    {
+        QFETCH(int, stray);
+        QFETCH(bool, packed);
+        QFETCH(bool, jump);
+        const QString path = tmp.filePath(
+            QStringLiteral("long_%1_%2.pdf").arg(stray).arg(packed ? "packed" : "plain"));
+        put(path, long_pdf(320, stray, packed));
+        Viewer v = make_viewer();
+        show(v);
+        v->zoom_level = 0.5;
+        v->load_pdf(path);
+        const int pages = v->doc->page_count();
+        QCOMPARE(pages, 320);
+        QCOMPARE(v->page_layout->count(), pages);
+        const QTransform matrix = view_matrix(0.5, 0);
+        auto sizes_right = [&] {
+            for (int i = 0; i < pages; ++i) {
+                const QRect rect = v->doc->pixmap_rect(i, matrix);
+                if (v->page_widget(i)->size() != rect.size()
+                    || v->page_widget(i)->image_origin != rect.topLeft())
+                    return false;
+            }
+            return true;
+        };
+        if (jump) {
+            // Going to a page needs every page's place: the sizes are all right at once.
+            v->jump_to_page(pages - 1);
+            QVERIFY(sizes_right());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(sizes_right(), 20000);
+        }
+        QVERIFY(v->doc->bounds_complete());
+        // The bounds are those of each page's own rendering, through every run of the reading.
+        for (const int i : { 0, 9, 10, 11, 63, 64, 65, 199, 200, 201, 319 }) {
+            QPoint origin;
+            const QImage page = rgb32(v->doc->render(i, matrix, &origin));
+            QCOMPARE(v->page_widget(i)->size(), page.size());
+            QCOMPARE(v->page_widget(i)->image_origin, origin);
+        }
+        v->center_on(pages - 1, 0.5, 0.5);
+        wait_for_pages(v);
+        QVERIFY(shown(v->page_widget(pages - 1)) == rgb32(v->doc->render(pages - 1, matrix)));
     }
 
     void quick_zoom_steps_end_at_the_last_zoom_only()
