@@ -20,11 +20,11 @@
 #include "app/files.h"
 #include "app/operation.h"
 #include "app/toolbar_overflow.h"
+#include "pdf/document.h"
+#include "pdf/search.h"
 #include "review/comment_file_guard.h"
 #include "review/document_lock.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
-#include "view/fitz_search.h"
 #include "view/page_view.h"
 #include "view/search_results.h"
 

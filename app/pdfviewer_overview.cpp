@@ -18,9 +18,9 @@
 #include "app/event_hook.h"
 #include "app/operation.h"
 #include "app/pdfviewer.h"
+#include "pdf/document.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

@@ -20,7 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "view/fitz_search.h"
+#include "pdf/search.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 
 #include "app/files.h"
 #include "app/records.h"
+#include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/review_report.h"
 #include "review/naming.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 

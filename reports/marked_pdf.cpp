@@ -8,8 +8,8 @@
 
 #include "app/errors.h"
 #include "app/records.h"
+#include "pdf/marked.h"
 #include "reports/reports_logic.h"
-#include "view/fitz.h"
 
 namespace quillery::reports {
 

@@ -8,13 +8,13 @@
 #include "app/pdfviewer.h"
 #include "app/records.h"
 #include "app/status.h"
+#include "pdf/document.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/review_report.h"
 #include "review/naming.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

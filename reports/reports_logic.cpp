@@ -13,7 +13,7 @@
 #endif
 
 #include "app/files.h"
-#include "view/fitz.h"
+#include "pdf/writer.h"
 
 namespace quillery::reports {
 

@@ -15,9 +15,9 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/records.h"
+#include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/comment_store.h"
-#include "view/fitz.h"
 
 namespace quillery::reports {
 

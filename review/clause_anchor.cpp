@@ -3,8 +3,8 @@
 #include <QRegularExpression>
 
 #include "app/errors.h"
+#include "pdf/document.h"
 #include "review/comment_store.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

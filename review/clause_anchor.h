@@ -13,7 +13,7 @@
 #include <QString>
 
 #include "app/json.h"
-#include "view/fitz_anchor.h"
+#include "pdf/anchor.h"
 
 namespace quillery {
 

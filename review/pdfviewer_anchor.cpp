@@ -2,9 +2,9 @@
 // before (or by hand) are given when the panel or the editor shows them.
 
 #include "app/pdfviewer.h"
+#include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/comment_store.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

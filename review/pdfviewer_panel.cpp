@@ -8,11 +8,11 @@
 
 #include "app/files.h"
 #include "app/pdfviewer.h"
+#include "pdf/document.h"
 #include "review/comment_store.h"
 #include "review/points.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

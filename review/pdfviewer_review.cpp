@@ -13,6 +13,7 @@
 #include "app/natural_order.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
+#include "pdf/document.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
@@ -21,7 +22,6 @@
 #include "review/points.h"
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

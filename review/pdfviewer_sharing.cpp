@@ -11,10 +11,10 @@
 #include "app/pdfviewer.h"
 #include "app/records.h"
 #include "app/status.h"
+#include "pdf/document.h"
 #include "review/document_lock.h"
 #include "review/naming.h"
 #include "review/read_only_bar.h"
-#include "view/fitz.h"
 
 namespace quillery {
 

@@ -15,9 +15,9 @@
 #include "app/files.h"
 #include "app/operation.h"
 #include "app/pdfviewer.h"
+#include "pdf/document.h"
+#include "pdf/raster.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
-#include "view/fitz_raster.h"
 #include "view/geometry.h"
 
 namespace quillery {
@@ -43,6 +43,7 @@ PageView::PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QL
     , area_(area)
     , column_(column)
     , list_(list)
+    , viewport_(area->viewport())
 {
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -603,7 +604,8 @@ bool PageView::visible_pages_done() const
 
 bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport()) {
+    // Compared, not followed: while the window is being destroyed, its parts may be gone.
+    if (watched == viewport_) {
         if (event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             // Ctrl with the wheel over the pages zooms, as over the rest of the window; the

@@ -134,6 +134,7 @@ private:
     QScrollArea* area_;
     QVBoxLayout* column_;
     QListWidget* list_;
+    const QObject* viewport_; // the scroll area's viewport, whose events are watched
     std::unique_ptr<fitz::RenderPool> pool_;
     std::shared_ptr<const fitz::Document> doc_; // the document laid out
     QTransform matrix_; // the view matrix laid out

@@ -1,5 +1,5 @@
 // PDFViewer's find in the document: the find bar under the page column, the search on
-// worker threads (view/fitz_search.h), the hits on the pages and the current one.
+// worker threads (pdf/search.h), the hits on the pages and the current one.
 
 #include <QAction>
 #include <QKeySequence>
@@ -13,10 +13,10 @@
 #include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
+#include "pdf/document.h"
+#include "pdf/search.h"
 #include "view/clickable_label.h"
 #include "view/find_bar.h"
-#include "view/fitz.h"
-#include "view/fitz_search.h"
 #include "view/geometry.h"
 #include "view/search_results.h"
 

@@ -15,8 +15,8 @@
 #include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/records.h"
+#include "pdf/document.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 #include "view/geometry.h"
 #include "view/page_view.h"
 

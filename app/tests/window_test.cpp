@@ -10,7 +10,7 @@
 #include <QScrollArea>
 
 #include "app/tests/support/testsupport.h"
-#include "view/fitz.h"
+#include "pdf/document.h"
 
 using namespace quillery;
 using namespace quillery::test;

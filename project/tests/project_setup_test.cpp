@@ -18,8 +18,8 @@
 #include "app/errors.h"
 #include "app/file_guard.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "project/project_setup_dialog.h"
-#include "view/fitz.h"
 
 #include "app/tests/support/test_files.h"
 

@@ -6,9 +6,11 @@
 #include <QImage>
 
 #include "app/errors.h"
+#include "pdf/document.h"
+#include "pdf/tests/support/text.h"
+#include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/review_report.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::reports;

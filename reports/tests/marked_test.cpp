@@ -6,8 +6,9 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/tests/support/test_files.h"
+#include "pdf/document.h"
+#include "pdf/tests/support/text.h"
 #include "reports/marked_pdf.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::reports;

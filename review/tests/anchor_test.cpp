@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "app/files.h"
+#include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/tests/text_pdf.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -8,9 +8,9 @@
 
 #include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -15,9 +15,9 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 #include "view/tests/broken_pdfs.h"
 
 using namespace quillery;

@@ -6,8 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "view/fitz.h"
-#include "view/fitz_search.h"
+#include "pdf/search.h"
+#include "pdf/writer.h"
 #include "view/search_results.h"
 
 using namespace quillery;

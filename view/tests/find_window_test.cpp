@@ -14,9 +14,9 @@
 #include <QScrollBar>
 
 #include "app/tests/support/testsupport.h"
+#include "pdf/writer.h"
 #include "view/clickable_label.h"
 #include "view/find_bar.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -13,8 +13,8 @@
 #include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "view/find_bar.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::test;

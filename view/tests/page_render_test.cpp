@@ -18,9 +18,9 @@
 #include "app/crash.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 #include "view/geometry.h"
 #include "view/page_view.h"
 

@@ -12,8 +12,8 @@
 
 #include "app/errors.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "view/clickable_label.h"
-#include "view/fitz.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "pdf/writer.h"
 #include "project/project_setup_dialog.h"
-#include "view/fitz.h"
 
 namespace quillery::test {
 

@@ -1,4 +1,4 @@
-// Page images drawn on worker threads (view/fitz_raster.h).
+// Page images drawn on worker threads (pdf/raster.h).
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -12,8 +12,8 @@
 #include <thread>
 #include <unordered_set>
 
-#include "view/fitz_context.h"
-#include "view/fitz_raster.h"
+#include "pdf/owners.h"
+#include "pdf/raster.h"
 
 namespace quillery::fitz {
 
@@ -21,24 +21,43 @@ namespace {
 
     // The pixels of one image in a mapping of their own, so that they go back to the system
     // the moment the image is dropped (a heap would keep the pages of a large image).
-    struct ImageBuffer {
-        void* data = nullptr;
-        size_t size = 0;
-
-        static ImageBuffer* make(size_t bytes)
+    class ImageBuffer {
+    public:
+        // Null when the system has no memory for it.
+        static std::unique_ptr<ImageBuffer> make(size_t bytes)
         {
-            void* p = mmap(nullptr, std::max<size_t>(bytes, 1), PROT_READ | PROT_WRITE,
-                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            const size_t size = std::max<size_t>(bytes, 1);
+            void* p
+                = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED)
                 return nullptr;
-            return new ImageBuffer { p, std::max<size_t>(bytes, 1) };
+            return std::unique_ptr<ImageBuffer>(new ImageBuffer(p, size));
         }
-        static void release(void* info)
+        ~ImageBuffer() { munmap(data_, size_); }
+        ImageBuffer(const ImageBuffer&) = delete;
+        ImageBuffer& operator=(const ImageBuffer&) = delete;
+
+        uchar* data() const { return static_cast<uchar*>(data_); }
+
+        // An image over the buffer's pixels that owns the buffer from now on.
+        static QImage image(
+            std::unique_ptr<ImageBuffer> buffer, int width, int height, qsizetype stride)
         {
-            auto* b = static_cast<ImageBuffer*>(info);
-            munmap(b->data, b->size);
-            delete b;
+            uchar* pixels = buffer->data();
+            return QImage(
+                pixels, width, height, stride, QImage::Format_RGB888, drop, buffer.release());
         }
+
+    private:
+        ImageBuffer(void* data, size_t size)
+            : data_(data)
+            , size_(size)
+        {
+        }
+        static void drop(void* info) { delete static_cast<ImageBuffer*>(info); }
+
+        void* data_;
+        size_t size_;
     };
 
     // The page-space rectangle that covers device pixels `area` under `ctm`, with a margin of
@@ -55,7 +74,7 @@ namespace {
 struct RenderPool::Impl {
     struct Worker {
         std::thread thread;
-        fz_context* ctx = nullptr;
+        OwnedContext ctx;
         bool busy = false;
         quint64 ticket = 0;
         fz_cookie cookie {};
@@ -71,85 +90,63 @@ struct RenderPool::Impl {
     // Draws `job` on this thread's context. False when the cookie stopped it.
     bool draw(Worker& w, const RenderJob& job, RenderResult& result)
     {
-        fz_context* ctx = w.ctx;
+        fz_context* ctx = w.ctx.get();
         fz_cookie* cookie = &w.cookie;
         result.ticket = job.ticket;
         result.page = job.page;
         result.area = job.area;
         const int width = job.area.width();
         const int height = job.area.height();
-        fz_display_list* list = nullptr;
+        Owned<fz_display_list> list;
         try {
-            list = job.doc->impl()->display_list(ctx, job.page, cookie);
+            list = own(ctx, job.doc->impl()->display_list(ctx, job.page, cookie));
         } catch (const Error& e) {
             result.error = e.message();
             return !cookie->abort;
         }
-        if (cookie->abort || width <= 0 || height <= 0) {
-            fz_drop_display_list(ctx, list);
+        if (cookie->abort || width <= 0 || height <= 0)
             return !cookie->abort;
-        }
         const fz_matrix ctm = to_fz(job.matrix);
         // The whole page is drawn without a scissor, exactly as a single page is drawn.
         const bool whole = job.area.contains(job.doc->pixmap_rect(job.page, job.matrix));
         const fz_rect scissor = whole ? fz_infinite_rect : page_space_of(job.area, ctm);
         const size_t stride = size_t(image_row_bytes(width));
-        ImageBuffer* buffer = ImageBuffer::make(stride * size_t(height));
+        std::unique_ptr<ImageBuffer> buffer = ImageBuffer::make(stride * size_t(height));
         if (!buffer) {
-            fz_drop_display_list(ctx, list);
             result.error
                 = QStringLiteral("out of memory for the image of page %1").arg(job.page + 1);
             return true;
         }
         try {
-            const fz_irect box { job.area.x(), job.area.y(), job.area.x() + width,
-                job.area.y() + height };
+            // An RGB pixmap without alpha over the image's own rows, drawn as a page is drawn
+            // for display.
+            const Owned<fz_pixmap> pix = owned(ctx, [&] {
+                return fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr, 0,
+                    int(stride), buffer->data());
+            });
+            pix->x = job.area.x();
+            pix->y = job.area.y();
+            guarded(ctx, [&] { fz_clear_pixmap_with_value(ctx, pix.get(), 0xff); });
+            const Owned<fz_device> dev
+                = owned(ctx, [&] { return fz_new_draw_device(ctx, ctm, pix.get()); });
             guarded(ctx, [&] {
-                fz_pixmap* pix = nullptr;
-                fz_device* dev = nullptr;
-                fz_var(pix);
-                fz_var(dev);
-                fz_try(ctx)
-                {
-                    // An RGB pixmap without alpha over the image's own rows, drawn as a page
-                    // is drawn for display.
-                    pix = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), width, height, nullptr,
-                        0, int(stride), static_cast<unsigned char*>(buffer->data));
-                    pix->x = box.x0;
-                    pix->y = box.y0;
-                    fz_clear_pixmap_with_value(ctx, pix, 0xff);
-                    dev = fz_new_draw_device(ctx, ctm, pix);
-                    fz_run_display_list(ctx, list, dev, fz_identity, scissor, cookie);
-                    fz_close_device(ctx, dev);
-                }
-                fz_always(ctx)
-                {
-                    fz_drop_device(ctx, dev);
-                    fz_drop_pixmap(ctx, pix);
-                    fz_drop_display_list(ctx, list);
-                }
-                fz_catch(ctx)
-                {
-                    fz_rethrow(ctx);
-                }
+                fz_run_display_list(ctx, list.get(), dev.get(), fz_identity, scissor, cookie);
+                fz_close_device(ctx, dev.get());
             });
         } catch (const Error& e) {
-            ImageBuffer::release(buffer);
             result.error = e.message();
             return !cookie->abort;
         }
-        if (cookie->abort) {
-            ImageBuffer::release(buffer);
+        list.reset();
+        if (cookie->abort)
             return false;
-        }
-        result.image = QImage(static_cast<uchar*>(buffer->data), width, height, qsizetype(stride),
-            QImage::Format_RGB888, ImageBuffer::release, buffer);
+        result.image = ImageBuffer::image(std::move(buffer), width, height, qsizetype(stride));
         return true;
     }
 
     void work(Worker& w)
     {
-        set_thread_context(w.ctx);
+        set_thread_context(w.ctx.get());
 #ifdef SYS_gettid
         // The window's own thread comes first when both want the processor.
         setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 5);
@@ -199,7 +196,7 @@ RenderPool::RenderPool(int threads, std::function<void(RenderResult)> deliver)
     d_->deliver = std::move(deliver);
     for (int i = 0; i < std::max(threads, 1); ++i) {
         auto w = std::make_unique<Impl::Worker>();
-        w->ctx = fz_clone_context(base_context());
+        w->ctx.reset(fz_clone_context(base_context()));
         if (!w->ctx)
             break;
         d_->workers.push_back(std::move(w));
@@ -223,10 +220,8 @@ RenderPool::~RenderPool()
                 w->cookie.abort = 1;
     }
     d_->cv.notify_all();
-    for (auto& w : d_->workers) {
+    for (auto& w : d_->workers)
         w->thread.join();
-        fz_drop_context(w->ctx);
-    }
 }
 
 void RenderPool::set_jobs(std::vector<RenderJob> jobs)

@@ -1,6 +1,6 @@
 #pragma once
 // The text of a page line by line and the document's outline, as the clause anchors of the
-// review points need them (view/fitz_anchor.cpp). Positions are in the page bounds space of
+// review points need them (pdf/anchor.cpp). Positions are in the page bounds space of
 // fitz::Document::page_bounds: points, the page's own rotation applied, y growing downwards.
 
 #include <QList>

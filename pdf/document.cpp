@@ -8,9 +8,9 @@
 #include <unistd.h>
 #endif
 
-#include "view/fitz.h"
-#include "view/fitz_bounds.h"
-#include "view/fitz_context.h"
+#include "pdf/bounds.h"
+#include "pdf/context.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 
@@ -72,16 +72,15 @@ fz_rect Document::Impl::bound_now(int index) const
 void Document::Impl::read_bounds(fz_context* ctx, int count)
 {
     bounds.assign(size_t(count), kMissingPageBox);
-    missing.assign(size_t(count), 1);
     auto pages = std::make_unique<PageBoundsReader>(doc, count);
     // No other thread has the document yet.
-    const bool all = pages->read(ctx, count <= kReadAtOnce ? count : kFirstPages, bounds, missing);
+    const bool all = pages->read(ctx, count <= kReadAtOnce ? count : kFirstPages, bounds);
     known = pages->done();
     if (all)
         return;
     fz_context* own = fz_clone_context(ctx);
     if (!own) {
-        pages->read(ctx, count, bounds, missing);
+        pages->read(ctx, count, bounds);
         known = pages->done();
         return;
     }
@@ -95,7 +94,7 @@ void Document::Impl::read_bounds(fz_context* ctx, int count)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             {
                 const std::lock_guard<std::mutex> lock(mutex);
-                finished = pages->read(own, kReaderRun, bounds, missing);
+                finished = pages->read(own, kReaderRun, bounds);
             }
             {
                 const std::lock_guard<std::mutex> lock(known_mutex);
@@ -229,12 +228,6 @@ QRectF Document::page_bounds(int index) const
 {
     const fz_rect r = d_->bound(index);
     return QRectF(r.x0, r.y0, double(r.x1) - r.x0, double(r.y1) - r.y0);
-}
-
-bool Document::page_box_missing(int index) const
-{
-    d_->bound(index); // range check
-    return d_->missing[size_t(index)] != 0;
 }
 
 int Document::pages_with_bounds() const

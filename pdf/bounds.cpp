@@ -1,4 +1,4 @@
-#include "view/fitz_bounds.h"
+#include "pdf/bounds.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -245,8 +245,7 @@ PageBoundsReader::~PageBoundsReader()
     }
 }
 
-bool PageBoundsReader::read(
-    fz_context* ctx, int pages, std::vector<fz_rect>& bounds, std::vector<char>& missing)
+bool PageBoundsReader::read(fz_context* ctx, int pages, std::vector<fz_rect>& bounds)
 {
     const int end = pages >= count_ - done_ ? count_ : done_ + pages;
     if (!walk_tried_) {
@@ -255,25 +254,19 @@ bool PageBoundsReader::read(
             walk_ = std::make_unique<Walk>(ctx, pdf, count_);
     }
     if (walk_) {
-        const int from = done_;
         if (walk_->run(ctx, end, bounds, done_)) {
-            for (int i = from; i < done_; ++i)
-                missing[size_t(i)] = 0;
             if (done_ == count_)
                 walk_.reset();
             return done_ == count_;
         }
         // Not an ordinary tree: what the walk found stands, the rest is looked up.
-        for (int i = from; i < done_; ++i)
-            missing[size_t(i)] = 0;
         walk_.reset();
     }
-    read_one_by_one(ctx, end, bounds, missing);
+    read_one_by_one(ctx, end, bounds);
     return done_ == count_;
 }
 
-void PageBoundsReader::read_one_by_one(
-    fz_context* ctx, int end, std::vector<fz_rect>& bounds, std::vector<char>& missing)
+void PageBoundsReader::read_one_by_one(fz_context* ctx, int end, std::vector<fz_rect>& bounds)
 {
     pdf_document* pdf = pdf_specifics(ctx, doc_);
     if (pdf && !tree_loaded_) {
@@ -326,7 +319,6 @@ void PageBoundsReader::read_one_by_one(
             }
         }
         bounds[size_t(i)] = ok ? r : kMissingPageBox;
-        missing[size_t(i)] = char(!ok);
     }
     if (done_ == count_ && tree_loaded_) {
         fz_try(ctx)

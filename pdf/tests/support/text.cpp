@@ -1,7 +1,7 @@
 // Text extraction with positions and fonts, so that written PDFs can be checked.
 
-#include "view/fitz.h"
-#include "view/fitz_context.h"
+#include "pdf/tests/support/text.h"
+#include "pdf/owners.h"
 
 namespace quillery::fitz {
 
@@ -9,49 +9,21 @@ QList<TextPage> extract_text(const QString& path)
 {
     fz_context* ctx = base_context();
     const QByteArray name = path.toUtf8();
-    fz_document* doc = nullptr;
+    const Owned<fz_document> doc
+        = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
     int count = 0;
-    guarded(ctx, [&] {
-        fz_var(doc);
-        fz_try(ctx)
-        {
-            doc = fz_open_document(ctx, name.constData());
-            count = fz_count_pages(ctx, doc);
-        }
-        fz_catch(ctx)
-        {
-            fz_drop_document(ctx, doc);
-            doc = nullptr;
-            fz_rethrow(ctx);
-        }
-    });
-    std::unique_ptr<fz_document, void (*)(fz_document*)> owner(
-        doc, [](fz_document* d) { fz_drop_document(base_context(), d); });
+    guarded(ctx, [&] { count = fz_count_pages(ctx, doc.get()); });
 
     QList<TextPage> pages;
     for (int i = 0; i < count; ++i) {
-        fz_stext_page* text = nullptr;
+        Owned<fz_stext_page> text;
         fz_rect bounds {};
-        guarded(ctx, [&] {
-            fz_page* page = nullptr;
-            fz_var(page);
-            fz_try(ctx)
-            {
-                page = fz_load_page(ctx, doc, i);
-                bounds = fz_bound_page(ctx, page);
-                text = fz_new_stext_page_from_page(ctx, page, nullptr);
-            }
-            fz_always(ctx)
-            {
-                fz_drop_page(ctx, page);
-            }
-            fz_catch(ctx)
-            {
-                fz_rethrow(ctx);
-            }
-        });
-        std::unique_ptr<fz_stext_page, void (*)(fz_stext_page*)> text_owner(
-            text, [](fz_stext_page* t) { fz_drop_stext_page(base_context(), t); });
+        {
+            const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, doc.get(), i); });
+            guarded(ctx, [&] { bounds = fz_bound_page(ctx, page.get()); });
+            text
+                = owned(ctx, [&] { return fz_new_stext_page_from_page(ctx, page.get(), nullptr); });
+        }
         TextPage result;
         result.bounds = QSizeF(double(bounds.x1) - bounds.x0, double(bounds.y1) - bounds.y0);
         for (fz_stext_block* block = text->first_block; block; block = block->next) {

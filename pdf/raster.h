@@ -1,6 +1,6 @@
 #pragma once
 // Drawing page images on worker threads, for the page column. Part of the MuPDF adapter
-// (implemented in view/fitz_render.cpp); the rest of the program sees QImage.
+// (implemented in pdf/raster.cpp); the rest of the program sees QImage.
 //
 // Each worker thread holds its own clone of the base MuPDF context. A page is recorded into
 // a display list while its document is locked (a MuPDF document is used by one thread at a

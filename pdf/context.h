@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the MuPDF adapter (view/fitz*.cpp): the shared context and the guard that
+// Internal to the MuPDF adapter (pdf/*.cpp): the shared context and the guard that
 // turns a MuPDF error into a C++ exception.
 
 extern "C" {
@@ -21,7 +21,7 @@ extern "C" {
 #include <QString>
 
 #include "app/errors.h"
-#include "view/fitz.h"
+#include "pdf/document.h"
 
 namespace quillery::fitz {
 
@@ -59,19 +59,6 @@ template <typename Body> void guarded(fz_context* ctx, Body&& body)
 // Throws a MuPDF error.
 bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password);
 
-// The whole document as a complete new PDF file (streams compressed). Throws RenderError.
-QByteArray pdf_document_bytes(pdf_document* doc);
-
-// A number for a PDF content stream: four decimals at most, no trailing zeros.
-std::string pdf_number(double v);
-
-// The WinAnsi code of a character, the encoding of the standard fonts, or '?' when the
-// encoding lacks it.
-int winansi_code(char32_t cp);
-// A PDF literal string of `text` in WinAnsi encoding, "(" and ")" included; characters the
-// encoding lacks become "?".
-std::string winansi_literal(const QString& text);
-
 inline fz_matrix to_fz(const QTransform& m)
 {
     return fz_make_matrix(float(m.m11()), float(m.m12()), float(m.m21()), float(m.m22()),
@@ -85,13 +72,12 @@ namespace quillery::fitz {
 // An open document. A MuPDF document is used by one thread at a time: whoever touches `doc`
 // holds `mutex`. The page bounds of a long document are read on a thread of their own after
 // its first pages (each run of pages holding `mutex`); `known` counts the pages read, in
-// order, and only the reader writes a page's place in `bounds` and `missing` before it
+// order, and only the reader writes a page's place in `bounds` before it
 // counts that page.
 struct Document::Impl {
     fz_document* doc = nullptr;
     std::mutex mutex;
     std::vector<fz_rect> bounds; // every page's bounds, those below `known` read
-    std::vector<char> missing; // 1 where the page's box could not be read
     std::atomic<int> known { 0 };
     std::mutex known_mutex; // with `read_more`: waiting for pages to be read
     std::condition_variable read_more;

@@ -1,7 +1,7 @@
 // The fonts of the PDF writer: which font draws each character, its advance, and the
 // subset of the fallback font that goes into the file.
 
-#include "view/fitz_fonts.h"
+#include "pdf/fonts.h"
 
 #include <hb-subset.h>
 
@@ -58,6 +58,15 @@ namespace {
         }
         return nullptr;
     }
+
+    // Owners of HarfBuzz's objects.
+    template <typename T, void (*destroy)(T*)> struct HbDestroyer {
+        void operator()(T* p) const { destroy(p); }
+    };
+    using HbBlob = std::unique_ptr<hb_blob_t, HbDestroyer<hb_blob_t, hb_blob_destroy>>;
+    using HbFace = std::unique_ptr<hb_face_t, HbDestroyer<hb_face_t, hb_face_destroy>>;
+    using HbSubsetInput = std::unique_ptr<hb_subset_input_t,
+        HbDestroyer<hb_subset_input_t, hb_subset_input_destroy>>;
 
     // The character's code in the standard fonts' WinAnsi encoding, or -1.
     int standard_code(char32_t cp)
@@ -159,40 +168,35 @@ std::vector<TextRun> text_runs(const WriterFace& face, const QString& text)
 
 QByteArray subset_font(const FallbackFont& font, const std::vector<int>& glyphs)
 {
-    hb_blob_t* blob = hb_blob_create(font.data.constData(), unsigned(font.data.size()),
-        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    hb_blob_destroy(blob);
-    hb_subset_input_t* input = hb_subset_input_create_or_fail();
-    if (!input) {
-        hb_face_destroy(face);
-        throw RenderError(
+    const auto failed = [&] {
+        return RenderError(
             QStringLiteral("cannot subset the font %1").arg(QString::fromLatin1(font.base_name)));
-    }
-    hb_set_t* kept = hb_subset_input_glyph_set(input);
+    };
+    HbBlob blob(hb_blob_create(font.data.constData(), unsigned(font.data.size()),
+        HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+    const HbFace face(hb_face_create(blob.get(), 0));
+    blob.reset();
+    const HbSubsetInput input(hb_subset_input_create_or_fail());
+    if (!input)
+        throw failed();
+    hb_set_t* kept = hb_subset_input_glyph_set(input.get());
     for (const int glyph : glyphs)
         hb_set_add(kept, hb_codepoint_t(glyph));
     // The content streams name glyphs by their ids in the whole font.
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
-    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS);
+    hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
     for (const hb_tag_t tag : { HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
              HB_TAG('G', 'D', 'E', 'F'), HB_TAG('k', 'e', 'r', 'n'), HB_TAG('M', 'A', 'T', 'H') })
         hb_set_add(dropped, tag);
-    hb_face_t* subset = hb_subset_or_fail(face, input);
-    hb_subset_input_destroy(input);
-    hb_face_destroy(face);
+    const HbFace subset(hb_subset_or_fail(face.get(), input.get()));
     if (!subset)
-        throw RenderError(
-            QStringLiteral("cannot subset the font %1").arg(QString::fromLatin1(font.base_name)));
-    hb_blob_t* out = hb_face_reference_blob(subset);
+        throw failed();
+    const HbBlob out(hb_face_reference_blob(subset.get()));
     unsigned length = 0;
-    const char* data = hb_blob_get_data(out, &length);
+    const char* data = hb_blob_get_data(out.get(), &length);
     QByteArray bytes(data, qsizetype(length));
-    hb_blob_destroy(out);
-    hb_face_destroy(subset);
     if (bytes.isEmpty())
-        throw RenderError(
-            QStringLiteral("cannot subset the font %1").arg(QString::fromLatin1(font.base_name)));
+        throw failed();
     return bytes;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Finding a text in a whole document, off the GUI thread. Part of the MuPDF adapter
-// (implemented in view/fitz_search.cpp); the rest of the program sees page numbers and
+// (implemented in pdf/search.cpp); the rest of the program sees page numbers and
 // rectangles.
 //
 // The search opens the document anew from its path on worker threads, each with a MuPDF

@@ -1,11 +1,11 @@
 #pragma once
-// Internal to the MuPDF adapter (view/fitz*.cpp): the page bounds of a document, read
+// Internal to the MuPDF adapter (pdf/): the page bounds of a document, read
 // without loading its pages, a run of pages at a time.
 
 #include <memory>
 #include <vector>
 
-#include "view/fitz_context.h"
+#include "pdf/context.h"
 
 namespace quillery::fitz {
 
@@ -18,7 +18,7 @@ constexpr fz_rect kMissingPageBox { 0, 0, 612, 792 };
 // come from the page objects alone (the box and rotation that fz_bound_page reads), without
 // loading any page's content or annotations: along the page tree when it is an ordinary
 // one, else page by page through MuPDF's page map; other formats load each page. A page
-// whose box cannot be read gets kMissingPageBox and is marked missing. Whoever calls read()
+// whose box cannot be read gets kMissingPageBox. Whoever calls read()
 // holds the document's lock for the call; the reader may move between threads.
 class PageBoundsReader {
 public:
@@ -27,17 +27,16 @@ public:
     PageBoundsReader(const PageBoundsReader&) = delete;
     PageBoundsReader& operator=(const PageBoundsReader&) = delete;
 
-    // Reads the next `pages` pages (or what is left) on `ctx` into `bounds` and `missing`,
+    // Reads the next `pages` pages (or what is left) on `ctx` into `bounds`,
     // which hold a place for every page. Returns true once every page is read. Never throws.
-    bool read(fz_context* ctx, int pages, std::vector<fz_rect>& bounds, std::vector<char>& missing);
+    bool read(fz_context* ctx, int pages, std::vector<fz_rect>& bounds);
     // The number of pages read so far.
     int done() const { return done_; }
 
     struct Walk;
 
 private:
-    void read_one_by_one(
-        fz_context* ctx, int end, std::vector<fz_rect>& bounds, std::vector<char>& missing);
+    void read_one_by_one(fz_context* ctx, int end, std::vector<fz_rect>& bounds);
 
     fz_document* doc_;
     int count_;

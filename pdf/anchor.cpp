@@ -1,10 +1,10 @@
 // Structured text and the outline of an open document, for the clause anchors.
 
-#include "view/fitz_anchor.h"
+#include "pdf/anchor.h"
 
 #include <cmath>
 
-#include "view/fitz_context.h"
+#include "pdf/owners.h"
 
 namespace quillery::fitz {
 
@@ -14,31 +14,14 @@ QList<LineBox> page_lines(const Document& doc, int index)
         throw RenderError(QStringLiteral("page %1 out of range").arg(index));
     fz_context* ctx = thread_context();
     Document::Impl* d = doc.impl();
-    fz_stext_page* text = nullptr;
+    Owned<fz_stext_page> text;
     {
         const std::lock_guard<std::mutex> lock(d->mutex);
-        guarded(ctx, [&] {
-            fz_page* page = nullptr;
-            fz_var(page);
-            fz_try(ctx)
-            {
-                page = fz_load_page(ctx, d->doc, index);
-                fz_stext_options options {};
-                options.flags = FZ_STEXT_MEDIABOX_CLIP;
-                text = fz_new_stext_page_from_page(ctx, page, &options);
-            }
-            fz_always(ctx)
-            {
-                fz_drop_page(ctx, page);
-            }
-            fz_catch(ctx)
-            {
-                fz_rethrow(ctx);
-            }
-        });
+        const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, d->doc, index); });
+        fz_stext_options options {};
+        options.flags = FZ_STEXT_MEDIABOX_CLIP;
+        text = owned(ctx, [&] { return fz_new_stext_page_from_page(ctx, page.get(), &options); });
     }
-    std::unique_ptr<fz_stext_page, void (*)(fz_stext_page*)> owner(
-        text, [](fz_stext_page* t) { fz_drop_stext_page(thread_context(), t); });
     QList<LineBox> lines;
     for (fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
@@ -120,16 +103,14 @@ QList<OutlineEntry> document_outline(const Document& doc)
     fz_context* ctx = thread_context();
     Document::Impl* d = doc.impl();
     const std::lock_guard<std::mutex> lock(d->mutex);
-    fz_outline* outline = nullptr;
+    Owned<fz_outline> outline;
     try {
-        guarded(ctx, [&] { outline = fz_load_outline(ctx, d->doc); });
+        outline = owned(ctx, [&] { return fz_load_outline(ctx, d->doc); });
     } catch (const RenderError&) {
         return {};
     }
-    std::unique_ptr<fz_outline, void (*)(fz_outline*)> owner(
-        outline, [](fz_outline* o) { fz_drop_outline(thread_context(), o); });
     QList<OutlineEntry> entries;
-    flatten(ctx, d->doc, outline, 0, entries);
+    flatten(ctx, d->doc, outline.get(), 0, entries);
     return entries;
 }
 

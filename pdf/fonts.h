@@ -5,12 +5,13 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
-#include "view/fitz_context.h"
+#include "pdf/owners.h"
 
 namespace quillery::fitz {
 
@@ -50,5 +51,18 @@ std::vector<TextRun> text_runs(const WriterFace& face, const QString& text);
 // The fallback font reduced to the given glyphs, each kept at its own glyph id (so the
 // drawn glyph ids stay valid), without the tables a PDF does not use. Throws RenderError.
 QByteArray subset_font(const FallbackFont& font, const std::vector<int>& glyphs);
+
+// A fallback font drawn from in a document being written: its resource, filled in when the
+// document is written, and the glyphs drawn from it with the character each shows.
+struct UsedFallback {
+    const FallbackFont* font = nullptr;
+    std::string key; // the resource name in /Font
+    Owned<pdf_obj> ref; // the Type0 font dictionary
+    std::map<int, int> glyphs; // glyph id -> character
+};
+
+// Fills in the Type0 font dictionary of `used` in `doc`: the font subset to the glyphs used,
+// with its widths and a ToUnicode map. Throws RenderError.
+void write_fallback_font(fz_context* ctx, pdf_document* doc, const UsedFallback& used);
 
 } // namespace quillery::fitz

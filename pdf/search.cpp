@@ -1,7 +1,7 @@
 // Finding a text in a whole document on worker threads, each with a context of its own
 // and its own MuPDF document opened from the path.
 
-#include "view/fitz_search.h"
+#include "pdf/search.h"
 
 #include <algorithm>
 #include <functional>
@@ -11,7 +11,7 @@
 
 #include <QTransform>
 
-#include "view/fitz_context.h"
+#include "pdf/owners.h"
 
 namespace quillery::fitz {
 
@@ -131,34 +131,32 @@ struct TextSearch::Impl {
     // One worker: its own context and document; pages until none are left or cancelled.
     void work()
     {
-        fz_context* ctx = nullptr;
-        fz_document* doc = nullptr;
+        search_pages();
+        worker_done();
+    }
+
+    // Opens the document on a context of its own and searches pages until none are left or
+    // the search is cancelled; a failure is kept in `error`.
+    void search_pages()
+    {
         try {
             // A context of its own, sharing nothing with the other threads: no locks to
             // take on every allocation, which would cost the search a sixth of its time.
-            ctx = fz_new_context(nullptr, nullptr, kSearchStoreBytes);
+            const OwnedContext owner(fz_new_context(nullptr, nullptr, kSearchStoreBytes));
+            fz_context* ctx = owner.get();
             if (!ctx)
                 throw RenderError(QStringLiteral("cannot create a MuPDF context"));
             fz_set_warning_callback(ctx, quiet, nullptr);
             fz_set_error_callback(ctx, quiet, nullptr);
             guarded(ctx, [&] { fz_register_document_handlers(ctx); });
             const QByteArray name = path.toUtf8();
+            const Owned<fz_document> doc
+                = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
             int count = 0;
             guarded(ctx, [&] {
-                fz_var(doc);
-                fz_try(ctx)
-                {
-                    doc = fz_open_document(ctx, name.constData());
-                    if (!open_with_password(ctx, doc, password))
-                        fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
-                    count = fz_count_pages(ctx, doc);
-                }
-                fz_catch(ctx)
-                {
-                    fz_drop_document(ctx, doc);
-                    doc = nullptr;
-                    fz_rethrow(ctx);
-                }
+                if (!open_with_password(ctx, doc.get(), password))
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
+                count = fz_count_pages(ctx, doc.get());
             });
             ++opened;
             const int start = count > 0 ? ((first_page % count) + count) % count : 0;
@@ -167,7 +165,7 @@ struct TextSearch::Impl {
                 if (k >= count)
                     break;
                 const int page = (start + k) % count;
-                QList<TextHit> hits = search_page(ctx, doc, page);
+                QList<TextHit> hits = search_page(ctx, doc.get(), page);
                 if (cancelled.load())
                     break;
                 page_done(page, hits);
@@ -181,11 +179,6 @@ struct TextSearch::Impl {
             if (error.isEmpty())
                 error = QStringLiteral("the search failed");
         }
-        if (ctx) {
-            fz_drop_document(ctx, doc);
-            fz_drop_context(ctx);
-        }
-        worker_done();
     }
 
     // The last worker to end reports the end of the search, unless it was cancelled.
@@ -212,36 +205,20 @@ struct TextSearch::Impl {
                 return {};
             cookies.push_back(&cookie);
         }
-        fz_stext_page* text = nullptr;
+        Owned<fz_stext_page> text;
         try {
+            const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, doc, index); });
+            Owned<fz_stext_page> made = owned(
+                ctx, [&] { return fz_new_stext_page(ctx, fz_bound_page(ctx, page.get())); });
+            fz_stext_options options {};
+            const Owned<fz_device> dev
+                = owned(ctx, [&] { return fz_new_stext_device(ctx, made.get(), &options); });
             guarded(ctx, [&] {
-                fz_page* page = nullptr;
-                fz_device* dev = nullptr;
-                fz_var(page);
-                fz_var(dev);
-                fz_try(ctx)
-                {
-                    page = fz_load_page(ctx, doc, index);
-                    text = fz_new_stext_page(ctx, fz_bound_page(ctx, page));
-                    fz_stext_options options {};
-                    dev = fz_new_stext_device(ctx, text, &options);
-                    fz_run_page(ctx, page, dev, fz_identity, &cookie);
-                    fz_close_device(ctx, dev);
-                }
-                fz_always(ctx)
-                {
-                    fz_drop_device(ctx, dev);
-                    fz_drop_page(ctx, page);
-                }
-                fz_catch(ctx)
-                {
-                    fz_drop_stext_page(ctx, text);
-                    text = nullptr;
-                    fz_rethrow(ctx);
-                }
+                fz_run_page(ctx, page.get(), dev.get(), fz_identity, &cookie);
+                fz_close_device(ctx, dev.get());
             });
+            text = std::move(made);
         } catch (const RenderError&) {
-            text = nullptr;
         }
         {
             std::lock_guard<std::mutex> lock(m);
@@ -249,15 +226,7 @@ struct TextSearch::Impl {
         }
         if (!text)
             return {};
-        QList<TextHit> hits;
-        try {
-            hits = hits_on(text);
-        } catch (...) {
-            fz_drop_stext_page(ctx, text);
-            throw;
-        }
-        fz_drop_stext_page(ctx, text);
-        return hits;
+        return hits_on(text.get());
     }
 
     QList<TextHit> hits_on(fz_stext_page* page) const

@@ -1,0 +1,175 @@
+// The PDF writer: pages, the standard fonts with their fallback fonts, and the finished
+// document.
+
+#include "pdf/writer.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/files.h"
+#include "pdf/content.h"
+#include "pdf/fonts.h"
+#include "pdf/owners.h"
+
+namespace quillery::fitz {
+
+struct PdfWriter::Impl {
+    fz_context* ctx = base_context();
+    Owned<pdf_document> doc;
+    Owned<pdf_obj> resources; // indirect reference shared by every page
+    pdf_obj* fonts = nullptr; // the /Font dictionary inside the resources, borrowed
+    Owned<fz_buffer> contents;
+    fz_rect mediabox {};
+    int rotate = 0;
+    int font_index = 0;
+    double font_size = 12;
+    QStringList font_names;
+    std::vector<UsedFallback> fallbacks;
+
+    void append(const std::string& s)
+    {
+        guarded(ctx, [&] { fz_append_data(ctx, contents.get(), s.data(), s.size()); });
+    }
+
+    UsedFallback& fallback(const FallbackFont* font);
+};
+
+namespace {
+
+    // A PDF hex string of two-byte glyph ids (Identity-H).
+    std::string glyph_string(const std::vector<int>& glyphs)
+    {
+        std::string out = "<";
+        char buf[8];
+        for (const int g : glyphs) {
+            std::snprintf(buf, sizeof buf, "%04X", unsigned(g) & 0xFFFF);
+            out += buf;
+        }
+        out += ">";
+        return out;
+    }
+
+} // namespace
+
+PdfWriter::PdfWriter()
+    : d_(std::make_unique<Impl>())
+{
+    fz_context* ctx = d_->ctx;
+    d_->doc = owned(ctx, [&] { return pdf_create_document(ctx); });
+    pdf_document* doc = d_->doc.get();
+    const Owned<pdf_obj> dict = owned(ctx, [&] { return pdf_new_dict(ctx, doc, 2); });
+    pdf_obj* fonts = nullptr;
+    guarded(ctx, [&] { fonts = pdf_dict_put_dict(ctx, dict.get(), PDF_NAME(Font), 4); });
+    d_->resources = owned(ctx, [&] { return pdf_add_object(ctx, doc, dict.get()); });
+    d_->fonts = fonts; // it lives inside the resources object held by the document
+}
+
+PdfWriter::~PdfWriter() = default;
+
+void PdfWriter::begin_page(double width, double height, int rotate)
+{
+    if (d_->contents)
+        end_page();
+    fz_context* ctx = d_->ctx;
+    d_->contents = owned(ctx, [&] { return fz_new_buffer(ctx, 4096); });
+    d_->mediabox = fz_make_rect(0, 0, float(width), float(height));
+    d_->rotate = rotate;
+}
+
+void PdfWriter::set_font(const QString& name, double size)
+{
+    qsizetype index = d_->font_names.indexOf(name);
+    if (index < 0) {
+        fz_context* ctx = d_->ctx;
+        fz_font* font = writer_face(name).standard;
+        const std::string key = "F" + std::to_string(d_->font_names.size() + 1);
+        const Owned<pdf_obj> ref = owned(ctx, [&] {
+            return pdf_add_simple_font(ctx, d_->doc.get(), font, PDF_SIMPLE_ENCODING_LATIN);
+        });
+        guarded(ctx, [&] { pdf_dict_puts(ctx, d_->fonts, key.c_str(), ref.get()); });
+        d_->font_names.append(name);
+        index = d_->font_names.size() - 1;
+    }
+    d_->font_index = int(index) + 1;
+    d_->font_size = size;
+}
+
+UsedFallback& PdfWriter::Impl::fallback(const FallbackFont* font)
+{
+    for (UsedFallback& used : fallbacks)
+        if (used.font == font)
+            return used;
+    UsedFallback used;
+    used.font = font;
+    used.key = "FB" + std::to_string(fallbacks.size() + 1);
+    // Filled in when the document is written, once every glyph used is known.
+    used.ref = owned(ctx, [&] { return pdf_add_new_dict(ctx, doc.get(), 8); });
+    guarded(ctx, [&] { pdf_dict_puts(ctx, fonts, used.key.c_str(), used.ref.get()); });
+    fallbacks.push_back(std::move(used));
+    return fallbacks.back();
+}
+
+void PdfWriter::draw_text(double x, double y, const QString& text)
+{
+    if (!d_->contents)
+        throw RenderError(QStringLiteral("draw_text without a page"));
+    if (d_->font_index == 0)
+        set_font(QStringLiteral("Helvetica"), 12);
+    const WriterFace& face = writer_face(d_->font_names[d_->font_index - 1]);
+    const std::string size = pdf_number(d_->font_size);
+    const std::string standard = " /F" + std::to_string(d_->font_index) + " " + size + " Tf ";
+    std::string s = "BT 1 0 0 1 " + pdf_number(x) + " " + pdf_number(y) + " Tm";
+    const std::vector<TextRun> runs = text_runs(face, text);
+    if (runs.empty())
+        s += standard + "() Tj";
+    for (const TextRun& run : runs) {
+        if (!run.fallback) {
+            s += standard + winansi_literal(run.codes) + " Tj";
+            continue;
+        }
+        UsedFallback& used = d_->fallback(face.fallback);
+        for (size_t i = 0; i < run.codes.size(); ++i)
+            used.glyphs.emplace(run.codes[i], run.unicodes[i]);
+        s += " /" + used.key + " " + size + " Tf " + glyph_string(run.codes) + " Tj";
+    }
+    d_->append(s + " ET\n");
+}
+
+void PdfWriter::fill_rect(const QRectF& r, const QColor& color)
+{
+    if (!d_->contents)
+        throw RenderError(QStringLiteral("fill_rect without a page"));
+    d_->append("q " + pdf_number(color.redF()) + " " + pdf_number(color.greenF()) + " "
+        + pdf_number(color.blueF()) + " rg " + pdf_number(r.x()) + " " + pdf_number(r.y()) + " "
+        + pdf_number(r.width()) + " " + pdf_number(r.height()) + " re f Q\n");
+}
+
+void PdfWriter::end_page()
+{
+    if (!d_->contents)
+        return;
+    fz_context* ctx = d_->ctx;
+    const Owned<pdf_obj> page = owned(ctx, [&] {
+        return pdf_add_page(
+            ctx, d_->doc.get(), d_->mediabox, d_->rotate, d_->resources.get(), d_->contents.get());
+    });
+    guarded(ctx, [&] { pdf_insert_page(ctx, d_->doc.get(), -1, page.get()); });
+    d_->contents.reset();
+}
+
+QByteArray PdfWriter::to_bytes()
+{
+    end_page();
+    for (const UsedFallback& used : d_->fallbacks)
+        write_fallback_font(d_->ctx, d_->doc.get(), used);
+    return pdf_document_bytes(d_->doc.get());
+}
+
+void PdfWriter::save(const QString& path)
+{
+    save_file_whole(path, to_bytes());
+}
+
+} // namespace quillery::fitz

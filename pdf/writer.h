@@ -1,0 +1,59 @@
+#pragma once
+// Writing a new PDF (pdf/writer.cpp), for the reports. Throws RenderError with MuPDF's
+// message, or IoError for a failed file write.
+
+#include <memory>
+
+#include <QByteArray>
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+#include "app/errors.h"
+
+namespace quillery::fitz {
+
+// Writes a new PDF with MuPDF's PDF API: pages of any size, the standard fonts Helvetica,
+// Helvetica-Bold and Helvetica-Oblique, single lines of text placed by their baseline in
+// points from the bottom-left corner. What a standard font's WinAnsi encoding lacks is drawn
+// from DejaVu Sans (Bold for the bold font), embedded as a subset with a ToUnicode map so
+// the text stays extractable. Nothing is written until save().
+class PdfWriter {
+public:
+    PdfWriter();
+    ~PdfWriter();
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    // Starts a new page (ending the current one). `rotate` is the page's own /Rotate.
+    void begin_page(double width, double height, int rotate = 0);
+    void set_font(const QString& name, double size);
+    // Characters that neither the font nor DejaVu Sans can show are drawn as "?" (after
+    // trying their compatibility form); text_width() measures exactly what is drawn.
+    void draw_text(double x, double y, const QString& text);
+    void fill_rect(const QRectF& rect, const QColor& color);
+    void end_page();
+
+    // The finished document; ends the current page.
+    QByteArray to_bytes();
+    // Writes the finished document through the whole-file helper (temporary file, rename).
+    void save(const QString& path);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d_;
+};
+
+// The advance width in points of `text` as PdfWriter draws it in the standard font `font`
+// at `size`, each character measured in the font that draws it. Throws RenderError.
+double text_width(const QString& font, double size, const QString& text);
+// True when the standard fonts' WinAnsi encoding holds the character (what draw_text and
+// the marked copy's labels draw as it is rather than as "?").
+bool in_winansi(char32_t cp);
+
+// The standard A4 page in points.
+constexpr double kA4Width = 595.2755905511812;
+constexpr double kA4Height = 841.8897637795277;
+
+} // namespace quillery::fitz
