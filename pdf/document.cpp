@@ -11,6 +11,7 @@
 #include "pdf/bounds.h"
 #include "pdf/context.h"
 #include "pdf/document.h"
+#include "pdf/owners.h"
 
 namespace quillery::fitz {
 
@@ -122,33 +123,19 @@ fz_display_list* Document::Impl::display_list(fz_context* ctx, int index, fz_coo
             return fz_keep_display_list(ctx, it->second);
         }
     fz_display_list* list = nullptr;
-    guarded(ctx, [&] {
-        fz_page* page = nullptr;
-        fz_device* dev = nullptr;
-        fz_var(page);
-        fz_var(dev);
-        fz_var(list);
-        fz_try(ctx)
-        {
-            page = fz_load_page(ctx, doc, index);
-            // The page as it is drawn for display: contents, annotations and form fields.
-            list = fz_new_display_list(ctx, fz_bound_page(ctx, page));
-            dev = fz_new_list_device(ctx, list);
-            fz_run_page(ctx, page, dev, fz_identity, cookie);
-            fz_close_device(ctx, dev);
-        }
-        fz_always(ctx)
-        {
-            fz_drop_device(ctx, dev);
-            fz_drop_page(ctx, page);
-        }
-        fz_catch(ctx)
-        {
-            fz_drop_display_list(ctx, list);
-            list = nullptr;
-            fz_rethrow(ctx);
-        }
-    });
+    {
+        const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, doc, index); });
+        // The page as it is drawn for display: contents, annotations and form fields.
+        Owned<fz_display_list> recorded
+            = owned(ctx, [&] { return fz_new_display_list(ctx, fz_bound_page(ctx, page.get())); });
+        const Owned<fz_device> dev
+            = owned(ctx, [&] { return fz_new_list_device(ctx, recorded.get()); });
+        guarded(ctx, [&] {
+            fz_run_page(ctx, page.get(), dev.get(), fz_identity, cookie);
+            fz_close_device(ctx, dev.get());
+        });
+        list = recorded.release();
+    }
     // A recording cut short by the cookie is used (and dropped) by its caller only.
     if (cookie && cookie->abort)
         return list;
@@ -175,31 +162,20 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
     const QByteArray key = password.toUtf8();
     int count = 0;
     int refused = 0;
-    fz_document* doc = nullptr;
+    Owned<fz_document> doc = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
     guarded(ctx, [&] {
-        fz_var(doc);
-        fz_try(ctx)
-        {
-            doc = fz_open_document(ctx, name.constData());
-            if (open_with_password(ctx, doc, key))
-                count = fz_count_pages(ctx, doc);
-            else
-                refused = 1;
-        }
-        fz_catch(ctx)
-        {
-            fz_drop_document(ctx, doc);
-            doc = nullptr;
-            fz_rethrow(ctx);
-        }
+        if (open_with_password(ctx, doc.get(), key))
+            count = fz_count_pages(ctx, doc.get());
+        else
+            refused = 1;
     });
-    if (refused) {
-        guarded(ctx, [&] { fz_drop_document(ctx, doc); });
+    if (refused)
         throw PasswordError(key.isEmpty()
                 ? QStringLiteral("the document is protected by a password")
                 : QStringLiteral("the password is not right"));
-    }
-    impl->doc = doc;
+    // From here the document belongs to the document's own record, which drops it on the
+    // thread that lets it go last.
+    impl->doc = doc.release();
     impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
     result->path_ = path;
@@ -264,30 +240,15 @@ QImage Document::render(int index, const QTransform& matrix, QPoint* origin) con
     fz_context* ctx = thread_context();
     if (index < 0 || index >= page_count_)
         throw RenderError(QStringLiteral("page %1 out of range").arg(index));
-    fz_page* page = nullptr;
-    fz_pixmap* pix = nullptr;
     const fz_matrix ctm = to_fz(matrix);
+    Owned<fz_pixmap> owner;
     {
         const std::lock_guard<std::mutex> lock(d_->mutex);
-        guarded(ctx, [&] {
-            fz_var(page);
-            fz_try(ctx)
-            {
-                page = fz_load_page(ctx, d_->doc, index);
-                pix = fz_new_pixmap_from_page(ctx, page, ctm, fz_device_rgb(ctx), 0);
-            }
-            fz_always(ctx)
-            {
-                fz_drop_page(ctx, page);
-            }
-            fz_catch(ctx)
-            {
-                fz_rethrow(ctx);
-            }
-        });
+        const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, d_->doc, index); });
+        owner = owned(ctx,
+            [&] { return fz_new_pixmap_from_page(ctx, page.get(), ctm, fz_device_rgb(ctx), 0); });
     }
-    std::unique_ptr<fz_pixmap, void (*)(fz_pixmap*)> owner(
-        pix, [](fz_pixmap* p) { fz_drop_pixmap(thread_context(), p); });
+    const fz_pixmap* pix = owner.get();
     if (origin)
         *origin = QPoint(pix->x, pix->y);
     const QImage view(pix->samples, pix->w, pix->h, qsizetype(pix->stride), QImage::Format_RGB888);
