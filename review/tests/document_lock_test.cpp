@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 #include <QSysInfo>
 
 #include "app/files.h"
+#include "app/tests/support/test_files.h"
 #include "review/document_lock.h"
 
 using namespace quillery;
@@ -32,17 +32,6 @@ QByteArray lock_text(qint64 pid, const QByteArray& host = QByteArray(), bool oth
     if (other_machine && lines.size() > 3)
         lines[3] = "00000000000000000000000000000000";
     return lines.join('\n');
-}
-
-qint64 ended_process_id()
-{
-    QProcess process;
-    process.start(QStringLiteral("true"), QStringList());
-    if (!process.waitForStarted())
-        return 0;
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
 }
 
 } // namespace
@@ -96,7 +85,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString comments = dir.filePath("spec_NoRef.json");
-        const qint64 pid = ended_process_id();
+        const qint64 pid = test::ended_process_id();
         QVERIFY(pid > 0);
         const QByteArray text = lock_text(pid);
         QVERIFY(!text.isEmpty());

@@ -11,11 +11,11 @@
 #include <QListWidget>
 #include <QLockFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 
 #include "app/files.h"
+#include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
@@ -65,17 +65,6 @@ QString bar_text(PDFViewer& v)
     return part<ReadOnlyBar>(v, "read_only_bar")->isVisibleTo(&v)
         ? part<ReadOnlyBar>(v, "read_only_bar")->text()
         : QString();
-}
-
-qint64 ended_process_id()
-{
-    QProcess process;
-    process.start(QStringLiteral("true"), QStringList());
-    if (!process.waitForStarted())
-        return 0;
-    const qint64 pid = process.processId();
-    process.waitForFinished();
-    return pid;
 }
 
 } // namespace

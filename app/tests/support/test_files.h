@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QTest>
 
 namespace quillery::test {
@@ -15,6 +16,18 @@ inline void put(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The id of a process that has ended (a lock's owner that is gone), or 0.
+inline qint64 ended_process_id()
+{
+    QProcess process;
+    process.start(QStringLiteral("true"), QStringList());
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
 }
 
 // The file's bytes, or empty when it cannot be read.
