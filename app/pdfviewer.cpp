@@ -233,6 +233,13 @@ void PDFViewer::keyPressEvent(QKeyEvent* event)
 
 void PDFViewer::closeEvent(QCloseEvent* event)
 {
+    // A document is being read (its opening keeps the event loop turning): the window
+    // closes once it is open.
+    if (opening_document) {
+        close_after_opening = true;
+        event->ignore();
+        return;
+    }
     // Read-only: there is nothing this window could save.
     if (!doc || document_read_only) {
         release_document_lock();

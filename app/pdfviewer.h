@@ -226,6 +226,11 @@ private:
 
     // ---- page view -----------------------------------------------------------------
     void render_all_pages();
+    // True while load_pdf reads a file (the event loop turns meanwhile): a close waits
+    // for the end of it, and end_opening asks for it again.
+    bool opening_document = false;
+    bool close_after_opening = false;
+    void end_opening();
     void recalculate_points(int page_index, ClickableLabel* label);
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.

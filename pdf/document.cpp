@@ -156,7 +156,7 @@ bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& pas
 
 std::shared_ptr<Document> Document::open(const QString& path, const QString& password)
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     auto impl = std::make_unique<Impl>();
     const QByteArray name = path.toUtf8();
     const QByteArray key = password.toUtf8();
@@ -183,6 +183,51 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
     result->page_count_ = count;
     result->d_ = std::move(impl);
     return result;
+}
+
+Opening::Opening(const QString& path, const QString& password, std::function<void()> finished)
+{
+    // The context is cloned here, on the thread that owns the base context.
+    OwnedContext own(fz_clone_context(base_context()));
+    if (!own)
+        throw RenderError(QStringLiteral("cannot create a MuPDF context to open the document"));
+    thread_ = std::thread(
+        [this, path, password, own = std::move(own), finished = std::move(finished)]() mutable {
+            set_thread_context(own.get());
+            try {
+                document_ = Document::open(path, password);
+            } catch (const PasswordError& e) {
+                failed_ = password_error_ = true;
+                error_ = e.message();
+            } catch (const RenderError& e) {
+                failed_ = true;
+                error_ = e.message();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            set_thread_context(nullptr);
+            own.reset();
+            finished();
+        });
+}
+
+Opening::~Opening()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+std::shared_ptr<Document> Opening::result()
+{
+    if (thread_.joinable())
+        thread_.join();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (password_error_)
+        throw PasswordError(error_);
+    if (failed_)
+        throw RenderError(error_);
+    return std::move(document_);
 }
 
 bool Document::known_kind(const QString& path)

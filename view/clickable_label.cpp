@@ -7,16 +7,17 @@
 
 namespace quillery {
 
-ClickableLabel::ClickableLabel(int page_index, QWidget* parent)
+ClickableLabel::ClickableLabel(int page_index, PageColumnHub* hub, QWidget* parent)
     : QWidget(parent)
     , page_index(page_index)
+    , hub_(hub)
 {
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        run_operation([&] { emit clicked(page_index, event->position().toPoint()); });
+    if (event->button() == Qt::LeftButton && hub_)
+        run_operation([&] { emit hub_->clicked(page_index, event->position().toPoint()); });
     // Other buttons do nothing and are not handed on.
 }
 
@@ -95,7 +96,7 @@ void ClickableLabel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // The page first, then the hits of the search on it, then the markers over them.
     paint_page(painter, size(), tiles, failed);
-    const PageOverlay over = overlay ? overlay(page_index) : PageOverlay {};
+    const PageOverlay over = hub_ && hub_->overlay ? hub_->overlay(page_index) : PageOverlay {};
     paint_find_highlights(painter, over.find);
     paint_markers(painter, comments_on_page);
     if (over.ringed)

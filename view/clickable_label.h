@@ -50,15 +50,32 @@ struct PageOverlay {
     QString ringed_point; // the one with this id
 };
 
+// What every page widget of one page column shares: where its left clicks go and what it
+// paints over its page. One for the whole column, so that a new page widget costs no
+// connection of its own (a long document has thousands).
+class PageColumnHub : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Asked for at every paint; without it nothing is drawn over the markers' page.
+    std::function<PageOverlay(int page_index)> overlay;
+
+signals:
+    // A press of the left mouse button on the widget of page `page_index` at `position`, in
+    // that widget's pixels. Its receivers run inside the press handler's run_operation.
+    void clicked(int page_index, const QPoint& position);
+};
+
 class ClickableLabel : public QWidget {
     Q_OBJECT
 
 public:
-    ClickableLabel(int page_index, QWidget* parent = nullptr);
+    // `hub` (not owned, may be null) takes the widget's clicks and gives what is drawn over it.
+    ClickableLabel(int page_index, PageColumnHub* hub, QWidget* parent = nullptr);
 
     int page_index;
-    // Asked for at every paint; without it nothing is drawn over the markers' page.
-    std::function<PageOverlay(int page_index)> overlay;
     QList<Marker> comments_on_page;
     // The device-space point shown at the widget's top-left pixel (the image origin).
     QPoint image_origin;
@@ -67,14 +84,12 @@ public:
     // The page could not be rendered: it shows as a grey page with a note.
     bool failed = false;
 
-signals:
-    // A press of the left mouse button at `position`, in the widget's pixels. Its receivers
-    // run inside the press handler's run_operation.
-    void clicked(int page_index, const QPoint& position);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    PageColumnHub* hub_;
 };
 
 // Paints the page itself as the widget shows it, everything that lies under the markers:

@@ -45,6 +45,14 @@ PageView::PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QL
     , list_(list)
     , viewport_(area->viewport())
 {
+    hub_ = new PageColumnHub(this);
+    // A left click on a page goes to the window's review operation.
+    connect(
+        hub_, &PageColumnHub::clicked, viewer, [this, viewer](int page, const QPoint& position) {
+            complete();
+            viewer->handle_pdf_click(position, page);
+        });
+    hub_->overlay = [viewer](int page) { return viewer->page_overlay(page); };
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
@@ -145,15 +153,7 @@ void PageView::lay_out()
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setRetainSizeWhenHidden(true);
     while (page_count() < n) {
-        auto* label = new ClickableLabel(page_count(), column_->parentWidget());
-        PDFViewer* viewer = viewer_;
-        // A left click on a page goes to the window's review operation.
-        connect(label, &ClickableLabel::clicked, viewer,
-            [this, viewer](int page, const QPoint& position) {
-                complete();
-                viewer->handle_pdf_click(position, page);
-            });
-        label->overlay = [viewer](int page) { return viewer->page_overlay(page); };
+        auto* label = new ClickableLabel(page_count(), hub_, column_->parentWidget());
         label->hide();
         label->setSizePolicy(policy);
         widgets_.push_back(label);

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace quillery {
 
 class ClickableLabel;
+class PageColumnHub;
 class PDFViewer;
 namespace fitz {
     class Document;
@@ -139,6 +140,7 @@ private:
     std::shared_ptr<const fitz::Document> doc_; // the document laid out
     QTransform matrix_; // the view matrix laid out
     quint64 view_ = 0; // changes with every new view; page images carry the one they show
+    PageColumnHub* hub_; // the page widgets' clicks and overlays
     std::vector<ClickableLabel*> widgets_; // mirrors the page column
     std::set<int> shown_; // pages whose widgets are shown
     std::set<int> holding_; // pages whose widgets hold images

@@ -1,12 +1,14 @@
 // PDFViewer's page view: opening a document, laying out the page column (its rendering is
 // the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayoutItem>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -72,13 +74,27 @@ namespace {
 
     constexpr int kPasswordTries = 3;
 
+    // Opens `path` on a thread of its own while the window's event loop goes on: it paints
+    // and its timers run, and what the reviewer types or clicks waits until the document is
+    // open. A large or damaged file (which MuPDF repairs as it opens it) does not freeze
+    // the window.
+    std::shared_ptr<fitz::Document> open_aside(
+        const QString& path, const QString& password = QString())
+    {
+        QEventLoop loop;
+        fitz::Opening opening(path, password,
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return opening.result();
+    }
+
     // Opens `path`, asking for its password when it needs one (up to three tries).
     // Returns nothing when the question is cancelled. Throws PasswordError after the last
     // wrong password and RenderError when the file cannot be opened.
     std::shared_ptr<fitz::Document> open_document(PDFViewer& viewer, const QString& path)
     {
         try {
-            return fitz::Document::open(path);
+            return open_aside(path);
         } catch (const fitz::PasswordError&) {
         }
         const QString name = file_name_of(path);
@@ -89,7 +105,7 @@ namespace {
             if (password.isNull())
                 return nullptr;
             try {
-                return fitz::Document::open(path, password);
+                return open_aside(path, password);
             } catch (const fitz::PasswordError&) {
                 if (attempt == kPasswordTries)
                     throw;
@@ -130,8 +146,11 @@ void PDFViewer::load_pdf(const QString& file_path)
     // is told why, and the failure goes on to the crash hook's record.
     std::shared_ptr<fitz::Document> opened;
     try {
+        opening_document = true;
         opened = open_document(*this, path);
+        end_opening();
     } catch (const std::exception& e) {
+        end_opening();
         const QString name = file_name_of(path);
         show_critical(dialogs(), this, QStringLiteral("Cannot open ") + name,
             QStringLiteral("Cannot open %1:\n%2").arg(name, opening_failure(path, e)));
@@ -145,6 +164,14 @@ void PDFViewer::load_pdf(const QString& file_path)
     render_all_pages();
     lbl_filename->setText(QStringLiteral("Active document: ") + file_name_of(path));
     after_document_opened();
+}
+
+void PDFViewer::end_opening()
+{
+    opening_document = false;
+    // A close asked for while the file was being read is asked again now.
+    if (std::exchange(close_after_opening, false))
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void PDFViewer::render_all_pages()

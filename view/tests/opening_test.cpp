@@ -10,6 +10,10 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
@@ -143,6 +147,45 @@ private slots:
         QVERIFY(box.text.size() > name.size() + 14); // a reason follows
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
+    }
+
+    // The window goes on while a file is read, and a close asked for meanwhile comes once
+    // the reading is over. The file is a pipe that gives nothing until the window's own
+    // timer has run (and cannot be read as a PDF then: MuPDF cannot seek in it).
+    void the_window_turns_while_a_file_is_read_and_a_close_waits_for_it()
+    {
+        const QString pipe = tmp.filePath("slow.pdf");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(current);
+        bool turned = false;
+        bool shown_after_close = false;
+        QTimer::singleShot(0, v.window.get(), [&] {
+            turned = true;
+            v->close();
+            shown_after_close = v->isVisible();
+            // Lets the reading go on, once the reader is at the pipe.
+            int fd = -1;
+            for (int tries = 0; fd < 0 && tries < 5000; ++tries) {
+                fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd < 0)
+                    QThread::msleep(1);
+            }
+            QVERIFY(fd >= 0);
+            QVERIFY(::write(fd, "%PDF-1.4\n", 9) == 9);
+            ::close(fd);
+        });
+        v.dialogs->message_answers = { 0, 1 }; // "Cannot open": OK; "Close": Discard
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(pipe));
+        QVERIFY(turned);
+        QVERIFY(shown_after_close);
+        QVERIFY(v->isVisible());
+        QTRY_VERIFY(!v->isVisible());
+        QCOMPARE(v.dialogs->messages.size(), 2);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Cannot open slow.pdf"));
+        QCOMPARE(v.dialogs->messages[1].title, QStringLiteral("Close"));
     }
 
     void password_pdf_opens_with_its_password_data()
