@@ -148,14 +148,15 @@ void PageView::lay_out()
         gone->hide();
         gone->deleteLater();
     }
-    // New ones start hidden: only the pages near the viewport are shown (a shown widget
-    // costs the layout far more than a hidden one), and their space is kept while hidden.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setRetainSizeWhenHidden(true);
     while (page_count() < n) {
-        auto* label = new ClickableLabel(page_count(), hub_, column_->parentWidget());
-        label->hide();
-        label->setSizePolicy(policy);
+        ClickableLabel* label = nullptr;
+        if (ahead_.empty()) {
+            label = new_widget();
+        } else {
+            label = ahead_.back();
+            ahead_.pop_back();
+        }
+        label->page_index = page_count();
         widgets_.push_back(label);
         // A page narrower than the column sits in the middle of it.
         column->addWidget(label, 0, Qt::AlignHCenter);
@@ -198,6 +199,25 @@ void PageView::lay_out()
     doc_ = doc;
     matrix_ = matrix;
     schedule_update();
+}
+
+ClickableLabel* PageView::new_widget()
+{
+    auto* label = new ClickableLabel(0, hub_, column_->parentWidget());
+    // Hidden: only the pages near the viewport are shown (a shown widget costs the layout
+    // far more than a hidden one), and the space of a hidden page is kept.
+    label->hide();
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
+bool PageView::make_widgets_ahead(int count)
+{
+    for (int i = 0; i < count && int(ahead_.size()) < kMostAhead; ++i)
+        ahead_.push_back(new_widget());
+    return int(ahead_.size()) < kMostAhead;
 }
 
 void PageView::size_pages(int from, int to)

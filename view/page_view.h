@@ -69,6 +69,12 @@ public:
     // before anything that needs the places of all pages.
     void complete();
 
+    // Makes up to `count` page widgets ahead of the next layout, hidden and outside the
+    // column, for a document that is still being read: a long document needs thousands,
+    // which would otherwise cost its layout most of its time. False once kMostAhead wait.
+    bool make_widgets_ahead(int count);
+    static constexpr int kMostAhead = 4096;
+
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);
     // Bytes held by all page images now, the scaled images of an earlier view included.
@@ -102,6 +108,8 @@ private:
     };
 
     ClickableLabel* widget(int index) const;
+    // A new hidden page widget in the column's widget, not yet in the column.
+    ClickableLabel* new_widget();
     int page_count() const { return int(widgets_.size()); }
     void schedule_update();
     void update_view();
@@ -142,6 +150,7 @@ private:
     quint64 view_ = 0; // changes with every new view; page images carry the one they show
     PageColumnHub* hub_; // the page widgets' clicks and overlays
     std::vector<ClickableLabel*> widgets_; // mirrors the page column
+    std::vector<ClickableLabel*> ahead_; // made ahead, for the next layout
     std::set<int> shown_; // pages whose widgets are shown
     std::set<int> holding_; // pages whose widgets hold images
     std::map<Piece, quint64> wanted_; // pieces being rendered for the current view -> ticket

@@ -73,28 +73,41 @@ namespace {
     }
 
     constexpr int kPasswordTries = 3;
+    // Page widgets made at each turn of the event loop while a document is read: about a
+    // millisecond's work.
+    constexpr int kWidgetsPerTurn = 128;
 
     // Opens `path` on a thread of its own while the window's event loop goes on: it paints
     // and its timers run, and what the reviewer types or clicks waits until the document is
     // open. A large or damaged file (which MuPDF repairs as it opens it) does not freeze
-    // the window.
+    // the window. Meanwhile `meanwhile` runs at each turn of the loop until it returns
+    // false: work the window can do before the document is there.
     std::shared_ptr<fitz::Document> open_aside(
-        const QString& path, const QString& password = QString())
+        const QString& path, const QString& password, const std::function<bool()>& meanwhile)
     {
         QEventLoop loop;
         fitz::Opening opening(path, password,
             [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        QTimer steps;
+        steps.setInterval(0);
+        QObject::connect(&steps, &QTimer::timeout, &loop, operation_slot([&] {
+            if (!meanwhile())
+                steps.stop();
+        }));
+        steps.start();
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         return opening.result();
     }
 
-    // Opens `path`, asking for its password when it needs one (up to three tries).
-    // Returns nothing when the question is cancelled. Throws PasswordError after the last
-    // wrong password and RenderError when the file cannot be opened.
-    std::shared_ptr<fitz::Document> open_document(PDFViewer& viewer, const QString& path)
+    // Opens `path`, asking for its password when it needs one (up to three tries), with
+    // `meanwhile` as open_aside runs it. Returns nothing when the question is cancelled.
+    // Throws PasswordError after the last wrong password and RenderError when the file
+    // cannot be opened.
+    std::shared_ptr<fitz::Document> open_document(
+        PDFViewer& viewer, const QString& path, const std::function<bool()>& meanwhile)
     {
         try {
-            return open_aside(path);
+            return open_aside(path, QString(), meanwhile);
         } catch (const fitz::PasswordError&) {
         }
         const QString name = file_name_of(path);
@@ -105,7 +118,7 @@ namespace {
             if (password.isNull())
                 return nullptr;
             try {
-                return open_aside(path, password);
+                return open_aside(path, password, meanwhile);
             } catch (const fitz::PasswordError&) {
                 if (attempt == kPasswordTries)
                     throw;
@@ -147,7 +160,9 @@ void PDFViewer::load_pdf(const QString& file_path)
     std::shared_ptr<fitz::Document> opened;
     try {
         opening_document = true;
-        opened = open_document(*this, path);
+        // The page widgets of a long document are made while it is read.
+        opened = open_document(
+            *this, path, [this] { return page_view->make_widgets_ahead(kWidgetsPerTurn); });
         end_opening();
     } catch (const std::exception& e) {
         end_opening();

@@ -14,6 +14,7 @@
 #include "app/tests/support/testsupport.h"
 #include "pdf/document.h"
 #include "view/clickable_label.h"
+#include "view/page_view.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -59,9 +60,21 @@ private slots:
         make_pdf(tall, QList<PageFixture>(6, PageFixture { 595, 842, 0 }));
     }
 
+    void open_shows_every_page_data()
+    {
+        // Page widgets may have been made ahead while the file was read: fewer or more than
+        // the document needs.
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("none made ahead") << 0;
+        QTest::newRow("fewer made ahead") << 2;
+        QTest::newRow("more made ahead") << 5;
+    }
     void open_shows_every_page()
     {
+        QFETCH(int, ahead);
         Viewer v = make_viewer();
+        if (ahead)
+            QVERIFY(v->findChild<PageView*>()->make_widgets_ahead(ahead));
         v->load_pdf(a4);
         QCOMPARE(v->page_count(), 3);
         QCOMPARE(widget_sizes(v.window.get()),
