@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -21,11 +22,14 @@ namespace {
     constexpr size_t kKeptLists = 12;
 
     // A document of up to kReadAtOnce pages has every page's bounds read at open; a longer
-    // one the first kFirstPages, the rest on the reader thread, kReaderRun pages for each
-    // hold of the document's lock (a page being drawn waits for one run at most).
+    // one the first kFirstPages and what else g_read_at_open_time allows, the rest on the reader
+    // thread, kReaderRun pages for each hold of the document's lock (a page being drawn
+    // waits for one run at most).
     constexpr int kReadAtOnce = 256;
     constexpr int kFirstPages = 32;
     constexpr int kReaderRun = 64;
+    // A longer document goes on being read at open, a run at a time, for this long.
+    std::atomic<std::chrono::milliseconds> g_read_at_open_time { std::chrono::milliseconds(5) };
 
     // The reader thread gives way to the window and the page renderers.
     void lower_this_threads_priority()
@@ -75,7 +79,11 @@ void Document::Impl::read_bounds(fz_context* ctx, int count)
     bounds.assign(size_t(count), kMissingPageBox);
     auto pages = std::make_unique<PageBoundsReader>(doc, count);
     // No other thread has the document yet.
-    const bool all = pages->read(ctx, count <= kReadAtOnce ? count : kFirstPages, bounds);
+    bool all = pages->read(ctx, count <= kReadAtOnce ? count : kFirstPages, bounds);
+    // More while it is quick (a plain document of a few thousand pages is read whole).
+    const auto until = std::chrono::steady_clock::now() + g_read_at_open_time.load();
+    while (!all && std::chrono::steady_clock::now() < until)
+        all = pages->read(ctx, kReaderRun, bounds);
     known = pages->done();
     if (all)
         return;
@@ -228,6 +236,11 @@ std::shared_ptr<Document> Opening::result()
     if (failed_)
         throw RenderError(error_);
     return std::move(document_);
+}
+
+void Document::set_bounds_time_at_open(std::chrono::milliseconds time)
+{
+    g_read_at_open_time = time;
 }
 
 bool Document::known_kind(const QString& path)

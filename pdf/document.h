@@ -3,6 +3,7 @@
 // header; the rest of the program speaks QImage, QRectF, QTransform. Every function that can
 // fail throws RenderError with MuPDF's message.
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -25,8 +26,9 @@ class PasswordError : public RenderError {
 
 // An open document (any format MuPDF reads). Owns its MuPDF document. The page bounds are
 // read from the page objects alone for a PDF (box and rotation, no content): all of them at
-// open for a document of up to a few hundred pages; for a longer one the first pages at
-// open and the rest on a thread of its own, in page order, within a fraction of a second.
+// open for a document of up to a few hundred pages; for a longer one the first pages and as
+// many more as a few milliseconds allow (a plain document of thousands of pages is read
+// whole), the rest on a thread of its own, in page order, within a fraction of a second.
 // A document may be shared with the page renderer's threads (pdf/raster.h); its
 // members may be called from any thread.
 class Document {
@@ -38,6 +40,10 @@ public:
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
+
+    // How long the page bounds of a long document go on being read at open, after its first
+    // pages, before the rest is left to a thread of its own (5 ms; tests set none).
+    static void set_bounds_time_at_open(std::chrono::milliseconds time);
 
     // True when MuPDF has a reader for files of this name's kind (its extension); a file of
     // another kind is tried as a PDF. Does not throw.

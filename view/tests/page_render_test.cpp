@@ -298,6 +298,10 @@ private slots:
         QFETCH(int, stray);
         QFETCH(bool, packed);
         QFETCH(bool, jump);
+        // Only the first pages are read at open; the rest follow from the reader thread.
+        fitz::Document::set_bounds_time_at_open(std::chrono::milliseconds(0));
+        const auto restore = qScopeGuard(
+            [] { fitz::Document::set_bounds_time_at_open(std::chrono::milliseconds(5)); });
         const QString path = tmp.filePath(
             QStringLiteral("long_%1_%2.pdf").arg(stray).arg(packed ? "packed" : "plain"));
         put(path, long_pdf(320, stray, packed));
