@@ -82,8 +82,9 @@ struct Document::Impl {
     std::mutex known_mutex; // with `read_more`: waiting for pages to be read
     std::condition_variable read_more;
     std::atomic<bool> stopping { false };
-    std::atomic<int> drawing { 0 }; // threads waiting for `mutex` to draw a page: the reader
-                                    // lets them go first
+    // Threads waiting for `mutex` to draw a page, or drawing a page that can be seen: the
+    // reader of the page bounds lets them go first.
+    std::atomic<int> drawing { 0 };
     std::thread reader;
     // Display lists of the pages drawn last, most recent first; guarded by `mutex`.
     std::list<std::pair<int, fz_display_list*>> lists;

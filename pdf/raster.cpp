@@ -77,6 +77,7 @@ struct RenderPool::Impl {
         OwnedContext ctx;
         bool busy = false;
         quint64 ticket = 0;
+        bool seen = false; // the job in hand can be seen
         fz_cookie cookie {};
     };
 
@@ -86,6 +87,18 @@ struct RenderPool::Impl {
     std::deque<RenderJob> queue;
     std::vector<std::unique_ptr<Worker>> workers;
     bool stopping = false;
+
+    // The next job may start: one that can be seen at once, any other only while no job
+    // that can be seen is being drawn (the pages the reviewer looks at get the processors).
+    bool may_start() const
+    {
+        if (queue.empty())
+            return false;
+        if (queue.front().seen)
+            return true;
+        return std::none_of(workers.begin(), workers.end(),
+            [](const std::unique_ptr<Worker>& w) { return w->busy && w->seen; });
+    }
 
     // Draws `job` on this thread's context. False when the cookie stopped it.
     bool draw(Worker& w, const RenderJob& job, RenderResult& result)
@@ -97,6 +110,17 @@ struct RenderPool::Impl {
         result.area = job.area;
         const int width = job.area.width();
         const int height = job.area.height();
+        // The reading of later pages' bounds waits while a page that can be seen is drawn.
+        struct Seen {
+            std::atomic<int>* drawing;
+            ~Seen()
+            {
+                if (drawing)
+                    --*drawing;
+            }
+        } seen { job.seen ? &job.doc->impl()->drawing : nullptr };
+        if (seen.drawing)
+            ++*seen.drawing;
         Owned<fz_display_list> list;
         try {
             list = own(ctx, job.doc->impl()->display_list(ctx, job.page, cookie));
@@ -155,13 +179,14 @@ struct RenderPool::Impl {
             RenderJob job;
             {
                 std::unique_lock<std::mutex> lock(m);
-                cv.wait(lock, [&] { return stopping || !queue.empty(); });
+                cv.wait(lock, [&] { return stopping || may_start(); });
                 if (stopping)
                     break;
                 job = std::move(queue.front());
                 queue.pop_front();
                 w.busy = true;
                 w.ticket = job.ticket;
+                w.seen = job.seen;
                 w.cookie = fz_cookie {};
             }
             RenderResult result;
@@ -183,8 +208,12 @@ struct RenderPool::Impl {
             // Still marked busy: the same ticket is not started again meanwhile.
             if (send)
                 deliver(std::move(result));
-            std::lock_guard<std::mutex> lock(m);
-            w.busy = false;
+            {
+                std::lock_guard<std::mutex> lock(m);
+                w.busy = false;
+            }
+            // Work that waited for this job may start.
+            cv.notify_all();
         }
         set_thread_context(nullptr);
     }
@@ -240,6 +269,10 @@ void RenderPool::set_jobs(std::vector<RenderJob> jobs)
             else
                 w->cookie.abort = 1;
         }
+        for (const RenderJob& job : jobs)
+            for (auto& w : d_->workers)
+                if (w->busy && w->ticket == job.ticket)
+                    w->seen = job.seen;
         d_->queue.clear();
         for (RenderJob& job : jobs)
             if (!running.count(job.ticket))

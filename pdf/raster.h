@@ -33,6 +33,8 @@ struct RenderJob {
     QTransform matrix;
     QRect area;
     quint64 ticket = 0; // the caller's name for the job, unique among its jobs
+    // The piece can be seen now: jobs that cannot wait until no such job is being drawn.
+    bool seen = false;
 };
 
 // A finished job. `image` (Format_RGB888, the area's size) holds the same pixels as that
@@ -57,9 +59,9 @@ public:
     RenderPool(const RenderPool&) = delete;
     RenderPool& operator=(const RenderPool&) = delete;
 
-    // Replaces the waiting work with `jobs`, started in this order. A running job whose
-    // ticket is among them goes on (and is not started again); any other running job is
-    // stopped.
+    // Replaces the waiting work with `jobs`, started in this order (a job that is not `seen`
+    // once no `seen` job is being drawn). A running job whose ticket is among them goes on
+    // (and is not started again); any other running job is stopped.
     void set_jobs(std::vector<RenderJob> jobs);
 
     // One thread per processor core.

@@ -444,7 +444,8 @@ void PageView::update_view()
         const quint64 ticket = it != wanted_.end() ? it->second : next_ticket_++;
         wanted[want.piece] = ticket;
         jobs.push_back({ doc_, want.piece.page, matrix_,
-            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin), ticket });
+            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin), ticket,
+            want.visible });
     }
     wanted_ = std::move(wanted);
     release_over_budget();
@@ -484,7 +485,7 @@ void PageView::start_top_pages(
         const quint64 ticket = next_ticket_++;
         // The first layout wants the same pieces and lets these go on (same tickets).
         wanted_[Piece { i, QRect(QPoint(0, 0), rect.size()) }] = ticket;
-        jobs.push_back({ doc, i, matrix, rect, ticket });
+        jobs.push_back({ doc, i, matrix, rect, ticket, true });
         y += rect.height() + spacing;
     }
     if (!jobs.empty())

@@ -150,8 +150,8 @@ private slots:
     }
 
     // The window goes on while a file is read, and a close asked for meanwhile comes once
-    // the reading is over. The file is a pipe that gives nothing until the window's own
-    // timer has run (and cannot be read as a PDF then: MuPDF cannot seek in it).
+    // the reading is over. The file is a pipe that keeps the reading waiting until the
+    // window's own timer has run, and holds no document then.
     void the_window_turns_while_a_file_is_read_and_a_close_waits_for_it()
     {
         const QString pipe = tmp.filePath("slow.pdf");
@@ -166,7 +166,7 @@ private slots:
             turned = true;
             v->close();
             shown_after_close = v->isVisible();
-            // Lets the reading go on, once the reader is at the pipe.
+            // Lets the reading go on, once the reader is at the pipe: it finds nothing there.
             int fd = -1;
             for (int tries = 0; fd < 0 && tries < 5000; ++tries) {
                 fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
@@ -174,7 +174,6 @@ private slots:
                     QThread::msleep(1);
             }
             QVERIFY(fd >= 0);
-            QVERIFY(::write(fd, "%PDF-1.4\n", 9) == 9);
             ::close(fd);
         });
         v.dialogs->message_answers = { 0, 1 }; // "Cannot open": OK; "Close": Discard
