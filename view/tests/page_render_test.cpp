@@ -15,10 +15,14 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "app/crash.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 #include "pdf/document.h"
+#include "pdf/raster.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
 #include "view/geometry.h"
@@ -403,6 +407,28 @@ private slots:
             qint64(page.width()) * 3 * page.height() > tile_limit);
         // Pages far from the viewport hold nothing any more.
         QVERIFY(v->page_widget(0)->tiles.isEmpty());
+    }
+
+    // A page out of sight is drawn once the visible ones are: a small one does not pass a
+    // large visible one, with a thread free for it.
+    void pages_out_of_sight_wait_for_the_visible_ones()
+    {
+        const std::shared_ptr<const fitz::Document> doc = fitz::Document::open(a4);
+        std::mutex m;
+        std::condition_variable arrived;
+        std::vector<quint64> order;
+        fitz::RenderPool pool(2, [&](fitz::RenderResult result) {
+            const std::lock_guard<std::mutex> lock(m);
+            order.push_back(result.ticket);
+            arrived.notify_all();
+        });
+        const QTransform large = view_matrix(4, 0);
+        pool.set_jobs({ { doc, 0, large, doc->pixmap_rect(0, large), 1, true },
+            { doc, 1, view_matrix(1, 0), QRect(0, 0, 8, 8), 2, false } });
+        std::unique_lock<std::mutex> lock(m);
+        QVERIFY(
+            arrived.wait_for(lock, std::chrono::seconds(20), [&] { return order.size() == 2; }));
+        QCOMPARE(order, (std::vector<quint64> { 1, 2 }));
     }
 
     void a_click_on_a_page_not_yet_rendered_stores_the_same_position()
