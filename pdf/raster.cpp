@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "pdf/owners.h"
@@ -255,24 +256,22 @@ RenderPool::~RenderPool()
 
 void RenderPool::set_jobs(std::vector<RenderJob> jobs)
 {
-    std::unordered_set<quint64> wanted;
+    std::unordered_map<quint64, bool> wanted; // ticket -> seen
     for (const RenderJob& job : jobs)
-        wanted.insert(job.ticket);
+        wanted[job.ticket] = job.seen;
     {
         std::lock_guard<std::mutex> lock(d_->m);
         std::unordered_set<quint64> running;
         for (auto& w : d_->workers) {
             if (!w->busy)
                 continue;
-            if (wanted.count(w->ticket))
+            if (const auto it = wanted.find(w->ticket); it != wanted.end()) {
                 running.insert(w->ticket);
-            else
+                w->seen = it->second;
+            } else {
                 w->cookie.abort = 1;
+            }
         }
-        for (const RenderJob& job : jobs)
-            for (auto& w : d_->workers)
-                if (w->busy && w->ticket == job.ticket)
-                    w->seen = job.seen;
         d_->queue.clear();
         for (RenderJob& job : jobs)
             if (!running.count(job.ticket))

@@ -156,7 +156,6 @@ void PageView::lay_out()
             label = ahead_.back();
             ahead_.pop_back();
         }
-        label->page_index = page_count();
         widgets_.push_back(label);
         // A page narrower than the column sits in the middle of it.
         column->addWidget(label, 0, Qt::AlignHCenter);
