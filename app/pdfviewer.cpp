@@ -17,6 +17,7 @@
 #include "app/crash.h"
 #include "app/dialogs.h"
 #include "app/elided_label.h"
+#include "app/errors.h"
 #include "app/files.h"
 #include "app/operation.h"
 #include "app/toolbar_overflow.h"
@@ -254,8 +255,20 @@ void PDFViewer::closeEvent(QCloseEvent* event)
     spec.default_button = 0;
     const int answer = dialogs().message(this, spec);
     if (answer == 0) {
-        // The save's failure is the crash hook's; the close still goes ahead.
-        run_operation([this] { save_comments(); });
+        // A save that fails keeps the window open, the red bar saying why; so does one that
+        // finds the document taken over, with the box that says where its points are kept.
+        bool failed = false;
+        const bool ran = run_operation([&] {
+            try {
+                save_comments();
+            } catch (const Error&) {
+                failed = true;
+            }
+        });
+        if (!ran || failed || document_read_only) {
+            event->ignore();
+            return;
+        }
         release_document_lock();
         event->accept();
     } else if (answer == 1) {

@@ -119,6 +119,41 @@ private slots:
             v->comments());
     }
 
+    void failed_save_at_close_keeps_the_window_open()
+    {
+        Viewer v = make_viewer();
+        v->show();
+        v->load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
+        v.dialogs->message_answers.push_back(0); // "Save"
+        v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
+        QVERIFY(!v->close());
+        QVERIFY(v->isVisible());
+        QVERIFY(v->document());
+        QVERIFY2(red_bar(v).startsWith("Points are NOT being saved: "), qPrintable(red_bar(v)));
+    }
+
+    void long_red_bar_text_does_not_widen_the_window()
+    {
+        Viewer v = make_viewer();
+        v->load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        const int narrowest = v->minimumSizeHint().width();
+        // The error names the project folder: one word far wider than any screen.
+        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
+        v.dialogs->dialog_scripts.push_back(press_save());
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QVERIFY(!red_bar(v).isEmpty());
+        QCoreApplication::processEvents(); // the layout takes the bar in
+        v->resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(v->width(), 1000);
+        QCOMPARE(v->minimumSizeHint().width(), narrowest);
+        // The whole text is still shown, on more lines where the window is narrow.
+        auto* bar = v->findChild<QLabel*>("save_failure_bar");
+        QVERIFY(bar->heightForWidth(400) > bar->heightForWidth(4000));
+    }
+
     void hand_edited_files_data()
     {
         QTest::addColumn<QByteArray>("content");
