@@ -78,12 +78,18 @@ QString conflict_name(const QString& path, const QDateTime& when)
     return path + QStringLiteral(".conflict-") + when.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
 }
 
-QString keep_conflict_copy(const QString& path)
+QString unused_conflict_name(const QString& path)
 {
     const QString base = conflict_name(path, QDateTime::currentDateTime());
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QStringLiteral("-%1").arg(n);
+    return target;
+}
+
+QString keep_conflict_copy(const QString& path)
+{
+    const QString target = unused_conflict_name(path);
     QFile file(path);
     if (!file.rename(target))
         throw IoError(file_failure(QStringLiteral("Cannot keep aside"), path,

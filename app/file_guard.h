@@ -55,6 +55,10 @@ private:
 // for example "spec_NoRef.json.conflict-20261216T143005" (never ending in ".json").
 QString conflict_name(const QString& path, const QDateTime& when);
 
+// The conflict name of `path` for now, with "-2", "-3", ... added when that name is taken.
+// Does not throw.
+QString unused_conflict_name(const QString& path);
+
 // Renames the file at `path` to its conflict name (with "-2", "-3", ... added when that
 // name is taken) and returns the new path. Throws IoError when it cannot be renamed.
 QString keep_conflict_copy(const QString& path);

@@ -25,6 +25,7 @@
 #include "app/project_info.h"
 #include "review/clause_anchor.h"
 
+class QFileSystemWatcher;
 class QHBoxLayout;
 class QLabel;
 class QListWidget;
@@ -131,6 +132,7 @@ public:
     // ---- review points -------------------------------------------------------------
     QString get_save_directory_and_name(const QString& extension);
     void auto_save_comments();
+    // "Save Comments". Throws what the write throws, once the red bar shows it.
     void save_comments();
     void load_comments(bool silent = false);
     void handle_pdf_click(const QPoint& click_pos, int page_index);
@@ -253,6 +255,16 @@ private:
     // markers are placed anew, or, on any failure, nothing changes and the error's
     // description is returned.
     QString load_comment_file(const QString& path);
+    // Replaces the store with `store` and places every page widget's markers anew; on a
+    // failure (it throws) nothing has changed.
+    void show_comment_store(Json store);
+    // The open document's own comment file as this window last read or wrote it: what of
+    // the store is stored.
+    Json stored_points = Json::object();
+    // Page `page_index`'s entry of the own comment file as this window stored it, with the
+    // ids the file on disk holds now added (another window may have stored points since):
+    // the ids a new point must not take. Does not throw.
+    Json stored_page_entry(int page_index) const;
 
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
@@ -309,6 +321,33 @@ private:
     // first (keep_changed_file_aside) and the result is true. Throws IoError when the
     // changed file cannot be kept aside.
     bool may_write_comment_file(const QString& path);
+    // True once another window has taken over the document that this window was writing,
+    // until this window takes it back. The points it could not store since are kept in
+    // `kept_points_copy` (beside the comment file, under its conflict name, empty before
+    // the first), and the box that says so is shown once (`kept_points_told`).
+    bool document_taken_over = false;
+    QString kept_points_copy;
+    bool kept_points_told = false;
+    // The points of the store that are not in the comment file because the document was
+    // taken over (an empty store otherwise).
+    Json taken_over_points() const;
+    // A write of the comment file was refused, the document having been taken over: the
+    // points not stored are written to `kept_points_copy`, the status line and the debug
+    // log say which and where, and the first time a box too.
+    void keep_unstored_points();
+    // The lock is this window's again (after "Take over", or let go by the other window):
+    // the comment file is read afresh, and the points kept while the document was taken
+    // over are offered for it.
+    void take_back_document();
+    // Asks whether the points `kept` (kept in `copy`) join the store read afresh; `base` is
+    // the comment file as the window had stored it before them. Joined, they are saved.
+    void offer_kept_points(const Json& kept, const Json& base, const QString& copy);
+    // A read-only window follows its comment file: when it changes on disk, it is read
+    // again (the points this window could not store stay shown beside its points).
+    QFileSystemWatcher* comment_file_watcher = nullptr;
+    QTimer* reload_timer = nullptr;
+    void follow_comment_file(bool follow);
+    void reload_followed_file();
     // Before `path` (a comment file or the project record) is written whole: when it changed
     // on disk since this window last read or wrote it, that version is renamed to its
     // conflict name, the status line says where, and a box tells the reviewer once per file.

@@ -31,7 +31,11 @@ namespace {
 void PDFViewer::points_changed()
 {
     fill_anchors();
-    points_panel->set_store(doc ? comments_db : Json::object());
+    const QString note = kept_points_copy.isEmpty()
+        ? QStringLiteral("Not stored: this document was taken over by another window.")
+        : QStringLiteral("Not stored: kept in \"%1\".").arg(kept_points_copy);
+    points_panel->set_store(
+        doc ? comments_db : Json::object(), doc ? taken_over_points() : Json::object(), note);
     schedule_status_update();
 }
 

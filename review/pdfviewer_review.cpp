@@ -1,5 +1,7 @@
 // PDFViewer's review points: comment files, clicks on pages, the point editor.
 
+#include <utility>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/crash.h"
 #include "app/dialogs.h"
 #include "app/errors.h"
 #include "app/files.h"
@@ -79,6 +82,7 @@ void PDFViewer::auto_save_comments()
             return;
         write_comment_file(path, comments_db);
         file_guard.remember(path);
+        stored_points = comments_db;
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message());
         SaveFailureBar::over(scroll_area)->show_failure(e.message());
@@ -109,9 +113,13 @@ void PDFViewer::save_comments()
             return;
         write_comment_file(path, comments_db);
         file_guard.remember(path);
+        if (same_path(path, proposed))
+            stored_points = comments_db;
     } catch (const Error& e) {
-        // Shown in the window, and still handed on to the crash hook.
+        // Shown in the window, and still handed on to whoever started the save.
         SaveFailureBar::over(scroll_area)->show_failure(e.message());
+        DebugLog::write(QStringLiteral("ERROR"),
+            QStringLiteral("The comments were not saved to %1: %2").arg(path, e.message()));
         throw;
     }
     status_line(QStringLiteral("Comments saved to: ") + path);
@@ -119,26 +127,63 @@ void PDFViewer::save_comments()
         bar->clear_failure();
 }
 
+Json PDFViewer::stored_page_entry(int page_index) const
+{
+    const std::string key = page_key(page_index);
+    Json entry
+        = stored_points.is_object() ? stored_points.value(key, Json::object()) : Json::object();
+    if (!entry.is_object())
+        entry = Json::object();
+    const QString path = own_comment_file();
+    if (!file_guard.changed_on_disk(path) || !QFileInfo(path).isFile())
+        return entry;
+    try {
+        const Json on_disk = read_comment_file(path);
+        const auto page = on_disk.find(key);
+        if (page != on_disk.end())
+            for (auto point = page->begin(); point != page->end(); ++point)
+                if (!entry.contains(point.key()))
+                    entry[point.key()] = point.value();
+    } catch (const Error&) {
+        // Unreadable now: the ids this window stored still count.
+    }
+    return entry;
+}
+
+void PDFViewer::show_comment_store(Json store)
+{
+    // Every marker list is worked out before anything is replaced, so a failure part-way
+    // leaves the store and all markers as they were.
+    QList<QPair<ClickableLabel*, QList<Marker>>> placed;
+    for (int i = 0; i < page_count(); ++i) {
+        ClickableLabel* label = page_widget(i);
+        if (!label)
+            continue;
+        placed.append({ label, markers_from_store(store, label->page_index) });
+    }
+    comments_db = std::move(store);
+    for (auto& [label, markers] : placed) {
+        label->comments_on_page = std::move(markers);
+        label->update();
+    }
+    points_changed();
+}
+
 QString PDFViewer::load_comment_file(const QString& path)
 {
     try {
         Json store = read_comment_file(path);
-        // Every marker list is worked out before anything is replaced, so a failure
-        // part-way leaves the store and all markers as they were.
-        QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-        for (int i = 0; i < page_count(); ++i) {
-            ClickableLabel* label = page_widget(i);
-            if (!label)
-                continue;
-            placed.append({ label, markers_from_store(store, label->page_index) });
+        // What the own comment file holds is stored: set before the panel shows the store.
+        const bool own = same_path(path, own_comment_file());
+        Json before = own ? std::exchange(stored_points, store) : Json();
+        try {
+            show_comment_store(std::move(store));
+        } catch (...) {
+            if (own)
+                stored_points = std::move(before);
+            throw;
         }
-        comments_db = std::move(store);
         file_guard.remember(path);
-        for (auto& [label, markers] : placed) {
-            label->comments_on_page = std::move(markers);
-            label->update();
-        }
-        points_changed();
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -221,6 +266,7 @@ void PDFViewer::load_comments(bool silent)
 void PDFViewer::start_comment_store()
 {
     comments_db = empty_comment_store(doc->page_count());
+    stored_points = Json::object();
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
     comment_file_guard->document_opened(own_comment_file());
@@ -306,6 +352,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         return;
     }
     const QPointF norm = view_to_norm(page_index, click_pos);
+    // Read before the editor opens: another window may store points meanwhile.
+    const Json stored_entry = stored_page_entry(page_index);
 
     const int hit = hit_marker(marker_centres(*label), click_pos);
 
@@ -339,7 +387,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
             }
         }
     } else {
-        const QString id = new_point_id(comments_db[key], page_num);
+        const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         const ClauseAnchor anchor = anchor_at(page_index, norm);
         const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
             QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);

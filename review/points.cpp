@@ -62,6 +62,17 @@ QString new_point_id(const Json& page_entry, int page_number)
     return id;
 }
 
+QString new_point_id(const Json& page_entry, int page_number, const Json& also_taken)
+{
+    if (!also_taken.is_object() || also_taken.empty())
+        return new_point_id(page_entry, page_number);
+    Json both = page_entry.is_object() ? page_entry : Json::object();
+    for (auto it = also_taken.begin(); it != also_taken.end(); ++it)
+        if (!both.contains(it.key()))
+            both[it.key()] = nullptr;
+    return new_point_id(both, page_number);
+}
+
 bool is_blank(const QString& text)
 {
     return text.trimmed().isEmpty();

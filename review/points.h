@@ -25,6 +25,9 @@ int hit_marker(const QList<QPoint>& centres, const QPoint& click);
 // (after a deletion), n is one more than the highest number in use on the page, so a new
 // point never takes an id that a deleted or existing point has had later than it.
 QString new_point_id(const Json& page_entry, int page_number);
+// As above, the ids of `also_taken` (the page's entry in the comment file on disk, say)
+// counting as held by the page too.
+QString new_point_id(const Json& page_entry, int page_number, const Json& also_taken);
 
 // Blank: nothing left after removing leading and trailing white space.
 bool is_blank(const QString& text);

@@ -89,9 +89,9 @@ PointsPanel::PointsPanel(QWidget* parent)
     update_count();
 }
 
-void PointsPanel::set_store(const Json& store)
+void PointsPanel::set_store(const Json& store, const Json& not_stored, const QString& note)
 {
-    reset_keeping_selection([&] { model_->set_store(store); });
+    reset_keeping_selection([&] { model_->set_store(store, not_stored, note); });
 }
 
 void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
@@ -115,7 +115,13 @@ void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
 
 void PointsPanel::update_count()
 {
-    count_->setText(QStringLiteral("%1 of %2 points").arg(model_->shown()).arg(model_->total()));
+    QString count = QStringLiteral("%1 of %2 points").arg(model_->shown()).arg(model_->total());
+    const int unstored = model_->not_stored();
+    if (unstored)
+        count += QStringLiteral(", %1 not stored").arg(unstored);
+    count_->setText(count);
+    count_->setStyleSheet(
+        unstored ? QStringLiteral("color: #c62828; font-weight: bold;") : QString());
 }
 
 void PointsPanel::emit_for_row(int row, bool activated)

@@ -23,8 +23,10 @@ public:
     explicit PointsPanel(QWidget* parent = nullptr);
 
     // Shows the points of `store`; the selected point stays selected when it is still
-    // shown, without a new point_selected.
-    void set_store(const Json& store);
+    // shown, without a new point_selected. The points of `not_stored` (PointsModel) are
+    // marked, and the count says how many there are.
+    void set_store(
+        const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
 
     PointsModel* model() const { return model_; }
     QLineEdit* filter_field() const { return filter_; }

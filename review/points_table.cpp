@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QColor>
+
 #include "app/records.h"
 #include "review/comment_store.h"
 
@@ -166,10 +168,12 @@ PointsModel::PointsModel(QObject* parent)
 {
 }
 
-void PointsModel::set_store(const Json& store)
+void PointsModel::set_store(const Json& store, const Json& not_stored, const QString& note)
 {
     beginResetModel();
     all_ = point_rows(store);
+    not_stored_ = not_stored.is_object() ? not_stored : Json::object();
+    not_stored_note_ = note;
     apply_filter();
     endResetModel();
 }
@@ -188,6 +192,20 @@ void PointsModel::apply_filter()
     for (int i = 0; i < all_.size(); ++i)
         if (row_matches(all_[i], filter_))
             shown_.append(i);
+}
+
+bool PointsModel::is_not_stored(const PointRow& row) const
+{
+    const auto entry = not_stored_.find(page_key(row.page_index));
+    return entry != not_stored_.end() && entry->is_object() && entry->contains(ustr(row.id));
+}
+
+int PointsModel::not_stored() const
+{
+    if (not_stored_.empty())
+        return 0;
+    return int(std::count_if(
+        all_.begin(), all_.end(), [this](const PointRow& row) { return is_not_stored(row); }));
 }
 
 const PointRow* PointsModel::row_at(int row) const
@@ -223,13 +241,21 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
     if (!row || index.column() < 0 || index.column() >= point_columns().size())
         return QVariant();
     const PointColumn& column = point_columns()[index.column()];
+    const bool unstored = is_not_stored(*row);
     switch (role) {
     case Qt::DisplayRole:
         return column.shown(*row, column.text(*row));
     case Qt::ToolTipRole: {
-        const QString text = column.text(*row);
+        QString text = column.text(*row);
+        if (unstored && !not_stored_note_.isEmpty())
+            text = text.trimmed().isEmpty() ? not_stored_note_
+                                            : not_stored_note_ + QStringLiteral("\n\n") + text;
         return text.trimmed().isEmpty() ? QVariant() : QVariant(text);
     }
+    case Qt::ForegroundRole:
+        return unstored ? QVariant(QColor(0xc6, 0x28, 0x28)) : QVariant();
+    case kNotStoredRole:
+        return unstored;
     default:
         return QVariant();
     }

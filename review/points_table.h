@@ -60,13 +60,21 @@ class PointsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
+    // True (a bool) for a row whose point is marked as not stored.
+    static constexpr int kNotStoredRole = Qt::UserRole + 1;
+
     explicit PointsModel(QObject* parent = nullptr);
 
-    void set_store(const Json& store);
+    // `not_stored`: the points of the store that are not in the comment file (a store of
+    // the same form); their rows are drawn in red, and their tooltips start with `note`.
+    void set_store(
+        const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
     void set_filter(const QString& filter);
     const QString& filter() const { return filter_; }
 
     int total() const { return int(all_.size()); }
+    // The number of points marked as not stored, shown or not.
+    int not_stored() const;
     int shown() const { return int(shown_.size()); }
     // The row shown at `row`; nullptr when there is none.
     const PointRow* row_at(int row) const;
@@ -82,8 +90,12 @@ public:
 private:
     void apply_filter();
 
+    bool is_not_stored(const PointRow& row) const;
+
     QList<PointRow> all_;
     QList<int> shown_; // indexes into all_
+    Json not_stored_ = Json::object();
+    QString not_stored_note_;
     QString filter_;
 };
 

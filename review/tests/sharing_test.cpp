@@ -23,6 +23,7 @@
 #include "reports/customer_report.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
+#include "review/points_panel.h"
 #include "review/read_only_bar.h"
 #include "view/clickable_label.h"
 
@@ -65,6 +66,22 @@ QString bar_text(PDFViewer& v)
     return part<ReadOnlyBar>(v, "read_only_bar")->isVisibleTo(&v)
         ? part<ReadOnlyBar>(v, "read_only_bar")->text()
         : QString();
+}
+
+// The point texts of a store by id, "{id} {internal}", in page and id order.
+QStringList points_by_id(const Json& store)
+{
+    QStringList points;
+    for (const auto& page : store.items())
+        for (const auto& point : page.value().items())
+            points << qstr(point.key()) + " " + record_text(point.value(), "internal");
+    points.sort();
+    return points;
+}
+
+QString panel_count(const Viewer& v)
+{
+    return part<PointsPanel>(v, "points_panel")->count_label()->text();
 }
 
 } // namespace
@@ -205,6 +222,86 @@ private slots:
         place(second, { 300, 500 }, "still the second's");
         QCOMPARE(point_texts(read_comment_file(comments)),
             (QStringList { "before the take-over", "by the second", "still the second's" }));
+    }
+
+    // A window whose document was taken over keeps what it could not write, and offers it
+    // again when it takes the document back; ids the file already holds are not given again.
+    void taken_over_window_keeps_its_points_data()
+    {
+        QTest::addColumn<bool>("first_places_first");
+        QTest::addColumn<QString>("kept_as"); // the first window's point in its kept copy
+        QTest::newRow("before the new writer saves") << true << "1.2";
+        QTest::newRow("after the new writer saved") << false << "1.3";
+    }
+    void taken_over_window_keeps_its_points()
+    {
+        QFETCH(bool, first_places_first);
+        QFETCH(QString, kept_as);
+        Viewer first = window_on_project();
+        first->load_pdf(doc);
+        place(first, { 100, 100 }, "first's");
+        Viewer second = window_on_project();
+        second->load_pdf(doc);
+        second.dialogs->message_answers.push_back(0); // "Take over"
+        second->take_over_document();
+        QVERIFY(!second->read_only());
+
+        if (!first_places_first)
+            place(second, { 100, 500 }, "second's");
+        // The first window learns at its save that it lost the document: a box names the
+        // point it could not write and where it is kept.
+        first.dialogs->message_answers.push_back(0);
+        place(first, { 300, 300 }, "lost by the first");
+        QVERIFY(first->read_only());
+        const QDir review(project + "/Review and Response");
+        const QStringList copies = review.entryList({ "spec_NoRef.json.conflict-*" });
+        QCOMPARE(copies.size(), 1);
+        const QString copy = review.filePath(copies[0]);
+        QCOMPARE(
+            points_by_id(read_comment_file(copy)), QStringList { kept_as + " lost by the first" });
+        QCOMPARE(first.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = first.dialogs->messages[0];
+        QVERIFY2(
+            box.text.contains(kept_as + " (page 1): lost by the first") && box.text.contains(copy),
+            qPrintable(box.text));
+        QCOMPARE(first->page_widget(0)->comments_on_page.size(), 2);
+        QCOMPARE(panel_count(first), "2 of 2 points, 1 not stored");
+
+        if (first_places_first) {
+            place(second, { 100, 500 }, "second's");
+            // The first window, read-only now, follows the file and still shows its own.
+            QTRY_COMPARE(first->comments()["0"].size(), size_t(3));
+            QCOMPARE(panel_count(first), "3 of 3 points, 1 not stored");
+        }
+        QCOMPARE(first.dialogs->messages.size(), 1);
+
+        // Taken back: the file is read afresh and the kept point joins it, under another
+        // id where its own is taken.
+        first.dialogs->message_answers.push_back(0); // "Take over"
+        first.dialogs->message_answers.push_back(0); // add the kept points
+        first->take_over_document();
+        QVERIFY(!first->read_only());
+        const QStringList all { "1.1 first's", "1.2 second's", "1.3 lost by the first" };
+        QCOMPARE(points_by_id(read_comment_file(comments)), all);
+        QCOMPARE(points_by_id(first->comments()), all);
+        QCOMPARE(panel_count(first), "3 of 3 points");
+        QVERIFY(first.dialogs->unexpected.isEmpty());
+    }
+
+    void read_only_window_follows_the_file()
+    {
+        Viewer first = window_on_project();
+        first->load_pdf(doc);
+        Viewer second = window_on_project();
+        second->load_pdf(doc);
+        QVERIFY(second->read_only());
+        place(first, { 100, 100 }, "one");
+        QTRY_COMPARE(point_texts(second->comments()), QStringList { "one" });
+        QCOMPARE(second->page_widget(0)->comments_on_page.size(), 1);
+        place(first, { 100, 300 }, "two");
+        QTRY_COMPARE(point_texts(second->comments()), (QStringList { "one", "two" }));
+        QCOMPARE(panel_count(second), "2 of 2 points");
+        QVERIFY(second.dialogs->unexpected.isEmpty());
     }
 
     void lock_of_an_ended_process_is_taken_without_a_word()
