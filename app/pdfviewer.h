@@ -223,6 +223,9 @@ private:
     // ---- application shell ---------------------------------------------------------
     void setup_menus();
     void init_ui();
+    // Status lines and failed operations are shown in this window (app/status.h) while it
+    // lives; called once by the constructor.
+    void show_status_lines();
 
     // ---- page view -----------------------------------------------------------------
     void render_all_pages();
@@ -256,6 +259,8 @@ private:
 
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
+    // A save of the notes file failed: the status line and the red bar say why.
+    void notes_not_saved(const QString& error);
 
     // ---- reports and exports -------------------------------------------------------
     void generate_pdf_report(const QString& output_filename);

@@ -25,7 +25,8 @@ namespace {
         try {
             return read_project_record(path);
         } catch (const Error& e) {
-            status_line(QStringLiteral("Fault during loading config: ") + e.message());
+            status_line(
+                QStringLiteral("Fault during loading config: ") + e.message(), StatusKind::Failure);
             return ProjectInfo();
         }
     }

@@ -114,7 +114,7 @@ void ProjectSetupDialog::load_project_config(const QString& folder)
     if (specifications->toPlainText() != fields[4])
         specifications->setPlainText(fields[4]);
     if (fault)
-        status_line(QStringLiteral("Fault during loading config: ") + *fault);
+        status_line(QStringLiteral("Fault during loading config: ") + *fault, StatusKind::Failure);
 }
 
 void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
@@ -155,7 +155,8 @@ void ProjectSetupDialog::save_spec_status()
         write_ticks(project_path, rows);
         file_guard_.remember(path);
     } catch (const IoError& e) {
-        status_line(QStringLiteral("Fault during saving Status: ") + e.message());
+        status_line(
+            QStringLiteral("Fault during saving Status: ") + e.message(), StatusKind::Failure);
     }
 }
 

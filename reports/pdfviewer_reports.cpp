@@ -61,7 +61,8 @@ void PDFViewer::generate_txt_report(const QString& output_filename)
             output_filename, reports::review_report_text(name, comments_db, project_info));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(QStringLiteral("TXT Generation Error: ") + exception_text(e));
+        status_line(
+            QStringLiteral("TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
     }
 }
 
@@ -100,7 +101,8 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e));
+        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e),
+            StatusKind::Failure);
     }
 }
 

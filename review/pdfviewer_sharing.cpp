@@ -74,7 +74,8 @@ void PDFViewer::lock_document(bool report)
         // and the next write tries again.
         if (report)
             status_line(QStringLiteral("Could not lock \"%1\": %2")
-                            .arg(lock_path_for(name.path), document_lock->error()));
+                            .arg(lock_path_for(name.path), document_lock->error()),
+                StatusKind::Failure);
         document_lock.reset();
         break;
     }

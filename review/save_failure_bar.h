@@ -1,7 +1,8 @@
 #pragma once
-// The red bar over the page column that tells the reviewer the points are not being
-// stored: shown by a failed save of the comment file, gone after the next save that
-// succeeds. A widget of its own, put in place by the first save that fails.
+// The red bar over the page column that tells the reviewer the points or the notes are not
+// being stored: shown by a failed save of the comment file or of the notes file, one line
+// each, a line gone after the next save of its file that succeeds. A widget of its own, put
+// in place by the first save that fails.
 
 #include <QLabel>
 
@@ -13,16 +14,23 @@ class SaveFailureBar : public QLabel {
 public:
     explicit SaveFailureBar(QWidget* parent = nullptr);
 
-    // Shows "Points are NOT being saved: {error}".
-    void show_failure(const QString& error);
-    // A save succeeded: the bar goes.
-    void clear_failure();
+    enum class Stored { Points, Notes };
+    // Shows "Points are NOT being saved: {error}" for the points, "Fout bij opslaan
+    // notities: {error}" for the notes.
+    void show_failure(const QString& error, Stored what = Stored::Points);
+    // A save succeeded: its line goes, and the bar with the last line.
+    void clear_failure(Stored what = Stored::Points);
 
     // The bar above `page_area` in the page column, made and put in place when there is
     // none yet (`page_area`'s parent widget must have a box layout). Never null.
     static SaveFailureBar* over(QWidget* page_area);
     // The bar above `page_area`, or nullptr when no save has failed yet.
     static SaveFailureBar* find(QWidget* page_area);
+
+private:
+    QString points_;
+    QString notes_;
+    void show_lines();
 };
 
 } // namespace quillery

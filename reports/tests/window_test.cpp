@@ -1,11 +1,14 @@
-// The window's report operations: their dialogs, files, status lines and failures, and
-// the report-ready box handing the chosen file to the desktop's opener.
+// The window's report operations: their dialogs, files, status lines and failures (a box
+// for a failed command), and the report-ready box handing the chosen file to the desktop's
+// opener.
 
 #include <QtTest>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "app/crash.h"
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/tests/support/testsupport.h"
@@ -263,6 +266,56 @@ private slots:
         start_project(v, project.path());
         QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
         QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    // A report command that fails is told in a box naming the command, and in the debug
+    // log with its reason; the crash hook's record stays.
+    void failed_report_is_shown_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("customer report, a comment file of the wrong shape")
+            << "btn_report"
+            << "Generate Customer Report";
+        QTest::newRow("review report, a page key that is no number") << "btn_pdf"
+                                                                     << "Export PDF";
+    }
+    void failed_report_is_shown()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QTemporaryDir project;
+        make_pdf(join_path(project.path(), "s.pdf"), { PageFixture {} });
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        save_file_whole(join_path(review, "s_R.json"), "[1, 2]");
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        if (button == "btn_pdf") {
+            v->load_pdf(pdf);
+            v->set_comments_for_test(Json { { "x", Json::object() } });
+            v.dialogs->file_answers = { tmp.filePath("failed.pdf") };
+        }
+        const QString log = tmp.filePath("failed_report_log.txt");
+        DebugLog::open(log);
+        v.dialogs->message_answers = { 0 };
+        part<QPushButton>(v, qPrintable(button))->click();
+        DebugLog::close();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, command);
+        const QString prefix = "\"" + command + "\" could not be completed:\n";
+        QVERIFY2(box.text.startsWith(prefix) && box.text.size() > prefix.size() + 5,
+            qPrintable(box.text));
+        const QString reason = box.text.mid(prefix.size());
+        QVERIFY2(text_of(log).startsWith("ERROR:root:" + command + " failed: " + reason
+                     + "\nCRITICAL:root:Unhandled crash\n"),
+            qPrintable(text_of(log)));
+        QFile::remove(log);
     }
 
     // ---- marked PDF ----------------------------------------------------------------
