@@ -82,11 +82,15 @@ void PDFViewer::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
     const QString txt_path = join_path(
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-        project_path, review_folder, project_info.value(kInternalRef));
+    // Comment files that cannot be read are left out of the report and named in its box.
+    QList<reports::LeftOutFile> left_out;
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
+        review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     generate_customer_txt_report(txt_path);
-    show_report_success_dialog(pdf_path, txt_path);
+    for (const reports::LeftOutFile& file : left_out)
+        status_line(reports::left_out_line(file), StatusKind::Failure);
+    show_ready_box(reports::report_ready_box(pdf_path, txt_path, left_out));
 }
 
 void PDFViewer::generate_customer_txt_report(const QString& output_filename)

@@ -1,6 +1,6 @@
 // The window's report operations: their dialogs, files, status lines and failures (a box
-// for a failed command), and the report-ready box handing the chosen file to the desktop's
-// opener.
+// for a failed command, the comment files left out named in the ready box), and the
+// report-ready box handing the chosen file to the desktop's opener.
 
 #include <QtTest>
 
@@ -316,6 +316,50 @@ private slots:
                      + "\nCRITICAL:root:Unhandled crash\n"),
             qPrintable(text_of(log)));
         QFile::remove(log);
+    }
+
+    // A comment file that cannot be read is left out of the customer's document, and the
+    // ready box says so.
+    void left_out_files_are_named_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("customer report") << false;
+        QTest::newRow("resolution sheet") << true;
+    }
+    void left_out_files_are_named()
+    {
+        QFETCH(bool, sheet);
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "a.pdf"), "x");
+        save_file_whole(join_path(project.path(), "b.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        save_file_whole(join_path(review, "a_R.json"), R"({"0": {"1.1": {"response": "x")");
+        write_json_file(
+            join_path(review, "b_R.json"), one_point("0", "1.1", "", "kept"), JsonForm::Plain);
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        v.dialogs->message_answers = { 2 };
+        StatusCapture status;
+        if (sheet)
+            v->export_resolution_sheet();
+        else
+            v->generate_customer_report();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        const qsizetype at = box.text.indexOf("\n\nLeft out: a_R.json: ");
+        QVERIFY2(at > 0, qPrintable(box.text));
+        QCOMPARE(box.text.indexOf('\n', at + 2), -1); // one line, with the reason
+        QVERIFY(box.text.size() > at + 25);
+        QCOMPARE(status.lines.filter("Left out: ").size(), 1);
+        if (!sheet)
+            QVERIFY(text_of(join_path(review, "Response_to_Specifications_P.txt"))
+                        .contains("Document: b.pdf"));
     }
 
     // ---- marked PDF ----------------------------------------------------------------
