@@ -152,7 +152,9 @@ void ProjectSetupDialog::save_spec_status()
     if (file_guard_.changed_on_disk(path))
         rows = union_ticks(rows, read_tick_rows(project_path));
     try {
-        write_ticks(project_path, rows);
+        const QString aside = write_ticks(project_path, rows);
+        if (!aside.isEmpty())
+            status_line(QStringLiteral("Unreadable ticks file kept aside as %1").arg(aside));
         file_guard_.remember(path);
     } catch (const IoError& e) {
         status_line(

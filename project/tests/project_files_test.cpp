@@ -1,5 +1,6 @@
 // The project record and ticks files: exact bytes, the two ways of reading the record,
-// the ticks' truthiness, and the listing of specification files.
+// the ticks' truthiness, a damaged ticks file kept aside, and the listing of
+// specification files.
 
 #include <QtTest>
 
@@ -152,6 +153,21 @@ private slots:
         QTemporaryDir dir;
         put(dir.filePath(".spec_status.json"), content);
         QVERIFY(read_ticks(dir.path()).isEmpty());
+    }
+
+    void damaged_ticks_file_is_kept_aside_data() { damaged_ticks_files_count_as_empty_data(); }
+    void damaged_ticks_file_is_kept_aside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        put(dir.filePath(".spec_status.json"), content);
+        const QString aside = write_ticks(dir.path(), { { "a.pdf", true } });
+        QVERIFY(file_name_of(aside).startsWith(".spec_status.json.unreadable-"));
+        QCOMPARE(get(aside), content);
+        QCOMPARE(read_ticks(dir.path()).value("a.pdf"), true);
+        // A good file is written over as before.
+        QCOMPARE(write_ticks(dir.path(), { { "a.pdf", false } }), QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     void ticks_written_in_ascii_from_the_list()
