@@ -81,6 +81,7 @@ void PDFViewer::setup_menus()
         return action;
     };
     add_entry(actions, QStringLiteral("Start Project"), [this] { open_project_setup(); });
+    init_recent_projects(actions);
     add_entry(
         actions, QStringLiteral("Generate Client Report"), [this] { generate_customer_report(); });
     add_entry(

@@ -147,6 +147,14 @@ public:
     // ---- project -------------------------------------------------------------------
     void open_project_setup();
     void load_pdf_from_list(const QString& file_path);
+    // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
+    // its setup has been accepted — its record read, its notes loaded — without the dialog
+    // and writing nothing. A folder that is gone is said in the status bar and changes
+    // nothing; false then.
+    bool open_recent_project(const QString& folder);
+    // At start: the last project folder comes back (open_recent_project), unless there is
+    // none or it is gone.
+    void open_last_project();
 
     // ---- notepad -------------------------------------------------------------------
     void load_project_notes();
@@ -256,6 +264,12 @@ private:
     // markers are placed anew, or, on any failure, nothing changes and the error's
     // description is returned.
     QString load_comment_file(const QString& path);
+
+    // ---- project -------------------------------------------------------------------
+    // "Recent Projects" under "Start Project" in `menu`, filled afresh each time it opens.
+    void init_recent_projects(QMenu* menu);
+    // `folder` becomes the most recent project folder (project/recent_projects.h).
+    void remember_project(const QString& folder);
 
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
