@@ -80,7 +80,8 @@ namespace {
 } // namespace
 
 int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window,
-    const std::function<void(QWidget& window, const QString& file)>& open_document)
+    const std::function<void(QWidget& window, const QString& file)>& open_document,
+    const std::function<void(QWidget& window)>& start_without_file)
 {
     // --help and --version answer at once: no log, no display.
     QStringList raw_arguments;
@@ -131,6 +132,10 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
         // opens.
         when_first_exposed(*window, [&window, &open_document, file = command.file] {
             run_operation([&] { open_document(*window, file); });
+        });
+    } else if (command.file.isEmpty() && start_without_file) {
+        when_first_exposed(*window, [&window, &start_without_file] {
+            run_operation([&] { start_without_file(*window); });
         });
     }
     return app.exec();

@@ -23,9 +23,10 @@ public:
 // Start-up and entry: the command line's --help and --version, base folder, debug log,
 // manual record, crash hook, application object, main window (made by `make_window`),
 // event loop. A FILE on the command line is handed to `open_document` once the window is
-// shown; whatever that throws goes to the crash hook and the window stays. Returns the exit
-// status.
+// shown; without one, `start_without_file` runs then. Whatever they throw goes to the crash
+// hook and the window stays. Returns the exit status.
 int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidget>()>& make_window,
-    const std::function<void(QWidget& window, const QString& file)>& open_document = {});
+    const std::function<void(QWidget& window, const QString& file)>& open_document = {},
+    const std::function<void(QWidget& window)>& start_without_file = {});
 
 } // namespace quillery

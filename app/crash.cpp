@@ -18,6 +18,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/places.h"
+#include "app/status.h"
 
 namespace quillery {
 
@@ -156,7 +157,11 @@ void DebugLog::close()
 
 void DebugLog::write(const QString& level, const QString& message)
 {
-    write_raw(level + QStringLiteral(":root:") + message + QLatin1Char('\n'));
+    // One record, one line: the lines of a message are joined.
+    QString line = message;
+    line.remove(QLatin1Char('\r'));
+    line = line.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+    write_raw(level + QStringLiteral(":root:") + line + QLatin1Char('\n'));
 }
 
 void DebugLog::write_raw(const QString& text)
@@ -253,6 +258,30 @@ void report_current_exception()
     const qsizetype colon = last.indexOf(QStringLiteral(": "));
     handle_exception(
         colon < 0 ? last : last.left(colon), colon < 0 ? QString() : last.mid(colon + 2), trace);
+}
+
+void report_failed_operation(const QString& operation, int boxes_before)
+{
+    const QStringList trace = current_exception_trace();
+    QString reason = trace.isEmpty() ? QString() : trace.last();
+    try {
+        throw;
+    } catch (const Error& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    // A box of the operation's own has told the reviewer already, and written the record.
+    const bool told = failure_boxes_shown() != boxes_before;
+    if (!told)
+        DebugLog::write(QStringLiteral("ERROR"), failed_operation_line(operation, reason));
+    const QString last = trace.isEmpty() ? QString() : trace.last();
+    const qsizetype colon = last.indexOf(QStringLiteral(": "));
+    handle_exception(
+        colon < 0 ? last : last.left(colon), colon < 0 ? QString() : last.mid(colon + 2), trace);
+    if (!told)
+        show_failed_operation(operation, reason);
 }
 
 void install_crash_hook()

@@ -11,7 +11,8 @@ namespace quillery {
 inline constexpr char kTraceHeader[] = "Stack trace, innermost call last:\n";
 
 // "debug_log.txt", opened for appending in the place open_debug_log() chooses. Records are
-// "LEVEL:root:message", one per line in UTF-8, a trace following on the next lines.
+// "LEVEL:root:message", one per line in UTF-8 (write() joins the lines of a message with
+// blanks), a trace following on the next lines.
 class DebugLog {
 public:
     // Throws IoError when the file cannot be opened for appending.
@@ -42,6 +43,15 @@ void handle_exception(const QString& kind, const QString& value, const QStringLi
 // Call from inside a catch block: describes the exception in flight (kind, message and
 // the chain of calls at the point where it was thrown) and hands it to handle_exception.
 void report_current_exception();
+
+// Call from inside the catch block where an operation started (run_operation): the failure
+// in flight is written to the debug log as ERROR "{operation} failed: {reason}", handed to the
+// crash hook (the "Unhandled crash" record and its trace follow the ERROR record), and shown
+// in the window (show_failed_operation). When a failure box has been shown since
+// failure_boxes_shown() was `boxes_before` (app/status.h), the operation told the reviewer
+// itself: only the crash hook's record is added. `operation` is the name of the command the
+// reviewer started, or empty for other work.
+void report_failed_operation(const QString& operation, int boxes_before);
 
 // The trace lines of the exception in flight, innermost call last, the last line being
 // "{kind}: {message}". Call from inside a catch block.

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/status.h"
+
 namespace quillery {
 
 QMessageBox* build_message_box(
@@ -92,6 +94,8 @@ void show_warning(Dialogs& d, QWidget* parent, const QString& title, const QStri
 
 void show_critical(Dialogs& d, QWidget* parent, const QString& title, const QString& text)
 {
+    // Every critical box tells of a failure: it is in the debug log too.
+    failure_box_shown(title, text);
     standard_box(d, parent, QMessageBox::Critical, title, text);
 }
 

@@ -50,7 +50,8 @@ public:
     virtual QString password(QWidget* parent, const QString& title, const QString& label);
 };
 
-// The standard boxes, each with a single OK button.
+// The standard boxes, each with a single OK button. A critical box tells of a failure: its
+// title and text are written to the debug log as an ERROR record (failure_box_shown).
 void show_warning(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);
 void show_critical(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);
 void show_information(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);

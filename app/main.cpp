@@ -8,5 +8,7 @@ int main(int argc, char** argv)
         // As "Open PDF" does with the file the user chose.
         [](QWidget& window, const QString& file) {
             static_cast<quillery::PDFViewer&>(window).load_pdf(file);
-        });
+        },
+        // The last project folder comes back.
+        [](QWidget& window) { static_cast<quillery::PDFViewer&>(window).open_last_project(); });
 }

@@ -2,25 +2,33 @@
 // Where an operation starts. Qt does not support an exception leaving a slot or an event
 // handler, so every place where Qt calls into the program (a connection of a button, menu
 // entry, list row, dialog, timer or scroll bar, a mouse, wheel or key handler, an event
-// filter) runs its work through run_operation: a failure ends there and goes to the crash
-// hook. Widget-free; every folder may include it.
+// filter) runs its work through run_operation: a failure ends there, goes to the debug log
+// and the crash hook, and is shown in the window. Widget-free; every folder may include it.
 
 #include <utility>
 
+#include <QString>
+
 #include "app/crash.h"
+#include "app/status.h"
 
 namespace quillery {
 
-// Runs `operation`. Whatever it throws is caught here and handed to the crash hook, which
-// writes "CRITICAL:root:Unhandled crash" and the trace of where it was thrown; the caller
-// (and so Qt's event loop) carries on. Returns false when the operation failed.
-template <typename Operation> bool run_operation(Operation&& operation) noexcept
+// Runs `operation`. Whatever it throws is caught here: an ERROR record with its reason,
+// then "CRITICAL:root:Unhandled crash" and the trace of where it was thrown go to the debug
+// log, and the window shows the failure — a box naming `name`, the command the reviewer
+// started, or a passing note in the status bar for other work (no name) — unless the
+// operation has shown a box of its own about it. The caller (and so Qt's event loop)
+// carries on. Returns false when the operation failed.
+template <typename Operation>
+bool run_operation(Operation&& operation, const QString& name = QString()) noexcept
 {
+    const int boxes_before = failure_boxes_shown();
     try {
         std::forward<Operation>(operation)();
         return true;
     } catch (...) {
-        report_current_exception();
+        report_failed_operation(name, boxes_before);
         return false;
     }
 }
@@ -30,6 +38,13 @@ template <typename Operation> bool run_operation(Operation&& operation) noexcept
 template <typename Operation> auto operation_slot(Operation operation)
 {
     return [operation = std::move(operation)] { run_operation(operation); };
+}
+
+// The same for a command the reviewer starts by its name (a toolbar button, a menu entry):
+// its failure is shown in a box that names it.
+template <typename Operation> auto operation_slot(const QString& name, Operation operation)
+{
+    return [name, operation = std::move(operation)] { run_operation(operation, name); };
 }
 
 } // namespace quillery

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/operation.h"
+#include "app/status.h"
 #include "app/toolbar_overflow.h"
 #include "pdf/document.h"
 #include "pdf/search.h"
@@ -43,25 +45,52 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
     page_view = new PageView(this, scroll_area, page_layout, page_list);
     page_view->setObjectName(QStringLiteral("page_view"));
     update_notes_list_ui();
+    show_status_lines();
 }
 
-PDFViewer::~PDFViewer() = default;
+PDFViewer::~PDFViewer()
+{
+    remove_status_display(this);
+}
+
+void PDFViewer::show_status_lines()
+{
+    StatusDisplay display;
+    display.note = [this](const QString& message, StatusKind kind) {
+        statusBar()->showMessage(message, kind == StatusKind::Failure ? 15000 : 5000);
+    };
+    display.failed_operation = [this](const QString& operation, const QString& reason) {
+        // Not show_critical: the failure is in the debug log already.
+        MessageBoxContent box;
+        box.icon = QMessageBox::Critical;
+        box.title = operation;
+        box.text = QStringLiteral("\"%1\" could not be completed:\n%2").arg(operation, reason);
+        box.buttons = { MessageButton { QMessageBox::Ok } };
+        dialogs().message(this, box);
+    };
+    add_status_display(this, std::move(display));
+}
 
 void PDFViewer::setup_menus()
 {
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
-    connect(actions->addAction(QStringLiteral("Start Project")), &QAction::triggered, this,
-        operation_slot([this] { open_project_setup(); }));
-    connect(actions->addAction(QStringLiteral("Generate Client Report")), &QAction::triggered, this,
-        operation_slot([this] { generate_customer_report(); }));
-    connect(actions->addAction(QStringLiteral("Export PDF with comment dots")), &QAction::triggered,
-        this, operation_slot([this] { export_marked_pdf(); }));
-    connect(actions->addAction(QStringLiteral("Export Resolution Sheet")), &QAction::triggered,
-        this, operation_slot([this] { export_resolution_sheet(); }));
+    // Each entry is a command of its own: a failure is shown in a box that names it.
+    const auto add_entry = [this](QMenu* menu, const QString& text, auto operation) {
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, operation_slot(text, std::move(operation)));
+        return action;
+    };
+    add_entry(actions, QStringLiteral("Start Project"), [this] { open_project_setup(); });
+    init_recent_projects(actions);
+    add_entry(
+        actions, QStringLiteral("Generate Client Report"), [this] { generate_customer_report(); });
+    add_entry(
+        actions, QStringLiteral("Export PDF with comment dots"), [this] { export_marked_pdf(); });
+    add_entry(
+        actions, QStringLiteral("Export Resolution Sheet"), [this] { export_resolution_sheet(); });
     actions->addSeparator();
-    connect(actions->addAction(QStringLiteral("Close")), &QAction::triggered, this,
-        operation_slot([this] { close(); }));
+    add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 
     // Filled by init_overview once the panel and the find bar exist.
     menu_beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
@@ -69,8 +98,7 @@ void PDFViewer::setup_menus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
-    connect(help->addAction(QStringLiteral("User Manual")), &QAction::triggered, this,
-        operation_slot([this] { show_help(); }));
+    add_entry(help, QStringLiteral("User Manual"), [this] { show_help(); });
 }
 
 void PDFViewer::init_ui()
@@ -135,7 +163,8 @@ void PDFViewer::init_ui()
         button->setToolTip(QString::fromUtf8(d.tip));
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
-        connect(button, &QPushButton::clicked, this, operation_slot(d.op));
+        connect(
+            button, &QPushButton::clicked, this, operation_slot(QString::fromUtf8(d.text), d.op));
         row->addWidget(button);
         ToolbarOverflow::Entry entry { button, nullptr, 0 };
         if (d.gap_after) {
@@ -200,8 +229,8 @@ void PDFViewer::init_ui()
 
     connect(page_list, &QListWidget::currentRowChanged, this,
         [this](int row) { run_operation([&] { jump_to_page(row); }); });
-    connect(
-        btn_new_note, &QPushButton::clicked, this, operation_slot([this] { create_new_note(); }));
+    connect(btn_new_note, &QPushButton::clicked, this,
+        operation_slot(btn_new_note->text(), [this] { create_new_note(); }));
     connect(notes_list, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { run_operation([&] { open_existing_note(item); }); });
 

@@ -149,6 +149,14 @@ public:
     // ---- project -------------------------------------------------------------------
     void open_project_setup();
     void load_pdf_from_list(const QString& file_path);
+    // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
+    // its setup has been accepted — its record read, its notes loaded — without the dialog
+    // and writing nothing. A folder that is gone is said in the status bar and changes
+    // nothing; false then.
+    bool open_recent_project(const QString& folder);
+    // At start: the last project folder comes back (open_recent_project), unless there is
+    // none or it is gone.
+    void open_last_project();
 
     // ---- notepad -------------------------------------------------------------------
     void load_project_notes();
@@ -225,6 +233,9 @@ private:
     // ---- application shell ---------------------------------------------------------
     void setup_menus();
     void init_ui();
+    // Status lines and failed operations are shown in this window (app/status.h) while it
+    // lives; called once by the constructor.
+    void show_status_lines();
 
     // ---- page view -----------------------------------------------------------------
     void render_all_pages();
@@ -266,8 +277,16 @@ private:
     // the ids a new point must not take. Does not throw.
     Json stored_page_entry(int page_index) const;
 
+    // ---- project -------------------------------------------------------------------
+    // "Recent Projects" under "Start Project" in `menu`, filled afresh each time it opens.
+    void init_recent_projects(QMenu* menu);
+    // `folder` becomes the most recent project folder (project/recent_projects.h).
+    void remember_project(const QString& folder);
+
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
+    // A save of the notes file failed: the status line and the red bar say why.
+    void notes_not_saved(const QString& error);
 
     // ---- reports and exports -------------------------------------------------------
     void generate_pdf_report(const QString& output_filename);

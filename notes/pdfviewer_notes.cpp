@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+#include <QScrollArea>
 
 #include "app/dialogs.h"
 #include "app/errors.h"
@@ -19,6 +20,7 @@
 #include "notes/note_titles.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
+#include "review/save_failure_bar.h"
 
 namespace quillery {
 
@@ -56,7 +58,8 @@ void PDFViewer::load_project_notes()
         try {
             notes_db = read_notes_file(path);
         } catch (const Error& e) {
-            status_line(QStringLiteral("Fout bij laden notities: ") + e.message());
+            status_line(
+                QStringLiteral("Fout bij laden notities: ") + e.message(), StatusKind::Failure);
             notes_db = Json::array();
             // Still unread: the next write must not replace the file unseen.
             notes_loaded_for_project = false;
@@ -94,11 +97,11 @@ void PDFViewer::save_project_notes()
                 const QString aside = keep_aside(path);
                 status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
             } catch (const IoError& e) {
-                status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+                notes_not_saved(e.message());
                 return false;
             }
         } catch (const IoError& e) {
-            status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+            notes_not_saved(e.message());
             return false;
         }
         return true;
@@ -131,8 +134,17 @@ void PDFViewer::save_project_notes()
         notes_loaded_for_project = true;
         notes_made_without_project = false; // they are in the project's file now
     } catch (const IoError& e) {
-        status_line(QStringLiteral("Fout bij opslaan notities: ") + e.message());
+        notes_not_saved(e.message());
+        return;
     }
+    if (SaveFailureBar* bar = SaveFailureBar::find(scroll_area))
+        bar->clear_failure(SaveFailureBar::Stored::Notes);
+}
+
+void PDFViewer::notes_not_saved(const QString& error)
+{
+    status_line(QStringLiteral("Fout bij opslaan notities: ") + error, StatusKind::Failure);
+    SaveFailureBar::over(scroll_area)->show_failure(error, SaveFailureBar::Stored::Notes);
 }
 
 void PDFViewer::create_new_note()

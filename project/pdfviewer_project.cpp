@@ -1,14 +1,21 @@
-// PDFViewer's project operations: "Start Project" and opening files from its list.
+// PDFViewer's project operations: "Start Project", opening files from its list, and the
+// recent project folders.
 
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 
 #include "app/dialogs.h"
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/operation.h"
 #include "app/pdfviewer.h"
 #include "app/status.h"
 #include "project/project_files.h"
 #include "project/project_setup_dialog.h"
+#include "project/recent_projects.h"
 
 namespace quillery {
 
@@ -25,7 +32,8 @@ namespace {
         try {
             return read_project_record(path);
         } catch (const Error& e) {
-            status_line(QStringLiteral("Fault during loading config: ") + e.message());
+            status_line(
+                QStringLiteral("Fault during loading config: ") + e.message(), StatusKind::Failure);
             return ProjectInfo();
         }
     }
@@ -43,6 +51,7 @@ void PDFViewer::open_project_setup()
         notes_loaded_for_project = false;
         project_info = first_project_record(folder);
         file_guard.remember(join_path(folder, kProjectConfigName));
+        remember_project(folder);
     }
 
     ProjectSetupDialog dialog(this, file_guard, project_path, project_info);
@@ -52,6 +61,7 @@ void PDFViewer::open_project_setup()
     if (dialog.project_path != project_path) {
         project_path = dialog.project_path;
         notes_loaded_for_project = false; // the notes in memory are not this folder's
+        remember_project(project_path);
     }
     project_info = dialog.get_data();
     const QString record_path = join_path(project_path, kProjectConfigName);
@@ -68,6 +78,62 @@ void PDFViewer::open_project_setup()
     }
     dialog.save_spec_status();
     load_project_notes();
+}
+
+bool PDFViewer::open_recent_project(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        status_line(QStringLiteral("Project folder not found: ") + folder, StatusKind::Failure);
+        return false;
+    }
+    if (QFileInfo(folder) == QFileInfo(project_path))
+        return true;
+    project_path = folder;
+    notes_loaded_for_project = false;
+    project_info = first_project_record(folder);
+    file_guard.remember(join_path(folder, kProjectConfigName));
+    load_project_notes();
+    remember_project(folder);
+    status_line(QStringLiteral("Project folder: ") + folder);
+    return true;
+}
+
+void PDFViewer::open_last_project()
+{
+    const QStringList recent = read_recent_projects(recent_projects_file());
+    if (!recent.isEmpty())
+        open_recent_project(recent.first());
+}
+
+void PDFViewer::init_recent_projects(QMenu* menu)
+{
+    QMenu* recent = menu->addMenu(QStringLiteral("Recent Projects"));
+    recent->setObjectName(QStringLiteral("menu_recent_projects"));
+    // Filled as it opens: another window may have started a project meanwhile.
+    connect(recent, &QMenu::aboutToShow, this, operation_slot([this, recent] {
+        recent->clear();
+        const QStringList folders = existing_folders(read_recent_projects(recent_projects_file()));
+        for (const QString& folder : folders) {
+            QString text = QDir::toNativeSeparators(folder);
+            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            connect(recent->addAction(text), &QAction::triggered, this,
+                operation_slot(QStringLiteral("Recent Projects"),
+                    [this, folder] { open_recent_project(folder); }));
+        }
+        if (folders.isEmpty())
+            recent->addAction(QStringLiteral("No recent projects"))->setEnabled(false);
+    }));
+}
+
+void PDFViewer::remember_project(const QString& folder)
+{
+    const QString file = recent_projects_file();
+    try {
+        write_recent_projects(file, with_recent_project(read_recent_projects(file), folder));
+    } catch (const Error& e) {
+        status_line(QStringLiteral("Could not keep the list of recent projects: ") + e.message(),
+            StatusKind::Failure);
+    }
 }
 
 void PDFViewer::load_pdf_from_list(const QString& file_path)

@@ -1,6 +1,7 @@
 #include "project/project_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include "app/errors.h"
@@ -152,12 +153,27 @@ QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_
     return rows;
 }
 
-void write_ticks(const QString& folder, const QList<TickRow>& rows)
+QString write_ticks(const QString& folder, const QList<TickRow>& rows)
 {
     Json map = Json::object();
     for (const TickRow& row : rows)
         map[ustr(row.first)] = row.second;
-    write_json_file(join_path(folder, kSpecStatusName), map, JsonForm::Ascii);
+    const QString path = join_path(folder, kSpecStatusName);
+    // The ticks read from a damaged file were none: the reviewer's record is not replaced
+    // unseen.
+    QString aside;
+    if (QFileInfo(path).isFile()) {
+        bool damaged = false;
+        try {
+            damaged = !read_json_file(path).is_object();
+        } catch (const Error&) {
+            damaged = true;
+        }
+        if (damaged)
+            aside = keep_aside(path);
+    }
+    write_json_file(path, map, JsonForm::Ascii);
+    return aside;
 }
 
 QStringList list_spec_files(const QString& folder)

@@ -55,9 +55,12 @@ bool tick_value_is_set(const Json& value);
 QHash<QString, bool> read_ticks(const QString& folder);
 
 // Replaces ".spec_status.json" in `folder` by one member per listed row, in list order
-// (ASCII form, "{}" for no rows). Throws IoError.
+// (ASCII form, "{}" for no rows). A stored file that cannot be read as a ticks file (not
+// readable, not UTF-8 JSON, or not an object) is first kept aside (keep_aside in
+// app/files.h): returns its new path, else "". Throws IoError; when the file cannot be kept
+// aside, nothing is written.
 using TickRow = QPair<QString, bool>;
-void write_ticks(const QString& folder, const QList<TickRow>& rows);
+QString write_ticks(const QString& folder, const QList<TickRow>& rows);
 
 // The ticks file's members in file order, read as read_ticks reads them. Does not throw.
 QList<TickRow> read_tick_rows(const QString& folder);

@@ -114,7 +114,7 @@ void ProjectSetupDialog::load_project_config(const QString& folder)
     if (specifications->toPlainText() != fields[4])
         specifications->setPlainText(fields[4]);
     if (fault)
-        status_line(QStringLiteral("Fault during loading config: ") + *fault);
+        status_line(QStringLiteral("Fault during loading config: ") + *fault, StatusKind::Failure);
 }
 
 void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
@@ -152,10 +152,13 @@ void ProjectSetupDialog::save_spec_status()
     if (file_guard_.changed_on_disk(path))
         rows = union_ticks(rows, read_tick_rows(project_path));
     try {
-        write_ticks(project_path, rows);
+        const QString aside = write_ticks(project_path, rows);
+        if (!aside.isEmpty())
+            status_line(QStringLiteral("Unreadable ticks file kept aside as %1").arg(aside));
         file_guard_.remember(path);
     } catch (const IoError& e) {
-        status_line(QStringLiteral("Fault during saving Status: ") + e.message());
+        status_line(
+            QStringLiteral("Fault during saving Status: ") + e.message(), StatusKind::Failure);
     }
 }
 

@@ -114,34 +114,46 @@ QList<CustomerResponse> response_list(const Json& comment_file)
     return list;
 }
 
-std::optional<Json> read_comment_file(const QString& path)
+std::optional<Json> read_comment_file(const QString& path, QString* reason)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw IoError(file_failure(QStringLiteral("Cannot read"), path, file.errorString()));
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError) {
+        if (reason)
+            *reason = file.errorString();
         return std::nullopt;
+    }
     try {
         // Read as the program reads its own comment files (a byte-order mark skipped, a
         // key given twice refused).
         return parse_comment_json(bytes);
-    } catch (const FormatError&) {
+    } catch (const FormatError& e) {
+        if (reason)
+            *reason = e.message();
         return std::nullopt;
     }
 }
 
 QList<ReportedFile> gather_customer_responses(const QString& project_folder,
-    const QString& review_folder, const QString& internal_ref, const FolderListing& listing)
+    const QString& review_folder, const QString& internal_ref, const FolderListing& listing,
+    QList<LeftOutFile>* left_out)
 {
     QList<ReportedFile> reported;
     for (const QString& spec : specification_files(listing(project_folder))) {
         const QString comment = find_comment_file(spec, internal_ref, listing(review_folder));
         if (comment.isEmpty())
             continue;
-        const std::optional<Json> content = read_comment_file(join_path(review_folder, comment));
-        if (!content)
+        QString reason;
+        const std::optional<Json> content
+            = read_comment_file(join_path(review_folder, comment), &reason);
+        if (!content) {
+            // Spec.pdf and Spec.docx take the same comment file: it is named once.
+            if (left_out && !left_out->contains(LeftOutFile { comment, reason }))
+                left_out->append(LeftOutFile { comment, reason });
             continue;
+        }
         QList<CustomerResponse> responses = response_list(*content);
         if (responses.isEmpty())
             continue;
@@ -160,12 +172,17 @@ ReportLayout customer_report_layout(const QString& project_name, const QList<Rep
     c.draw_wrapped(bold, 16, cm(2), QStringLiteral("Response to Specifications: ") + project_name,
         cm(1.5), cm(2));
     c.step(cm(1.5));
+    // A heading is never left alone at the foot of a page: it goes to the next page with the
+    // lines it heads (a document heading with its first point heading and that point's first
+    // line, a point heading with its first line).
     for (const ReportedFile& file : files) {
         c.break_below(cm(3));
+        c.keep_with_next({ cm(1), cm(0.5) }, cm(2));
         c.draw_wrapped(bold, 12, cm(2), QStringLiteral("Document: ") + file.name, cm(1), cm(3));
         c.step(cm(1));
         for (const CustomerResponse& response : file.responses) {
             c.break_below(cm(2));
+            c.keep_with_next({ cm(0.5) }, cm(2));
             c.draw_wrapped(bold, 10, cm(2.5), QStringLiteral("Punt %1:").arg(response.point_id),
                 cm(0.5), cm(2));
             c.step(cm(0.5));

@@ -63,17 +63,19 @@ QString find_comment_file(
 // "response" that is not text).
 QList<CustomerResponse> response_list(const Json& comment_file);
 
-// Reads a comment file: nullopt when its content cannot be read or is not UTF-8 JSON
-// (the file is then left out of the report). Throws IoError when it cannot be opened.
-std::optional<Json> read_comment_file(const QString& path);
+// Reads a comment file: nullopt when its content cannot be read or is not UTF-8 JSON (the
+// file is then left out of the report), and `reason`, when given, says why. Throws IoError
+// when it cannot be opened.
+std::optional<Json> read_comment_file(const QString& path, QString* reason = nullptr);
 
 // The reported specification files of the project, in natural name order. The review folder
-// is listed afresh for each specification file. Throws IoError (a folder that cannot be
+// is listed afresh for each specification file. A comment file whose content cannot be read
+// is left out, and added to `left_out` when given. Throws IoError (a folder that cannot be
 // listed, a comment file that cannot be opened) and FormatError (a comment file of the
 // wrong shape).
 QList<ReportedFile> gather_customer_responses(const QString& project_folder,
     const QString& review_folder, const QString& internal_ref,
-    const FolderListing& listing = list_folder);
+    const FolderListing& listing = list_folder, QList<LeftOutFile>* left_out = nullptr);
 
 ReportLayout customer_report_layout(const QString& project_name, const QList<ReportedFile>& files);
 QString customer_report_text(const QString& project_name, const QList<ReportedFile>& files);

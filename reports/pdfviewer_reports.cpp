@@ -61,7 +61,8 @@ void PDFViewer::generate_txt_report(const QString& output_filename)
             output_filename, reports::review_report_text(name, comments_db, project_info));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(QStringLiteral("TXT Generation Error: ") + exception_text(e));
+        status_line(
+            QStringLiteral("TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
     }
 }
 
@@ -81,11 +82,15 @@ void PDFViewer::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
     const QString txt_path = join_path(
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-        project_path, review_folder, project_info.value(kInternalRef));
+    // Comment files that cannot be read are left out of the report and named in its box.
+    QList<reports::LeftOutFile> left_out;
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
+        review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     generate_customer_txt_report(txt_path);
-    show_report_success_dialog(pdf_path, txt_path);
+    for (const reports::LeftOutFile& file : left_out)
+        status_line(reports::left_out_line(file), StatusKind::Failure);
+    show_ready_box(reports::report_ready_box(pdf_path, txt_path, left_out));
 }
 
 void PDFViewer::generate_customer_txt_report(const QString& output_filename)
@@ -100,7 +105,8 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e));
+        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e),
+            StatusKind::Failure);
     }
 }
 

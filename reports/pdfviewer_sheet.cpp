@@ -20,7 +20,8 @@ namespace quillery {
 namespace {
 
     // The ready box of the sheet: as the report-ready box, with the workbook and the CSV.
-    reports::ReportReadyBox sheet_ready_box(const QString& xlsx_path, const QString& csv_path)
+    reports::ReportReadyBox sheet_ready_box(const QString& xlsx_path, const QString& csv_path,
+        const QList<reports::LeftOutFile>& left_out)
     {
         reports::ReportReadyBox box;
         box.spec.icon = QMessageBox::Information;
@@ -35,6 +36,7 @@ namespace {
             { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole },
         };
         box.targets = { xlsx_path, csv_path, QString() };
+        reports::name_left_out(box, left_out);
         return box;
     }
 
@@ -50,14 +52,15 @@ void PDFViewer::export_resolution_sheet()
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
+    QList<reports::LeftOutFile> left_out;
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_folders(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(
-            project_path, review_folder, project_info.value(kInternalRef));
+        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_path,
+            review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
         reports::write_sheet_xlsx(xlsx_path, rows);
         save_file_whole(csv_path, reports::sheet_csv(rows));
     } catch (const Error& e) {
@@ -66,8 +69,10 @@ void PDFViewer::export_resolution_sheet()
         return;
     }
     status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
+    for (const reports::LeftOutFile& file : left_out)
+        status_line(reports::left_out_line(file), StatusKind::Failure);
 
-    show_ready_box(sheet_ready_box(xlsx_path, csv_path));
+    show_ready_box(sheet_ready_box(xlsx_path, csv_path, left_out));
 }
 
 } // namespace quillery

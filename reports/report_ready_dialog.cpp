@@ -4,7 +4,8 @@
 
 namespace quillery::reports {
 
-ReportReadyBox report_ready_box(const QString& report_path, const QString& txt_path)
+ReportReadyBox report_ready_box(
+    const QString& report_path, const QString& txt_path, const QList<LeftOutFile>& left_out)
 {
     ReportReadyBox box;
     QString details = QStringLiteral("PDF: ") + file_name_of(report_path);
@@ -25,7 +26,18 @@ ReportReadyBox report_ready_box(const QString& report_path, const QString& txt_p
     box.spec.buttons.append(
         MessageButton { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole });
     box.targets << QString();
+    name_left_out(box, left_out);
     return box;
+}
+
+void name_left_out(ReportReadyBox& box, const QList<LeftOutFile>& left_out)
+{
+    if (left_out.isEmpty())
+        return;
+    box.spec.icon = QMessageBox::Warning;
+    box.spec.text += QLatin1Char('\n');
+    for (const LeftOutFile& file : left_out)
+        box.spec.text += QLatin1Char('\n') + left_out_line(file);
 }
 
 } // namespace quillery::reports

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/dialogs.h"
+#include "reports/reports_logic.h"
 
 namespace quillery::reports {
 
@@ -13,7 +14,12 @@ struct ReportReadyBox {
     QStringList targets; // per button of spec.buttons: the file it opens, or empty
 };
 
-// "Open PDF", "Open TXT" (only with a text path) and "Close", in this order.
-ReportReadyBox report_ready_box(const QString& report_path, const QString& txt_path);
+// "Open PDF", "Open TXT" (only with a text path) and "Close", in this order. Files the report
+// left out are named under the report's files, one "Left out: {file}: {reason}" line each,
+// and the box is then a warning.
+ReportReadyBox report_ready_box(
+    const QString& report_path, const QString& txt_path, const QList<LeftOutFile>& left_out = {});
+// Adds the lines of the files a report left out to a ready box's text.
+void name_left_out(ReportReadyBox& box, const QList<LeftOutFile>& left_out);
 
 } // namespace quillery::reports

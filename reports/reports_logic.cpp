@@ -24,6 +24,11 @@ LayoutCursor::LayoutCursor(TextWidth measure)
 {
 }
 
+QString left_out_line(const LeftOutFile& file)
+{
+    return QStringLiteral("Left out: %1: %2").arg(file.name, file.reason);
+}
+
 double right_margin_x()
 {
     return fitz::kA4Width - cm(2);
@@ -114,6 +119,18 @@ void LayoutCursor::draw_wrapped(const QString& font, double size, double x, cons
 void LayoutCursor::break_below(double threshold)
 {
     if (y_ < threshold) {
+        pages_.append(ReportPage {});
+        y_ = kTopLine;
+    }
+}
+
+void LayoutCursor::keep_with_next(std::initializer_list<double> steps, double threshold)
+{
+    // The same differences as the steps down to that line give.
+    double y = y_;
+    for (const double points : steps)
+        y -= points;
+    if (y < threshold) {
         pages_.append(ReportPage {});
         y_ = kTopLine;
     }

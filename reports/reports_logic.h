@@ -4,6 +4,7 @@
 // report's path, and the handing of a finished file to the desktop's viewer.
 
 #include <functional>
+#include <initializer_list>
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,15 @@ struct DrawnLine {
     QString text;
     bool operator==(const DrawnLine&) const = default;
 };
+
+// A file that a report left out because it could not be read: its name and why. The
+// report's ready box names it ("Left out: {name}: {reason}").
+struct LeftOutFile {
+    QString name;
+    QString reason;
+    bool operator==(const LeftOutFile&) const = default;
+};
+QString left_out_line(const LeftOutFile& file);
 
 using ReportPage = QList<DrawnLine>;
 using ReportLayout = QList<ReportPage>; // A4 portrait pages, in order; never empty
@@ -59,6 +69,9 @@ public:
     void step(double points) { y_ -= points; }
     // When y lies below `threshold`, a new page begins and y becomes 27.7 cm.
     void break_below(double threshold);
+    // Keeps a heading with the line that follows it after the `steps` down: when that line
+    // would fail its page-break test at `threshold`, the new page begins before the heading.
+    void keep_with_next(std::initializer_list<double> steps, double threshold);
     void draw(const QString& font, double size, double x, const QString& text);
     // Draws one row at the current y: `text` wrapped at the right margin (wrap_text), each
     // continuation line at the same x, `step` lower, after the page-break test below

@@ -86,11 +86,11 @@ namespace {
 } // namespace
 
 QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& review_folder,
-    const QString& internal_ref, const FolderListing& listing)
+    const QString& internal_ref, const FolderListing& listing, QList<LeftOutFile>* left_out)
 {
     QList<SheetRow> rows;
     for (const ReportedFile& file :
-        gather_customer_responses(project_folder, review_folder, internal_ref, listing)) {
+        gather_customer_responses(project_folder, review_folder, internal_ref, listing, left_out)) {
         // The same comment file again, for what the report leaves out of its responses: the
         // page and the anchor of each point.
         const QString comment = find_comment_file(file.name, internal_ref, listing(review_folder));

@@ -32,10 +32,12 @@ QString sheet_file_name(const QString& project_name, const QString& extension);
 
 // The rows of the project, from the customer report's gathering: its files, order and
 // responses. A point whose record lacks its clause anchor gets one worked out from the
-// specification file in the project folder (empty when that cannot be opened). Throws what
-// gather_customer_responses throws.
+// specification file in the project folder (empty when that cannot be opened). The comment
+// files left out, as gather_customer_responses leaves them out, are added to `left_out`
+// when given. Throws what gather_customer_responses throws.
 QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& review_folder,
-    const QString& internal_ref, const FolderListing& listing = list_folder);
+    const QString& internal_ref, const FolderListing& listing = list_folder,
+    QList<LeftOutFile>* left_out = nullptr);
 
 // One CSV field: a leading "=", "+", "-", "@", tab or carriage return gets an apostrophe
 // before it; a field with a comma, quote or line break is quoted, its quotes doubled.

@@ -67,7 +67,8 @@ QString PDFViewer::get_save_directory_and_name(const QString& extension)
     const SaveName name = save_directory_and_name(
         doc->path(), project_path, project_info.value(kInternalRef), extension);
     if (!name.error.isEmpty())
-        status_line(QStringLiteral("Could not create the directory: ") + name.error);
+        status_line(
+            QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
     return name.path;
 }
 
@@ -84,7 +85,7 @@ void PDFViewer::auto_save_comments()
         file_guard.remember(path);
         stored_points = comments_db;
     } catch (const Error& e) {
-        status_line(QStringLiteral("Auto-save failed: ") + e.message());
+        status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
         SaveFailureBar::over(scroll_area)->show_failure(e.message());
         return;
     }
@@ -313,7 +314,8 @@ void PDFViewer::after_document_opened()
             kept = aside;
     } catch (const Error& e) {
         status_line(
-            QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message());
+            QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message(),
+            StatusKind::Failure);
     }
     show_loading_error(*this, error, kept);
 }

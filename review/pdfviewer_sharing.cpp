@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/crash.h"
 #include "app/dialogs.h"
 #include "app/errors.h"
 #include "app/files.h"
@@ -71,11 +70,6 @@ namespace {
         return ids.join(QStringLiteral(", "));
     }
 
-    void log_error(const QString& message)
-    {
-        DebugLog::write(QStringLiteral("ERROR"), message);
-    }
-
 } // namespace
 
 void PDFViewer::init_sharing()
@@ -130,7 +124,8 @@ void PDFViewer::lock_document(bool report)
         // and the next write tries again.
         if (report)
             status_line(QStringLiteral("Could not lock \"%1\": %2")
-                            .arg(lock_path_for(name.path), document_lock->error()));
+                            .arg(lock_path_for(name.path), document_lock->error()),
+                StatusKind::Failure);
         document_lock.reset();
         break;
     }
@@ -256,8 +251,9 @@ void PDFViewer::keep_unstored_points()
         }
     }
     if (unchanged) {
-        status_line(QStringLiteral("Points not stored, kept in %1: %2")
-                        .arg(kept_points_copy, ids_of(kept)));
+        status_line(
+            QStringLiteral("Points not stored, kept in %1: %2").arg(kept_points_copy, ids_of(kept)),
+            StatusKind::Failure);
         return;
     }
     try {
@@ -267,9 +263,10 @@ void PDFViewer::keep_unstored_points()
         write_comment_file(kept_points_copy, kept);
     } catch (const Error& e) {
         const QString copy = std::exchange(kept_points_copy, QString());
-        log_error(QStringLiteral("The comment file %1 was not written (%2 took the document "
-                                 "over), nor could the points not stored be kept in %3: %4")
-                      .arg(file, taken_by, copy, e.message()));
+        status_line(QStringLiteral("The comment file %1 was not written (%2 took the document "
+                                   "over), nor could the points not stored be kept in %3: %4")
+                        .arg(file, taken_by, copy, e.message()),
+            StatusKind::Failure);
         SaveFailureBar::over(scroll_area)
             ->show_failure(QStringLiteral("the document was taken over, and the points not "
                                           "stored could not be kept aside: ")
@@ -283,11 +280,10 @@ void PDFViewer::keep_unstored_points()
                     .arg(taken_by, file_name_of(file), listed(kept), e.message()));
         return;
     }
-    status_line(
-        QStringLiteral("Points not stored, kept in %1: %2").arg(kept_points_copy, ids_of(kept)));
-    log_error(QStringLiteral("The comment file %1 was not written: %2 took the document over. "
-                             "The points not stored (%3) are kept in %4")
-                  .arg(file, taken_by, ids_of(kept), kept_points_copy));
+    status_line(QStringLiteral("Points not stored, kept in %1: %2 (the comment file %3 was not "
+                               "written: %4 took the document over)")
+                    .arg(kept_points_copy, ids_of(kept), file, taken_by),
+        StatusKind::Failure);
     if (first)
         show_warning(dialogs(), this, QStringLiteral("Points not stored"),
             QStringLiteral("%1 has taken this document over: this window can no longer write "
@@ -378,11 +374,10 @@ void PDFViewer::reload_followed_file()
     if (!error.isEmpty()) {
         // Said once for this version of the file.
         file_guard.remember(file);
-        status_line(QStringLiteral("The comment file changed on disk but could not be read; "
-                                   "the points shown are those read before: ")
-            + error);
-        log_error(QStringLiteral("The comment file %1 changed on disk but could not be read: %2")
-                      .arg(file, error));
+        status_line(QStringLiteral("The comment file %1 changed on disk but could not be read; "
+                                   "the points shown are those read before: %2")
+                        .arg(file, error),
+            StatusKind::Failure);
         return;
     }
     comment_file_guard->loaded(file);

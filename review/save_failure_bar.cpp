@@ -25,16 +25,29 @@ SaveFailureBar::SaveFailureBar(QWidget* parent)
     hide();
 }
 
-void SaveFailureBar::show_failure(const QString& error)
+void SaveFailureBar::show_failure(const QString& error, Stored what)
 {
-    setText(QStringLiteral("Points are NOT being saved: ") + error);
-    show();
+    if (what == Stored::Points)
+        points_ = QStringLiteral("Points are NOT being saved: ") + error;
+    else
+        notes_ = QStringLiteral("Fout bij opslaan notities: ") + error;
+    show_lines();
 }
 
-void SaveFailureBar::clear_failure()
+void SaveFailureBar::clear_failure(Stored what)
 {
-    hide();
-    clear();
+    (what == Stored::Points ? points_ : notes_).clear();
+    show_lines();
+}
+
+void SaveFailureBar::show_lines()
+{
+    QStringList lines;
+    for (const QString* line : { &points_, &notes_ })
+        if (!line->isEmpty())
+            lines << *line;
+    setText(lines.join(QLatin1Char('\n')));
+    setVisible(!lines.isEmpty());
 }
 
 QMargins SaveFailureBar::around_text() const

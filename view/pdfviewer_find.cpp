@@ -119,7 +119,7 @@ void PDFViewer::search_finished(quint64 generation, const QString& error)
     search_results_->set_finished();
     text_search_.reset();
     if (!error.isEmpty())
-        status_line(QStringLiteral("Search failed: ") + error);
+        status_line(QStringLiteral("Search failed: ") + error, StatusKind::Failure);
     find_bar->count_label()->setText(search_results_->count_text());
 }
 

@@ -73,7 +73,8 @@ pdf+="trailer"$'\n'"<< /Size 5 /Root 1 0 R >>"$'\n'"startxref"$'\n'"$xref"$'\n'"
 printf '%s' "$pdf" >"$work/docs/blue page.pdf"
 chown -R nobody:nogroup "$work/home" "$work/state" "$work/runtime" "$work/docs" "$work/portable"
 
-nobody_env=(HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime")
+nobody_env=(HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/home/.config"
+  XDG_RUNTIME_DIR="$work/runtime")
 drop=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 # On the X server of the test: no offscreen platform, no X authority file of root's.
 as_nobody=(env -u QT_QPA_PLATFORM -u XAUTHORITY -u SESSION_MANAGER "${nobody_env[@]}" "${drop[@]}")

@@ -1,11 +1,13 @@
-// A failing operation ends where it started: the crash hook records it there and the event
-// loop goes on. The test runs under a plain QApplication, whose event delivery would let a
-// failure escaping a slot or handler through Qt (and out of the loop).
+// A failing operation ends where it started: the crash hook records it there, the window
+// shows it, and the event loop goes on. Status lines reach the status bar and the log. The test
+// runs under a plain QApplication, whose event delivery would let a failure escaping a slot or
+// handler through Qt (and out of the loop).
 
 #include <QtTest>
 
 #include <QMenu>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "app/crash.h"
 #include "app/errors.h"
@@ -53,6 +55,75 @@ private slots:
         QVERIFY(log.contains("CRITICAL:root:Unhandled crash\nStack trace, innermost call last:\n"));
         QCOMPARE(log.trimmed().split('\n').last(),
             QStringLiteral("quillery::IoError: the disk is gone"));
+    }
+
+    void failure_is_shown_once_data()
+    {
+        QTest::addColumn<QString>("name"); // of the command the reviewer started
+        QTest::addColumn<bool>("own_box"); // the operation tells of it itself
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("a command")
+            << "Do It" << false << "ERROR:root:Do It failed: the disk is gone"
+            << "\"Do It\" could not be completed:\nthe disk is gone"
+            << "";
+        QTest::newRow("a command with a box of its own")
+            << "Do It" << true << "ERROR:root:Own box: told here"
+            << "told here"
+            << "";
+        QTest::newRow("other work")
+            << "" << false << "ERROR:root:An operation failed: the disk is gone"
+            << ""
+            << "An operation failed: the disk is gone";
+    }
+    void failure_is_shown_once()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own_box);
+        QFETCH(QString, record);
+        QFETCH(QString, box);
+        QFETCH(QString, note);
+        Viewer v = make_viewer();
+        v.dialogs->message_answers = { 0 };
+        const qsizetype start = log_text().size();
+        run_operation(
+            [&] {
+                if (own_box)
+                    show_critical(v->dialogs(), v.window.get(), "Own box", "told here");
+                throw IoError(QStringLiteral("the disk is gone"));
+            },
+            name);
+        // One record with the reason, then the crash hook's record and trace.
+        const QString log = log_text().mid(start);
+        QVERIFY2(log.startsWith(record + "\nCRITICAL:root:Unhandled crash\n"), qPrintable(log));
+        QCOMPARE(log.count(":root:"), 2);
+        QCOMPARE(v.dialogs->messages.size(), box.isEmpty() ? 0 : 1);
+        if (!box.isEmpty()) {
+            QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
+            QCOMPARE(v.dialogs->messages[0].text, box);
+        }
+        QCOMPARE(v->statusBar()->currentMessage(), note);
+    }
+
+    void status_lines_reach_the_status_bar_and_the_log_data()
+    {
+        QTest::addColumn<bool>("failure");
+        QTest::addColumn<QString>("level");
+        QTest::newRow("a note") << false << "INFO";
+        QTest::newRow("a failure") << true << "ERROR";
+    }
+    void status_lines_reach_the_status_bar_and_the_log()
+    {
+        QFETCH(bool, failure);
+        QFETCH(QString, level);
+        Viewer v = make_viewer();
+        StatusCapture output;
+        status_line("Saved as\n/tmp/x", failure ? StatusKind::Failure : StatusKind::Note);
+        QCOMPARE(output.lines, QStringList { "Saved as\n/tmp/x" });
+        QCOMPARE(v->statusBar()->currentMessage(), QStringLiteral("Saved as\n/tmp/x"));
+        // One record, one line.
+        QVERIFY2(log_text().endsWith(level + ":root:Saved as /tmp/x\n"), qPrintable(log_text()));
     }
 
     void failing_operation_from_the_event_loop_data()

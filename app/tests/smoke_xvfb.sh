@@ -8,6 +8,11 @@ base="$(dirname "$exe")"
 log="$base/debug_log.txt"
 title="Quillery --- version E 2.04     by Yxler"
 
+# The user's own configuration (the recent project folders) is not read.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME="$config"
+
 count_records() { grep -c -E '^(INFO:root:Manual found at: |ERROR:root:Manual NOT found at: )' "$log" 2>/dev/null || true; }
 before=$(count_records)
 

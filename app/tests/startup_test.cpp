@@ -35,6 +35,9 @@ class StartupTest : public QObject {
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Not the user's own configuration: no recent project comes back.
+        static const QTemporaryDir config;
+        env.insert("XDG_CONFIG_HOME", config.path());
         if (!state.isEmpty())
             env.insert("XDG_STATE_HOME", state);
         return env;

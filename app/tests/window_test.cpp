@@ -146,7 +146,7 @@ private slots:
         for (QAction* a : menus[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
         QCOMPARE(entries,
-            (QStringList { "Start Project", "Generate Client Report",
+            (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
                 "Export PDF with comment dots", "Export Resolution Sheet", "|", "Close" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 1);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));

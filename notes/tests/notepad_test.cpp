@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTextEdit>
 
 #include "app/tests/support/testsupport.h"
@@ -186,6 +187,33 @@ private slots:
         w->save_project_notes();
         QVERIFY(status.lines.last().startsWith("Fout bij opslaan notities: "));
         QCOMPARE(w->notes().size(), size_t(1));
+    }
+
+    // A failed save of the notes reaches the window: the red bar and the status bar say why,
+    // until a save succeeds again.
+    void failed_save_is_shown_in_the_window()
+    {
+        const QString blocked = new_folder();
+        QVERIFY(QDir(blocked).mkdir("project_notes.json")); // the write cannot replace a folder
+        Viewer v = make_viewer();
+        choose_project_folder(v, blocked);
+        Json notes = Json::array({ new_note() });
+        notes[0]["content"] = "x";
+        v->set_notes_for_test(notes, true);
+        StatusCapture status;
+        v->save_project_notes();
+        QCOMPARE(status.lines.size(), 1);
+        const QString line = status.lines[0];
+        QVERIFY(line.startsWith("Fout bij opslaan notities: "));
+        auto* bar = v->findChild<QLabel*>("save_failure_bar");
+        QVERIFY(bar && !bar->isHidden());
+        QCOMPARE(bar->text(), line);
+        QCOMPARE(v->statusBar()->currentMessage(), line);
+
+        QVERIFY(QDir(blocked).rmdir("project_notes.json"));
+        v->save_project_notes();
+        QVERIFY(bar->isHidden());
+        QCOMPARE(read_notes_file(blocked + "/project_notes.json"), v->notes());
     }
 
     void notes_before_a_project_are_kept_data()

@@ -1,5 +1,6 @@
 // The project record and ticks files: exact bytes, the two ways of reading the record,
-// the ticks' truthiness, and the listing of specification files.
+// the ticks' truthiness, a damaged ticks file kept aside, the listing of specification
+// files, and the list of recent project folders.
 
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "project/project_files.h"
+#include "project/recent_projects.h"
 
 #include "app/tests/support/test_files.h"
 
@@ -154,6 +156,21 @@ private slots:
         QVERIFY(read_ticks(dir.path()).isEmpty());
     }
 
+    void damaged_ticks_file_is_kept_aside_data() { damaged_ticks_files_count_as_empty_data(); }
+    void damaged_ticks_file_is_kept_aside()
+    {
+        QFETCH(QByteArray, content);
+        QTemporaryDir dir;
+        put(dir.filePath(".spec_status.json"), content);
+        const QString aside = write_ticks(dir.path(), { { "a.pdf", true } });
+        QVERIFY(file_name_of(aside).startsWith(".spec_status.json.unreadable-"));
+        QCOMPARE(get(aside), content);
+        QCOMPARE(read_ticks(dir.path()).value("a.pdf"), true);
+        // A good file is written over as before.
+        QCOMPARE(write_ticks(dir.path(), { { "a.pdf", false } }), QString());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
     void ticks_written_in_ascii_from_the_list()
     {
         QTemporaryDir dir;
@@ -218,6 +235,67 @@ private slots:
             dir.filePath(kSpecStatusName), R"({"z.pdf": true, "a.pdf": 0, "m.pdf": "yes"})");
         QCOMPARE(read_tick_rows(dir.path()),
             (QList<TickRow> { { "z.pdf", true }, { "a.pdf", false }, { "m.pdf", true } }));
+    }
+
+    // ---- recent project folders -------------------------------------------------------
+
+    void recent_projects_kept_data()
+    {
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("the first") << QStringList {} << "/a" << QStringList { "/a" };
+        QTest::newRow("most recent first")
+            << QStringList { "/a", "/b" } << "/c" << QStringList { "/c", "/a", "/b" };
+        QTest::newRow("again: moves to the front")
+            << QStringList { "/a", "/b", "/c" } << "/b" << QStringList { "/b", "/a", "/c" };
+        QTest::newRow("five kept") << QStringList { "/1", "/2", "/3", "/4", "/5" } << "/6"
+                                   << QStringList { "/6", "/1", "/2", "/3", "/4" };
+        QTest::newRow("the same folder written otherwise")
+            << QStringList { "/x/a", "/b" } << "/x/./a/" << QStringList { "/x/a", "/b" };
+    }
+    void recent_projects_kept()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(QString, opened);
+        QFETCH(QStringList, kept);
+        QCOMPARE(with_recent_project(earlier, opened), kept);
+    }
+
+    void recent_projects_read_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("read");
+        QTest::newRow("damaged") << QByteArray("[\"/a\",") << QStringList {};
+        QTest::newRow("not a list") << QByteArray("{\"/a\": 1}") << QStringList {};
+        QTest::newRow("texts only")
+            << QByteArray(R"(["/a", 1, "", null, "/b"])") << QStringList { "/a", "/b" };
+        QTest::newRow("no more than five") << QByteArray(R"(["/1", "/2", "/3", "/4", "/5", "/6"])")
+                                           << QStringList { "/1", "/2", "/3", "/4", "/5" };
+    }
+    void recent_projects_read()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, read);
+        QTemporaryDir dir;
+        put(dir.filePath("recent_projects.json"), content);
+        QCOMPARE(read_recent_projects(dir.filePath("recent_projects.json")), read);
+    }
+
+    void recent_projects_written_and_gone_folders_passed_over()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("config/quillery/recent_projects.json");
+        QVERIFY(read_recent_projects(file).isEmpty());
+        QVERIFY(QDir(dir.path()).mkpath("here"));
+        const QStringList list { dir.filePath("here"), dir.filePath("gone") };
+        write_recent_projects(file, list); // the folders above it are made
+        QCOMPARE(read_recent_projects(file), list);
+        QCOMPARE(existing_folders(list), QStringList { dir.filePath("here") });
+        QCOMPARE(recent_projects_file("/x/config", "/home/u"),
+            QStringLiteral("/x/config/quillery/recent_projects.json"));
+        QCOMPARE(recent_projects_file("relative", "/home/u"),
+            QStringLiteral("/home/u/.config/quillery/recent_projects.json"));
     }
 };
 

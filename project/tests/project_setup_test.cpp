@@ -1,6 +1,7 @@
 // "Start Project" end to end: the setup dialog, its folder choice and list, and the
-// acceptance that writes the project files and loads the notes. Dialogs are scripted
-// through the window's seam; one case runs the dialog's own event loop for real.
+// acceptance that writes the project files and loads the notes; the last project folder
+// coming back at the next start. Dialogs are scripted through the window's seam; one case
+// runs the dialog's own event loop for real.
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include "app/tests/support/testsupport.h"
 #include "pdf/document.h"
 #include "project/project_setup_dialog.h"
+#include "project/recent_projects.h"
 
 #include "app/tests/support/test_files.h"
 
@@ -379,6 +382,60 @@ private slots:
         QCOMPARE(v->document(), before);
         QCOMPARE(v->comments(), points);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: outside.pdf"));
+    }
+
+    void last_project_comes_back_at_start_data()
+    {
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("the folder is there") << false;
+        QTest::newRow("the folder is gone") << true;
+    }
+    void last_project_comes_back_at_start()
+    {
+        QFETCH(bool, gone);
+        const QString earlier = make_project(gone ? "recent-earlier-2" : "recent-earlier");
+        const QString last = make_project(gone ? "recent-gone" : "recent-last", kConfigWithExtra);
+        put(last + "/project_notes.json", R"(["a stored note"])");
+        {
+            Viewer first = make_viewer();
+            start_project(first, earlier);
+            Viewer second = make_viewer();
+            choose_project_folder(second, last); // the setup closed: still the last one
+        }
+        QCOMPARE(read_recent_projects(recent_projects_file()).mid(0, 2),
+            (QStringList { last, earlier }));
+        if (gone)
+            QVERIFY(QDir().rename(last, last + "-moved"));
+        const QStringList entries = QDir(gone ? earlier : last).entryList();
+
+        // The next start: as "Start Project" leaves it, without the dialog.
+        Viewer v = make_viewer();
+        StatusCapture status;
+        v->open_last_project();
+        QVERIFY(v.dialogs->dialog_titles.isEmpty());
+        QCOMPARE(v->project_folder(), gone ? QString() : last);
+        if (gone) {
+            QCOMPARE(status.lines, QStringList { "Project folder not found: " + last });
+        } else {
+            QCOMPARE(v->project().value("Client"), QStringLiteral("ACME")); // read whole
+            QCOMPARE(notes_list(v)->count(), 1);
+            QCOMPARE(QDir(last).entryList(), entries); // nothing written
+        }
+
+        // "Recent Projects" offers the folders that are there, the most recent first.
+        auto* menu = part<QMenu>(v, "menu_recent_projects");
+        emit menu->aboutToShow();
+        QStringList offered;
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        QCOMPARE(offered.mid(0, gone ? 1 : 2),
+            gone ? QStringList { earlier } : (QStringList { last, earlier }));
+        if (!gone) {
+            menu->actions()[1]->trigger();
+            QCOMPARE(v->project_folder(), earlier);
+            QCOMPARE(notes_list(v)->count(), 0);
+            QCOMPARE(read_recent_projects(recent_projects_file()).first(), earlier);
+        }
     }
 
     // The click's failure goes to the crash hook through the application object, and the

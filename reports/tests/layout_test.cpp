@@ -366,8 +366,9 @@ private slots:
 
     void customer_breaks()
     {
-        // 17 responses end at 3.1 cm: the next document heading (3 cm test) stays, its
-        // point heading (2 cm test) stays at 2.1 cm, and its line breaks to a new page.
+        // 17 responses end at 3.1 cm: the next document heading passes its 3 cm test and its
+        // point heading would stand at 2.1 cm, but the point's line would go to the next page:
+        // both headings go there with it.
         ReportedFile first { QStringLiteral("A.pdf"), {} };
         for (int i = 1; i <= 17; ++i)
             first.responses.append(
@@ -376,19 +377,45 @@ private slots:
             { { QStringLiteral("9.1"), { QStringLiteral("b") } } } };
         const ReportLayout layout = customer_report_layout(QStringLiteral("P"), { first, second });
         QCOMPARE(layout.size(), 2);
-        const Found heading = find_line(layout, QStringLiteral("Document: B.pdf"));
-        QCOMPARE(heading.page, 0);
-        QVERIFY(qAbs(heading.line.y - cm(3.1)) < 0.01);
-        const Found punt = find_line(layout, QStringLiteral("Punt 9.1:"));
-        QCOMPARE(punt.page, 0);
-        QVERIFY(qAbs(punt.line.y - cm(2.1)) < 0.01);
-        compare_page(layout[1], { at(H, 10, 2.5, 27.7, "b") });
+        QCOMPARE(layout[0].last().text, QStringLiteral("a17"));
+        compare_page(layout[1],
+            { at(HB, 12, 2, 27.7, "Document: B.pdf"), at(HB, 10, 2.5, 26.7, "Punt 9.1:"),
+                at(H, 10, 2.5, 26.2, "b") });
 
         // One response more: the document heading itself goes to the next page.
         first.responses.append({ QStringLiteral("1.18"), { QStringLiteral("a18") } });
         const ReportLayout longer = customer_report_layout(QStringLiteral("P"), { first, second });
         QCOMPARE(find_line(longer, QStringLiteral("Document: B.pdf")).page, 1);
         QCOMPARE(find_line(longer, QStringLiteral("Document: B.pdf")).line.y, cm(27.7));
+    }
+
+    // However the responses fall, no page ends with a heading: a point heading goes to the
+    // next page with its first line, a document heading with its first point.
+    void customer_headings_stay_with_their_lines_data()
+    {
+        QTest::addColumn<int>("lines"); // of every response
+        for (const int lines : { 1, 2, 3, 5 })
+            QTest::addRow("%d lines a response", lines) << lines;
+    }
+    void customer_headings_stay_with_their_lines()
+    {
+        QFETCH(int, lines);
+        for (int count = 1; count <= 45; ++count) {
+            ReportedFile file { QStringLiteral("A.pdf"), {} };
+            for (int i = 1; i <= count; ++i)
+                file.responses.append(
+                    { QStringLiteral("1.%1").arg(i), QStringList(lines, QStringLiteral("text")) });
+            const ReportedFile next { QStringLiteral("B.pdf"),
+                { { QStringLiteral("9.1"), { QStringLiteral("b") } } } };
+            const ReportLayout layout = customer_report_layout(QStringLiteral("P"), { file, next });
+            for (const ReportPage& page : layout) {
+                const QString last = page.last().text;
+                QVERIFY2(!last.startsWith("Punt ") && !last.startsWith("Document: "),
+                    qPrintable(QStringLiteral("%1 responses: the page ends with %2")
+                                   .arg(count)
+                                   .arg(last)));
+            }
+        }
     }
 
     void customer_text()

@@ -1,11 +1,14 @@
-// The window's report operations: their dialogs, files, status lines and failures, and
-// the report-ready box handing the chosen file to the desktop's opener.
+// The window's report operations: their dialogs, files, status lines and failures (a box
+// for a failed command, the comment files left out named in the ready box), and the
+// report-ready box handing the chosen file to the desktop's opener.
 
 #include <QtTest>
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 
+#include "app/crash.h"
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/tests/support/testsupport.h"
@@ -263,6 +266,100 @@ private slots:
         start_project(v, project.path());
         QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
         QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    // A report command that fails is told in a box naming the command, and in the debug
+    // log with its reason; the crash hook's record stays.
+    void failed_report_is_shown_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("customer report, a comment file of the wrong shape")
+            << "btn_report"
+            << "Generate Customer Report";
+        QTest::newRow("review report, a page key that is no number") << "btn_pdf"
+                                                                     << "Export PDF";
+    }
+    void failed_report_is_shown()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, command);
+        QTemporaryDir project;
+        make_pdf(join_path(project.path(), "s.pdf"), { PageFixture {} });
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        save_file_whole(join_path(review, "s_R.json"), "[1, 2]");
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        if (button == "btn_pdf") {
+            v->load_pdf(pdf);
+            v->set_comments_for_test(Json { { "x", Json::object() } });
+            v.dialogs->file_answers = { tmp.filePath("failed.pdf") };
+        }
+        const QString log = tmp.filePath("failed_report_log.txt");
+        DebugLog::open(log);
+        v.dialogs->message_answers = { 0 };
+        part<QPushButton>(v, qPrintable(button))->click();
+        DebugLog::close();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, command);
+        const QString prefix = "\"" + command + "\" could not be completed:\n";
+        QVERIFY2(box.text.startsWith(prefix) && box.text.size() > prefix.size() + 5,
+            qPrintable(box.text));
+        const QString reason = box.text.mid(prefix.size());
+        QVERIFY2(text_of(log).startsWith("ERROR:root:" + command + " failed: " + reason
+                     + "\nCRITICAL:root:Unhandled crash\n"),
+            qPrintable(text_of(log)));
+        QFile::remove(log);
+    }
+
+    // A comment file that cannot be read is left out of the customer's document, and the
+    // ready box says so.
+    void left_out_files_are_named_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("customer report") << false;
+        QTest::newRow("resolution sheet") << true;
+    }
+    void left_out_files_are_named()
+    {
+        QFETCH(bool, sheet);
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "a.pdf"), "x");
+        save_file_whole(join_path(project.path(), "b.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        save_file_whole(join_path(review, "a_R.json"), R"({"0": {"1.1": {"response": "x")");
+        write_json_file(
+            join_path(review, "b_R.json"), one_point("0", "1.1", "", "kept"), JsonForm::Plain);
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        v.dialogs->message_answers = { 2 };
+        StatusCapture status;
+        if (sheet)
+            v->export_resolution_sheet();
+        else
+            v->generate_customer_report();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        const qsizetype at = box.text.indexOf("\n\nLeft out: a_R.json: ");
+        QVERIFY2(at > 0, qPrintable(box.text));
+        QCOMPARE(box.text.indexOf('\n', at + 2), -1); // one line, with the reason
+        QVERIFY(box.text.size() > at + 25);
+        QCOMPARE(status.lines.filter("Left out: ").size(), 1);
+        if (!sheet)
+            QVERIFY(text_of(join_path(review, "Response_to_Specifications_P.txt"))
+                        .contains("Document: b.pdf"));
     }
 
     // ---- marked PDF ----------------------------------------------------------------

@@ -1,13 +1,25 @@
 #include "app/tests/support/testsupport.h"
 
 #include <QColor>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 
 #include "pdf/writer.h"
 #include "project/project_setup_dialog.h"
 
 namespace quillery::test {
+
+namespace {
+    // Tests never read or write the user's own configuration (the recent project folders):
+    // each test program has a configuration folder of its own, gone when it ends.
+    struct OwnConfigFolder {
+        QTemporaryDir folder;
+        OwnConfigFolder() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path())); }
+    };
+    const OwnConfigFolder own_config_folder;
+} // namespace
 
 QString ScriptedDialogs::next_file(
     const QString& kind, const QString& caption, const QString& dir, const QString& filter)

@@ -1,0 +1,88 @@
+#include "project/recent_projects.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/errors.h"
+#include "app/files.h"
+#include "app/json.h"
+
+namespace quillery {
+
+namespace {
+    QString clean_folder(const QString& folder)
+    {
+        return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    }
+} // namespace
+
+QString recent_projects_file(const QString& xdg_config_home, const QString& home)
+{
+    const QString name = QStringLiteral("quillery/recent_projects.json");
+    // A relative XDG_CONFIG_HOME is to be ignored.
+    if (!xdg_config_home.isEmpty() && QDir::isAbsolutePath(xdg_config_home))
+        return join_path(xdg_config_home, name);
+    return join_path(home, QStringLiteral(".config/") + name);
+}
+
+QString recent_projects_file()
+{
+    return recent_projects_file(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
+}
+
+QStringList with_recent_project(const QStringList& list, const QString& folder)
+{
+    const QString first = clean_folder(folder);
+    QStringList result { first };
+    for (const QString& entry : list) {
+        if (result.size() == kRecentProjectsKept)
+            break;
+        if (clean_folder(entry) != first)
+            result << entry;
+    }
+    return result;
+}
+
+QStringList read_recent_projects(const QString& path)
+{
+    QStringList list;
+    if (!QFileInfo(path).isFile())
+        return list;
+    Json value;
+    try {
+        value = read_json_file(path);
+    } catch (const Error&) {
+        // Only a convenience: a damaged list starts afresh.
+        return list;
+    }
+    if (!value.is_array())
+        return list;
+    for (const Json& entry : value) {
+        if (list.size() == kRecentProjectsKept)
+            break;
+        if (entry.is_string() && !entry.get_ref<const std::string&>().empty())
+            list << qstr(entry.get<std::string>());
+    }
+    return list;
+}
+
+void write_recent_projects(const QString& path, const QStringList& list)
+{
+    // When the folder cannot be made, the write below says why.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    Json value = Json::array();
+    for (const QString& entry : list)
+        value.push_back(ustr(entry));
+    write_json_file(path, value, JsonForm::Plain);
+}
+
+QStringList existing_folders(const QStringList& list)
+{
+    QStringList folders;
+    for (const QString& entry : list)
+        if (QFileInfo(entry).isDir())
+            folders << entry;
+    return folders;
+}
+
+} // namespace quillery
