@@ -1,5 +1,6 @@
 // PDFViewer's project operations: "Start Project" and opening files from its list.
 
+#include <QFileInfo>
 #include <QLabel>
 
 #include "app/dialogs.h"
@@ -68,6 +69,24 @@ void PDFViewer::open_project_setup()
     }
     dialog.save_spec_status();
     load_project_notes();
+}
+
+void PDFViewer::take_project_of(const QString& document_path)
+{
+    const QString folder = project_folder_of(document_path);
+    if (folder.isEmpty()
+        || (!project_path.isEmpty()
+            && QFileInfo(folder).canonicalFilePath()
+                == QFileInfo(project_path).canonicalFilePath()))
+        return;
+    // The document's points belong to its own project: its reference names the comment
+    // file, in its review folder, where its reports look for them.
+    project_path = folder;
+    notes_loaded_for_project = false;
+    project_info = first_project_record(folder);
+    file_guard.remember(join_path(folder, kProjectConfigName));
+    load_project_notes();
+    status_line(QStringLiteral("Project folder of the document: ") + folder);
 }
 
 void PDFViewer::load_pdf_from_list(const QString& file_path)

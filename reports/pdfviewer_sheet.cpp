@@ -52,7 +52,7 @@ void PDFViewer::export_resolution_sheet()
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
     try {
         if (!QFileInfo(review_folder).isDir()) {
-            const QString error = make_folders(review_folder);
+            const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
