@@ -202,7 +202,10 @@ private slots:
         QFETCH(int, project_mode);
         QFETCH(int, folder_mode);
         QFETCH(int, file_mode);
-        const mode_t umask_before = ::umask(022);
+        struct Umask {
+            mode_t before = ::umask(022);
+            ~Umask() { ::umask(before); }
+        } umask_022;
         QTemporaryDir dir;
         const QString project = dir.filePath("project");
         QVERIFY(QDir().mkdir(project));
@@ -232,7 +235,6 @@ private slots:
         for (const QString& file :
             { name.path, older, lock_path_for(name.path), lock_owner_path_for(name.path) })
             QCOMPARE(mode_of(file), file_mode);
-        ::umask(umask_before);
     }
 
     void comment_files_of_a_document_data()

@@ -429,7 +429,10 @@ private slots:
     {
         // Mode 2775 with a umask of 022: whatever the program makes there, the group may
         // write (and, for folders, keep setting the group).
-        const mode_t umask_before = ::umask(022);
+        struct Umask {
+            mode_t before = ::umask(022);
+            ~Umask() { ::umask(before); }
+        } umask_022;
         QCOMPARE(::chmod(QFile::encodeName(project).constData(), 02775), 0);
         Viewer v = make_viewer();
         start_project(v, project, ProjectInfo::from_members({ { "Projectname", "Shared" } }));
@@ -444,7 +447,6 @@ private slots:
         v->generate_customer_report();
         v.dialogs->message_answers.push_back(2);
         v->export_resolution_sheet();
-        ::umask(umask_before);
 
         const QString review = project + "/Review and Response";
         QVERIFY(!QDir(review).entryList({ "*.conflict-*" }).isEmpty());
