@@ -6,6 +6,7 @@
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/long_names.h"
 
 namespace quillery {
 
@@ -73,17 +74,24 @@ bool FileGuard::first_notice(const QString& path)
     return true;
 }
 
+namespace {
+    QString conflict_tail(const QDateTime& when)
+    {
+        return QStringLiteral(".conflict-") + when.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    }
+} // namespace
+
 QString conflict_name(const QString& path, const QDateTime& when)
 {
-    return path + QStringLiteral(".conflict-") + when.toString(QStringLiteral("yyyyMMdd'T'HHmmss"));
+    return path_with_tail(path, conflict_tail(when));
 }
 
 QString unused_conflict_name(const QString& path)
 {
-    const QString base = conflict_name(path, QDateTime::currentDateTime());
-    QString target = base;
+    const QString tail = conflict_tail(QDateTime::currentDateTime());
+    QString target = path_with_tail(path, tail);
     for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + QStringLiteral("-%1").arg(n);
+        target = path_with_tail(path, tail + QStringLiteral("-%1").arg(n));
     return target;
 }
 

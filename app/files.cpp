@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <QDateTime>
 #include <QDir>
@@ -13,6 +15,50 @@
 #include "app/long_names.h"
 
 namespace quillery {
+
+namespace {
+
+    std::filesystem::path native_path(const QString& path)
+    {
+#ifdef Q_OS_WIN
+        return std::filesystem::path(path.toStdWString());
+#else
+        return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+    }
+
+    // The permissions that a folder with `folder` passes on to an entry made in it.
+    std::filesystem::perms passed_on(std::filesystem::perms folder, bool to_folder)
+    {
+        using std::filesystem::perms;
+        if ((folder & perms::group_write) == perms::none
+            || (folder & perms::others_write) != perms::none)
+            return perms::none;
+        return perms::group_read | perms::group_write
+            | (to_folder ? perms::group_exec : perms::none);
+    }
+
+} // namespace
+
+void share_with_group(const QString& path)
+{
+    namespace fs = std::filesystem;
+    // The entry itself, not a link to it, and the folder it really lies in.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return;
+    std::error_code ec;
+    const fs::path entry = native_path(real);
+    const fs::file_status status = fs::status(entry, ec);
+    if (ec)
+        return;
+    const fs::perms folder = fs::status(entry.parent_path(), ec).permissions();
+    if (ec)
+        return;
+    const fs::perms add = passed_on(folder, fs::is_directory(status));
+    if ((status.permissions() & add) != add)
+        fs::permissions(entry, add, fs::perm_options::add, ec);
+}
 
 void save_file_whole(const QString& path, const QByteArray& bytes)
 {
@@ -30,6 +76,7 @@ void save_file_whole(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw IoError(file_failure(write_action, path, file.errorString()));
+    share_with_group(path);
 }
 
 QByteArray read_file(const QString& path)

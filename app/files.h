@@ -10,8 +10,9 @@
 
 namespace quillery {
 
-// Writes `bytes` as the whole new content of `path`. Throws IoError with the platform's
-// description when the file cannot be created, written or put in place.
+// Writes `bytes` as the whole new content of `path`, with the group permissions its folder
+// passes on (share_with_group). Throws IoError with the platform's description when the file
+// cannot be created, written or put in place.
 void save_file_whole(const QString& path, const QByteArray& bytes);
 
 // Reads a whole file. Throws IoError when it cannot be opened or read (a folder included).
@@ -41,6 +42,18 @@ QString join_path(const QString& folder, const QString& name);
 
 // True when an entry (file or folder) of that name exists.
 bool entry_exists(const QString& path);
+
+// ---- entries shared by a team ------------------------------------------------------------
+// A project folder that a team shares through its group (mode 2775, say, while each member's
+// umask is 022) must let each member replace, keep aside and lock what another one made.
+// What the program makes in a folder that its group may write therefore gets group read and
+// write, and a folder group search as well; the set-group-ID bit passes to a new folder by
+// itself. A folder that everyone may write (such as /tmp) passes nothing on.
+
+// Adds to the entry `path` (a file or folder this process has just made) the group
+// permissions that the folder it lies in passes on, as said above. Does not throw: an entry
+// that cannot be changed stays as it is.
+void share_with_group(const QString& path);
 
 // Moves a file that could not be read out of the way before anything replaces it: it is
 // renamed beside itself to "{name}.unreadable-{timestamp}" (never ending in ".json"; a name

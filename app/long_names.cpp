@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QTextBoundaryFinder>
 
+#include "app/files.h"
+
 namespace quillery {
 
 QString cut_to_bytes(const QString& text, int max_bytes)
@@ -27,14 +29,20 @@ QString name_hash_mark(const QString& base)
     return QLatin1Char('~') + QString::fromLatin1(hash.toHex().left(8));
 }
 
-QString fit_file_name(const QString& base, const QString& tail)
+QString fit_file_name(const QString& base, const QString& tail, int max_bytes)
 {
     const qsizetype tail_bytes = tail.toUtf8().size();
-    if (base.toUtf8().size() + tail_bytes <= kMaxNameBytes)
+    if (base.toUtf8().size() + tail_bytes <= max_bytes)
         return base + tail;
     const QString mark = name_hash_mark(base);
-    const int room = int(kMaxNameBytes - tail_bytes - mark.size());
+    const int room = int(max_bytes - tail_bytes - mark.size());
     return cut_to_bytes(base, std::max(room, 0)) + mark + tail;
+}
+
+QString path_with_tail(const QString& path, const QString& tail, int max_bytes)
+{
+    const QString name = file_name_of(path);
+    return path.left(path.size() - name.size()) + fit_file_name(name, tail, max_bytes);
 }
 
 } // namespace quillery

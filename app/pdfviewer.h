@@ -24,6 +24,7 @@
 #include "app/json.h"
 #include "app/project_info.h"
 #include "review/clause_anchor.h"
+#include "review/naming.h"
 
 class QFileSystemWatcher;
 class QHBoxLayout;
@@ -262,6 +263,8 @@ private:
     // The open document's own comment file under the naming rule, without making the
     // review folder.
     QString own_comment_file() const;
+    // get_save_directory_and_name with the failure to make the review folder, if any.
+    SaveName review_file(const QString& extension);
     // Reads the comment file at `path`: the store is replaced and every page widget's
     // markers are placed anew, or, on any failure, nothing changes and the error's
     // description is returned.
@@ -282,6 +285,14 @@ private:
     void init_recent_projects(QMenu* menu);
     // `folder` becomes the most recent project folder (project/recent_projects.h).
     void remember_project(const QString& folder);
+    // The window works in `folder` from now on, as an accepted "Start Project" leaves it:
+    // its record and notes read, nothing written; it becomes the most recent project.
+    void enter_project(const QString& folder);
+    // When the document at `document_path` lies in a project folder (project_folder_of)
+    // other than the window's, the window takes that project as "Start Project" would,
+    // without its dialog: its record, its notes. Called by load_pdf before the naming rule
+    // and the lock are applied to the document.
+    void take_project_of(const QString& document_path);
 
     // ---- notepad -------------------------------------------------------------------
     void update_notes_list_ui();
@@ -322,17 +333,26 @@ private:
     // and the files this window last read or wrote.
     std::unique_ptr<DocumentLock> document_lock;
     bool document_read_only = false;
+    // Why this window writes nothing for the open document though no other window holds it
+    // (a folder cannot be written, or it is a file of a review folder); empty otherwise. Set
+    // with the read-only mode.
+    QString write_blocked;
     ReadOnlyBar* read_only_bar = nullptr;
     FileGuard file_guard;
     // Puts the read-only bar over the page column; called once by the constructor.
     void init_sharing();
     // Takes the lock of the open document's comment file, giving up the one held before;
-    // the document is read-only when another window holds it. With `report`, a lock that
-    // cannot be made is said on standard output.
+    // the document is read-only when another window holds it, and also, with the reason in
+    // the read-only bar, when the lock or the review folder cannot be made because a folder
+    // cannot be written, or when the document lies in a review folder. With `report`, a lock
+    // that cannot be made is said on standard output.
     void lock_document(bool report = true);
+    // The read-only mode for `reason` (write_blocked), the bar showing `bar_text`.
+    void block_writes(const QString& reason, const QString& bar_text);
     void release_document_lock();
-    // In read-only mode: takes the lock quietly when its holder has let it go, and loads
-    // the comment file afresh. True when the document is no longer read-only.
+    // In read-only mode: takes the lock quietly when its holder has let it go (or when it,
+    // or the review folder, can be made now), and loads the comment file afresh. True when
+    // the document is no longer read-only.
     bool retake_document_quietly();
     // Before the open document's own comment file `path` is written: false, said on
     // standard output, when this window may not write it (read-only, or the lock taken

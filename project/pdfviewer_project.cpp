@@ -88,14 +88,19 @@ bool PDFViewer::open_recent_project(const QString& folder)
     }
     if (QFileInfo(folder) == QFileInfo(project_path))
         return true;
+    enter_project(folder);
+    status_line(QStringLiteral("Project folder: ") + folder);
+    return true;
+}
+
+void PDFViewer::enter_project(const QString& folder)
+{
     project_path = folder;
     notes_loaded_for_project = false;
     project_info = first_project_record(folder);
     file_guard.remember(join_path(folder, kProjectConfigName));
     load_project_notes();
     remember_project(folder);
-    status_line(QStringLiteral("Project folder: ") + folder);
-    return true;
 }
 
 void PDFViewer::open_last_project()
@@ -134,6 +139,20 @@ void PDFViewer::remember_project(const QString& folder)
         status_line(QStringLiteral("Could not keep the list of recent projects: ") + e.message(),
             StatusKind::Failure);
     }
+}
+
+void PDFViewer::take_project_of(const QString& document_path)
+{
+    const QString folder = project_folder_of(document_path);
+    if (folder.isEmpty()
+        || (!project_path.isEmpty()
+            && QFileInfo(folder).canonicalFilePath()
+                == QFileInfo(project_path).canonicalFilePath()))
+        return;
+    // The document's points belong to its own project: its reference names the comment
+    // file, in its review folder, where its reports look for them.
+    enter_project(folder);
+    status_line(QStringLiteral("Project folder of the document: ") + folder);
 }
 
 void PDFViewer::load_pdf_from_list(const QString& file_path)

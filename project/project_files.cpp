@@ -7,6 +7,7 @@
 #include "app/errors.h"
 #include "app/files.h"
 #include "app/natural_order.h"
+#include "review/naming.h"
 
 namespace quillery {
 
@@ -46,6 +47,14 @@ void write_project_record(const QString& folder, const ProjectInfo& info)
 {
     write_json_file(
         join_path(folder, kProjectConfigName), project_record_json(info), JsonForm::Ascii);
+}
+
+QString project_folder_of(const QString& document_path)
+{
+    QString folder = QFileInfo(document_path).absolutePath();
+    if (lies_in_review_folder(document_path))
+        folder = QFileInfo(folder).absolutePath();
+    return QFileInfo(join_path(folder, kProjectConfigName)).isFile() ? folder : QString();
 }
 
 std::optional<QString> load_config_fields(const QString& folder, ConfigFields& fields)

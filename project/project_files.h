@@ -43,6 +43,12 @@ using ConfigFields = std::array<QString, 5>;
 // cleared, and the fault's description is returned. Does not throw.
 std::optional<QString> load_config_fields(const QString& folder, ConfigFields& fields);
 
+// The project folder the document at `document_path` lies in: the folder holding it, when
+// that holds "project_config.json"; for a file lying in a review folder, the folder holding
+// the review folder, when that one does. Folders further up never count: a project's
+// documents lie in its folder itself. Empty when there is none. Does not throw.
+QString project_folder_of(const QString& document_path);
+
 // ---- reviewed ticks -------------------------------------------------------------------
 
 // How a value of the ticks file counts: true and false as they are; non-zero numbers and

@@ -48,7 +48,8 @@ QString file_name_form(const QString& project_name)
 QString customer_report_file_name(const QString& project_name, const QString& extension)
 {
     return fit_file_name(
-        QStringLiteral("Response_to_Specifications_") + file_name_form(project_name), extension);
+        QStringLiteral("Response_to_Specifications_") + file_name_form(project_name), extension,
+        kMaxKeptNameBytes);
 }
 
 QStringList specification_files(const QStringList& entries)

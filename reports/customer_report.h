@@ -37,8 +37,8 @@ using FolderListing = std::function<QStringList(const QString& folder)>;
 QString customer_project_name(const ProjectInfo& info);
 // The name with / \ : * ? " < > | and control characters removed.
 QString file_name_form(const QString& project_name);
-// "Response_to_Specifications_{file-name form}" followed by `extension`; a name too long
-// for the file system is shortened with a hash (app/long_names.h).
+// "Response_to_Specifications_{file-name form}" followed by `extension`; a name longer than a
+// kept file's name may be is shortened with a hash (app/long_names.h).
 QString customer_report_file_name(const QString& project_name, const QString& extension);
 
 // The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in natural name

@@ -74,7 +74,7 @@ void PDFViewer::generate_customer_report()
     const QString review_folder = join_path(project_path, kReviewFolderName);
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
-        const QString error = make_folders(review_folder);
+        const QString error = make_review_folder(review_folder);
         if (!error.isEmpty())
             throw IoError(error);
     }

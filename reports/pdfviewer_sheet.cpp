@@ -55,7 +55,7 @@ void PDFViewer::export_resolution_sheet()
     QList<reports::LeftOutFile> left_out;
     try {
         if (!QFileInfo(review_folder).isDir()) {
-            const QString error = make_folders(review_folder);
+            const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }

@@ -1,19 +1,17 @@
 #include "reports/resolution_sheet.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include "app/errors.h"
 #include "app/files.h"
+#include "app/long_names.h"
 #include "app/records.h"
 #include "pdf/document.h"
 #include "review/clause_anchor.h"
@@ -40,7 +38,8 @@ const QStringList& sheet_statuses()
 
 QString sheet_file_name(const QString& project_name, const QString& extension)
 {
-    return QStringLiteral("Resolution_Sheet_") + file_name_form(project_name) + extension;
+    return fit_file_name(QStringLiteral("Resolution_Sheet_") + file_name_form(project_name),
+        extension, kMaxKeptNameBytes);
 }
 
 namespace {
@@ -258,10 +257,9 @@ namespace {
 
 void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
 {
-    const QFileInfo target(path);
-    // The temporary name lies beside the target, so that the rename stays on one file system.
-    QTemporaryFile temp(join_path(target.absolutePath(),
-        QStringLiteral(".") + target.fileName() + QStringLiteral(".XXXXXX")));
+    // The library writes a file of its own making (mode 0600); the workbook is then written
+    // whole like every other file, so that it gets the same permissions.
+    QTemporaryFile temp;
     if (!temp.open())
         throw IoError(file_failure(QStringLiteral("Cannot write"), path, temp.errorString()));
     const QString temp_path = temp.fileName();
@@ -269,10 +267,7 @@ void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
     const QString failure = write_workbook(temp_path, rows);
     if (!failure.isEmpty())
         throw IoError(file_failure(QStringLiteral("Cannot write"), path, failure));
-    if (std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(path).constData())
-        != 0)
-        throw IoError(file_failure(QStringLiteral("Cannot write"), path, system_error_text(errno)));
-    temp.setAutoRemove(false); // it has become the target
+    save_file_whole(path, read_file(temp_path));
 }
 
 } // namespace quillery::reports

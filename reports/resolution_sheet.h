@@ -27,7 +27,8 @@ const QStringList& sheet_columns();
 // The Status list; every row starts as its first entry.
 const QStringList& sheet_statuses();
 
-// "Resolution_Sheet_{file-name form}" followed by `extension`.
+// "Resolution_Sheet_{file-name form}" followed by `extension`; a name longer than a
+// kept file's name may be is shortened with a hash (app/long_names.h).
 QString sheet_file_name(const QString& project_name, const QString& extension);
 
 // The rows of the project, from the customer report's gathering: its files, order and
@@ -46,8 +47,10 @@ QString csv_field(const QString& text);
 // row first. Does not throw.
 QByteArray sheet_csv(const QList<SheetRow>& rows);
 
-// Writes the XLSX workbook (one sheet "Responses") to a temporary name beside `path` and
-// renames it over `path`; on failure nothing is left behind and IoError is thrown.
+// Writes the XLSX workbook (one sheet "Responses") to a temporary file of the system's,
+// then puts it in place at `path` as every file is written (save_file_whole, so with the
+// permissions the other files get there); on failure nothing is left behind and IoError is
+// thrown.
 void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows);
 
 } // namespace quillery::reports

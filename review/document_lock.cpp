@@ -1,5 +1,8 @@
 #include "review/document_lock.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 #include <vector>
 
@@ -37,15 +40,22 @@ namespace {
         return lock;
     }
 
-    QString describe(QLockFile::LockError error)
+    // Why the lock file `lock_path` could not be made.
+    QString describe(QLockFile::LockError error, const QString& lock_path)
     {
         switch (error) {
         case QLockFile::NoError:
             return QString();
         case QLockFile::LockFailedError:
             return QStringLiteral("another window holds the lock");
-        case QLockFile::PermissionError:
+        case QLockFile::PermissionError: {
+            // QLockFile keeps the platform's words to itself; the folder tells them.
+            const QByteArray folder = QFile::encodeName(QFileInfo(lock_path).absolutePath());
+            if (::access(folder.constData(), W_OK) != 0)
+                return QStringLiteral("the folder cannot be written (%1)")
+                    .arg(system_error_text(errno));
             return QStringLiteral("the folder cannot be written");
+        }
         case QLockFile::UnknownError:
             break;
         }
@@ -54,28 +64,16 @@ namespace {
 
 } // namespace
 
-namespace {
-
-    // "{comment file}{tail}" beside the comment file, shortened by the long-names rule when
-    // the name would pass the file system's limit.
-    QString beside(const QString& comment_file, const QString& tail)
-    {
-        const QFileInfo info(comment_file);
-        const QString name = fit_file_name(info.fileName(), tail);
-        const QString folder = comment_file.left(comment_file.size() - info.fileName().size());
-        return folder + name;
-    }
-
-} // namespace
-
+// Both names leave room for a temporary name beside them: the owner file is written whole,
+// and QLockFile removes a stale lock through "{lock}.rmlock".
 QString lock_path_for(const QString& comment_file)
 {
-    return beside(comment_file, QStringLiteral(".lock"));
+    return path_with_tail(comment_file, QStringLiteral(".lock"), kMaxWrittenNameBytes);
 }
 
 QString lock_owner_path_for(const QString& comment_file)
 {
-    return beside(comment_file, QStringLiteral(".lock.owner"));
+    return path_with_tail(comment_file, QStringLiteral(".lock.owner"), kMaxWrittenNameBytes);
 }
 
 QString read_only_text(const LockOwner& owner)
@@ -157,6 +155,7 @@ DocumentLock::~DocumentLock()
 DocumentLock::Outcome DocumentLock::take()
 {
     error_.clear();
+    folder_unwritable_ = false;
     if (held())
         return Outcome::Taken;
     if (lock_->isLocked()) // taken over by another window since: that lock is theirs
@@ -167,7 +166,8 @@ DocumentLock::Outcome DocumentLock::take()
     }
     if (lock_->error() == QLockFile::LockFailedError)
         return Outcome::HeldElsewhere;
-    error_ = describe(lock_->error());
+    error_ = describe(lock_->error(), lock_path_for(comment_file_));
+    folder_unwritable_ = lock_->error() == QLockFile::PermissionError;
     return Outcome::Failed;
 }
 
@@ -191,7 +191,8 @@ DocumentLock::Outcome DocumentLock::take_over()
         write_owner_file();
         return Outcome::Taken;
     }
-    error_ = describe(lock_->error());
+    error_ = describe(lock_->error(), lock_path_for(comment_file_));
+    folder_unwritable_ = lock_->error() == QLockFile::PermissionError;
     return Outcome::Failed;
 }
 
@@ -239,6 +240,8 @@ LockOwner DocumentLock::owner() const
 
 void DocumentLock::write_owner_file()
 {
+    // The lock is the group's to take over, as its folder passes on.
+    share_with_group(lock_path_for(comment_file_));
     try {
         save_file_whole(
             lock_owner_path_for(comment_file_), owner_file_text(this_process_owner(), token_));

@@ -72,15 +72,20 @@ public:
     // Who holds the lock now, as its files tell. Does not throw.
     LockOwner owner() const;
     QString error() const { return error_; }
+    // True after a failure because the folder cannot be written (or is read-only).
+    bool folder_unwritable() const { return folder_unwritable_; }
     QString comment_file() const { return comment_file_; }
 
 private:
+    // Right after the lock is taken: the owner file, and both shared with the group as the
+    // folder passes on (app/files.h).
     void write_owner_file();
     void release();
 
     QString comment_file_;
     QString token_;
     QString error_;
+    bool folder_unwritable_ = false;
     std::unique_ptr<QLockFile> lock_;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -34,25 +35,46 @@ QString document_base_name(const QString& document_path)
     return dot < 0 ? name : name.left(dot);
 }
 
+bool lies_in_review_folder(const QString& document_path)
+{
+    return file_name_of(QFileInfo(document_path).path()) == kReviewFolderName;
+}
+
 QString review_parent_folder(const QString& project_path, const QString& document_path)
 {
     if (!project_path.isEmpty())
         return project_path;
-    return QFileInfo(document_path).path();
+    const QString folder = QFileInfo(document_path).path();
+    return lies_in_review_folder(document_path) ? QFileInfo(folder).path() : folder;
 }
 
-QString make_folders(const QString& path)
+QString make_review_folder(const QString& folder, bool* unwritable)
 {
 #ifdef Q_OS_WIN
-    const std::filesystem::path native(path.toStdWString());
+    const std::filesystem::path native(folder.toStdWString());
 #else
-    const std::filesystem::path native(QFile::encodeName(path).toStdString());
+    const std::filesystem::path native(QFile::encodeName(folder).toStdString());
 #endif
+    // The folders that are missing, innermost first.
+    QStringList missing;
+    for (QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); !entry_exists(at);) {
+        missing << at;
+        const QString up = QFileInfo(at).path();
+        if (up == at)
+            break;
+        at = up;
+    }
     std::error_code ec;
     std::filesystem::create_directories(native, ec);
+    if (unwritable)
+        *unwritable = ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted
+            || ec == std::errc::read_only_file_system;
     if (ec)
-        return file_failure(
-            QStringLiteral("Cannot create the folder"), path, QString::fromLocal8Bit(ec.message()));
+        return file_failure(QStringLiteral("Cannot create the review folder"), folder,
+            QString::fromLocal8Bit(ec.message()));
+    // Outermost first, so that each passes on what it was given.
+    for (auto it = missing.crbegin(); it != missing.crend(); ++it)
+        share_with_group(*it);
     return QString();
 }
 
@@ -64,9 +86,13 @@ SaveName save_directory_and_name(const QString& document_path, const QString& pr
     const QString parent = review_parent_folder(project_path, document_path);
     const QString folder = join_path(parent, kReviewFolderName);
     if (create_folder && !entry_exists(folder)) {
-        const QString error = make_folders(folder);
+        bool unwritable = false;
+        const QString error = make_review_folder(folder, &unwritable);
         if (!error.isEmpty())
-            return { parent, error };
+            return { parent, error, unwritable };
+    } else if (create_folder && QFileInfo(folder).isDir()) {
+        // One made before its project folder was shared with a group is shared now too.
+        share_with_group(folder);
     }
     return { join_path(folder, kept_file_name(document_path, internal_ref, extension)), QString() };
 }
@@ -77,10 +103,10 @@ QString kept_file_name(
     const QString base = document_base_name(document_path);
     QString reference = safe_reference(internal_ref);
     const QString whole = base + QLatin1Char('_') + reference + extension;
-    if (whole.toUtf8().size() <= kMaxNameBytes)
+    if (whole.toUtf8().size() <= kMaxKeptNameBytes)
         return whole;
     reference = cut_to_bytes(reference, 100);
-    return fit_file_name(base, QLatin1Char('_') + reference + extension);
+    return fit_file_name(base, QLatin1Char('_') + reference + extension, kMaxKeptNameBytes);
 }
 
 bool is_comment_file_of(const QString& entry, const QString& base)

@@ -20,20 +20,28 @@ QString safe_reference(const QString& internal_ref);
 // the last "."; a name without "." stays whole.
 QString document_base_name(const QString& document_path);
 
+// True when the folder holding `document_path` is a review folder (named exactly
+// kReviewFolderName): the file is a report or a copy the program keeps there, not a document
+// under review, and nothing is made beside it.
+bool lies_in_review_folder(const QString& document_path);
+
 // The folder the review folder goes into: the project folder when set, otherwise the
-// folder holding the document.
+// folder holding the document (for a file lying in a review folder, the folder holding that
+// one, so that no review folder is made inside another).
 QString review_parent_folder(const QString& project_path, const QString& document_path);
 
 struct SaveName {
     QString path; // the file path, or the parent folder when the review folder could not be made
     QString error; // the platform's description of a failed folder creation, else empty
+    bool unwritable = false; // the failure is that a folder cannot be written (or read-only)
 };
 
 // The name of a file kept for the document `document_path` (its last component is enough)
-// under the internal reference: "{base}_{safe reference}{extension}". A name that would
-// pass the file system's limit of 255 bytes gets the base name cut and a short hash of the
-// whole base name (app/long_names.h); a safe reference of more than 100 bytes is then cut
-// too. The one rule for every place that writes or looks for these files.
+// under the internal reference: "{base}_{safe reference}{extension}". A name longer than
+// kMaxKeptNameBytes (which leaves room under the file system's limit of 255 bytes for the
+// lock, the temporary and the kept-aside names made from it) gets the base name cut and a
+// short hash of the whole base name (app/long_names.h); a safe reference of more than 100
+// bytes is then cut too. The one rule for every place that writes or looks for these files.
 QString kept_file_name(
     const QString& document_path, const QString& internal_ref, const QString& extension);
 
@@ -57,8 +65,11 @@ QStringList comment_files_of(
 SaveName save_directory_and_name(const QString& document_path, const QString& project_path,
     const QString& internal_ref, const QString& extension, bool create_folder = true);
 
-// Makes `path` and any missing folders above it. Returns an empty text on success,
-// otherwise the platform's description of the failure. Does not throw.
-QString make_folders(const QString& path);
+// Makes the review folder `folder` and any missing folders above it, each with the group
+// permissions its folder passes on (share_with_group in app/files.h). Returns an empty text
+// on success, otherwise "Cannot create the review folder "{folder}": {the platform's
+// description}"; `unwritable`, when given, tells whether a folder could not be written.
+// Does not throw.
+QString make_review_folder(const QString& folder, bool* unwritable = nullptr);
 
 } // namespace quillery

@@ -23,6 +23,7 @@
 #include "review/naming.h"
 #include "review/point_editor.h"
 #include "review/points.h"
+#include "review/read_only_bar.h"
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 
@@ -60,24 +61,34 @@ QString PDFViewer::own_comment_file() const
         .path;
 }
 
-QString PDFViewer::get_save_directory_and_name(const QString& extension)
+SaveName PDFViewer::review_file(const QString& extension)
 {
     if (!doc)
-        return QString();
+        return {};
     const SaveName name = save_directory_and_name(
         doc->path(), project_path, project_info.value(kInternalRef), extension);
     if (!name.error.isEmpty())
         status_line(
             QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
-    return name.path;
+    return name;
+}
+
+QString PDFViewer::get_save_directory_and_name(const QString& extension)
+{
+    return review_file(extension).path;
 }
 
 void PDFViewer::auto_save_comments()
 {
     if (!doc)
         return;
-    const QString path = get_save_directory_and_name(kCommentExtension);
+    const SaveName name = review_file(kCommentExtension);
+    const QString path = name.path;
     try {
+        // Without the review folder its failure is the cause, not the parent folder's
+        // refusal to be written as a file. (Read-only, nothing is written anyway.)
+        if (!name.error.isEmpty() && !document_read_only)
+            throw IoError(name.error);
         protect_unloaded_file(*comment_file_guard, path);
         if (!may_write_comment_file(path))
             return;
@@ -235,7 +246,15 @@ void PDFViewer::load_comments(bool silent)
                 QStringLiteral("First open a PDF document before loading comments."));
         return;
     }
-    const QString expected = get_save_directory_and_name(kCommentExtension);
+    const SaveName name = review_file(kCommentExtension);
+    if (!name.error.isEmpty()) {
+        // No review folder, so no comment file in it: the reason, not the parent folder's
+        // complaint at being read as a file.
+        show_critical(dialogs(), this, QStringLiteral("Loading error"),
+            QStringLiteral("Something went wrong while loading the file:\n") + name.error);
+        return;
+    }
+    const QString expected = name.path;
     QString path = expected;
     if (path.isEmpty() || !entry_exists(path)) {
         if (silent)
@@ -330,10 +349,18 @@ namespace {
         return centres;
     }
 
-    // A click beside the markers of a read-only document.
-    // `lock`: the document's lock, nullptr when it has none.
-    void show_no_point_placed(Dialogs& dialogs, QWidget* parent, const DocumentLock* lock)
+    // A click beside the markers of a read-only document. `lock`: the document's lock,
+    // nullptr when it has none; `blocked_text`: the read-only bar's text when no other window
+    // holds the document but nothing can be saved, else empty.
+    void show_no_point_placed(
+        Dialogs& dialogs, QWidget* parent, const DocumentLock* lock, const QString& blocked_text)
     {
+        if (!blocked_text.isEmpty()) {
+            show_information(dialogs, parent, QStringLiteral("Read-only"),
+                QStringLiteral("No point can be placed here: this document is read-only.\n\n%1")
+                    .arg(blocked_text));
+            return;
+        }
         show_information(dialogs, parent, QStringLiteral("Read-only"),
             QStringLiteral("No point can be placed here: this document is read-only.\n\n%1\n\n"
                            "One window at a time places and edits the points of a document. "
@@ -350,7 +377,8 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
     if (!label || !doc)
         return;
     if (!retake_document_quietly() && hit_marker(marker_centres(*label), click_pos) < 0) {
-        show_no_point_placed(dialogs(), this, document_lock.get());
+        show_no_point_placed(dialogs(), this, document_lock.get(),
+            write_blocked.isEmpty() ? QString() : read_only_bar->text());
         return;
     }
     const QPointF norm = view_to_norm(page_index, click_pos);

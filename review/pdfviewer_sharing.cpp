@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -103,32 +104,62 @@ void PDFViewer::lock_document(bool report)
     release_document_lock();
     if (!doc)
         return;
-    // The lock lies beside the comment file, so the review folder is made now.
+    // A report or a copy kept in a review folder is not under review: nothing is made
+    // beside it, no lock and no comment file.
+    if (lies_in_review_folder(doc->path())) {
+        block_writes(QStringLiteral("the file lies in a review folder"),
+            QStringLiteral("Read-only: this file lies in a \"%1\" folder, where reports and "
+                           "copies are kept; points are placed on the documents under review.")
+                .arg(kReviewFolderName));
+        return;
+    }
+    // The lock lies beside the comment file, so the review folder is made now. Where a
+    // folder cannot be written, neither can be made and nothing can be saved: the document
+    // is read-only and says why, and the next click tries again. Another failure (a file in
+    // the way, say) leaves it writable: the write that fails says why in the red bar.
     const SaveName name = save_directory_and_name(
         doc->path(), project_path, project_info.value(kInternalRef), QStringLiteral(".json"));
-    // No review folder: no comment file can be written either, and the write says so.
-    if (!name.error.isEmpty())
+    const auto cannot_save = [this](const QString& reason) {
+        block_writes(reason, QStringLiteral("Read-only, points cannot be saved: %1.").arg(reason));
+    };
+    if (!name.error.isEmpty()) {
+        if (name.unwritable)
+            cannot_save(name.error);
         return;
+    }
     document_lock = std::make_unique<DocumentLock>(name.path);
     switch (document_lock->take()) {
     case DocumentLock::Outcome::Taken:
         break;
     case DocumentLock::Outcome::HeldElsewhere:
         document_read_only = true;
+        read_only_bar->take_over_button()->show();
         read_only_bar->show_text(read_only_text(document_lock->owner()));
         status_line(QStringLiteral("Opened read-only: ") + read_only_bar->text());
         follow_comment_file(true);
         break;
-    case DocumentLock::Outcome::Failed:
-        // Nobody else is known to hold it: the document stays writable, as without a lock,
-        // and the next write tries again.
+    case DocumentLock::Outcome::Failed: {
+        const QString failure = file_failure(
+            QStringLiteral("Cannot lock"), lock_path_for(name.path), document_lock->error());
         if (report)
             status_line(QStringLiteral("Could not lock \"%1\": %2")
                             .arg(lock_path_for(name.path), document_lock->error()),
                 StatusKind::Failure);
+        const bool unwritable = document_lock->folder_unwritable();
         document_lock.reset();
+        if (unwritable)
+            cannot_save(failure);
         break;
     }
+    }
+}
+
+void PDFViewer::block_writes(const QString& reason, const QString& bar_text)
+{
+    document_read_only = true;
+    write_blocked = reason;
+    read_only_bar->take_over_button()->hide(); // nobody to take it from
+    read_only_bar->show_text(bar_text);
 }
 
 void PDFViewer::release_document_lock()
@@ -139,6 +170,7 @@ void PDFViewer::release_document_lock()
     document_taken_over = false;
     kept_points_copy.clear();
     kept_points_told = false;
+    write_blocked.clear();
     read_only_bar->hide();
     follow_comment_file(false);
 }
@@ -177,6 +209,16 @@ bool PDFViewer::retake_document_quietly()
 {
     if (!document_read_only)
         return true;
+    if (!write_blocked.isEmpty()) {
+        // The lock or the review folder may be made now.
+        if (lies_in_review_folder(doc->path()))
+            return false;
+        lock_document(false);
+        if (document_read_only)
+            return false;
+        load_comments(true);
+        return true;
+    }
     if (!document_lock || document_lock->take() != DocumentLock::Outcome::Taken)
         return false;
     status_line(QStringLiteral("The other window let the document go; it is no longer read-only: ")
@@ -196,8 +238,14 @@ bool PDFViewer::may_write_comment_file(const QString& path)
         // and what it could not write is kept aside.
         document_read_only = true;
         document_taken_over = true;
+        read_only_bar->take_over_button()->show();
         read_only_bar->show_text(read_only_text(document_lock->owner()));
         follow_comment_file(true);
+    }
+    if (document_read_only && !write_blocked.isEmpty()) {
+        status_line(
+            QStringLiteral("Read-only: the comment file was not written (%1).").arg(write_blocked));
+        return false;
     }
     if (document_read_only && document_lock) {
         if (document_taken_over)

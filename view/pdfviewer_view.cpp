@@ -173,6 +173,8 @@ void PDFViewer::load_pdf(const QString& file_path)
     }
     if (!opened)
         return; // the password question was cancelled
+    // A document of a project folder is reviewed in its project.
+    take_project_of(path);
     doc = std::move(opened);
     start_comment_store();
     document_changed();

@@ -1,14 +1,17 @@
 // Writes that cannot happen: a folder standing where the comment file or the notes file
-// should be, and a full disk. Every write reports as its command does (a status line, the
-// "Loading error" box, or an exception for the crash hook), the window keeps working, and
-// nothing stored before is lost or cut short. Runs as root, where permission bits stop
-// nothing: the places are made unwritable by what stands in the way, and the full disk is
-// a small tmpfs the test mounts itself (skipped where mounting is not allowed).
+// should be, a full disk, and a project folder that cannot be written. Every write reports
+// as its command does (a status line, the "Loading error" box, or an exception for the crash
+// hook), the window keeps working, and nothing stored before is lost or cut short; a
+// document whose lock cannot be made is read-only and says why. Runs as root, where
+// permission bits stop nothing: the places are made unwritable by what stands in the way,
+// the full disk is a small tmpfs the test mounts itself, and the unwritable folder a
+// read-only bind mount (both skipped where mounting is not allowed).
 
 #include <sys/mount.h>
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -196,6 +199,82 @@ private slots:
         v->open_existing_note(notes_list(v)->item(1));
         QCOMPARE(read_notes_file(notes), v->notes());
         QCOMPARE(v->notes().size(), size_t(2));
+    }
+
+    void folder_that_cannot_be_written_makes_the_document_read_only_data()
+    {
+        QTest::addColumn<bool>("review_folder_there");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the review folder cannot be made")
+            << false
+            << "Cannot create the review folder \"%1/Review and Response\": "
+               "Read-only file system";
+        QTest::newRow("the lock cannot be made")
+            << true
+            << "Cannot lock \"%1/Review and Response/doc_NoRef.json.lock\": the folder "
+               "cannot be written (Read-only file system)";
+    }
+    void folder_that_cannot_be_written_makes_the_document_read_only()
+    {
+        QFETCH(bool, review_folder_there);
+        QFETCH(QString, reason);
+        // A project folder on a read-only mount: root, too, cannot write there.
+        const QString project
+            = tmp.filePath(QStringLiteral("read-only-%1").arg(int(review_folder_there)));
+        QVERIFY(QDir().mkpath(project));
+        QVERIFY(QFile::copy(pdf, project + "/doc.pdf"));
+        write_project_record(project, ProjectInfo());
+        if (review_folder_there)
+            QVERIFY(QDir().mkpath(project + "/Review and Response"));
+        const QByteArray mount_point = QFile::encodeName(project);
+        if (::mount(mount_point.constData(), mount_point.constData(), nullptr, MS_BIND, nullptr)
+            != 0)
+            QSKIP("bind mounts are not allowed here, so a read-only folder cannot be made");
+        struct Unmount {
+            QByteArray path;
+            bool done = false;
+            void now()
+            {
+                if (!std::exchange(done, true))
+                    ::umount2(path.constData(), MNT_DETACH);
+            }
+            ~Unmount() { now(); }
+        } unmount { mount_point };
+        QCOMPARE(::mount(nullptr, mount_point.constData(), nullptr,
+                     MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+            0);
+        const QStringList before = entries(project);
+
+        Viewer v = make_viewer();
+        v->load_pdf(project + "/doc.pdf"); // as "quillery FILE": in its project
+        QVERIFY(v->read_only());
+        const QString bar = v->findChild<QLabel*>("lbl_read_only")->isVisibleTo(v.window.get())
+            ? v->findChild<QLabel*>("lbl_read_only")->text()
+            : QString();
+        QCOMPARE(bar, "Read-only, points cannot be saved: " + reason.arg(project) + ".");
+        QVERIFY(!v->findChild<QPushButton*>("btn_take_over")->isVisibleTo(v.window.get()));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QString("Read-only"));
+        QVERIFY(v.dialogs->messages[0].text.contains(reason.arg(project)));
+        QVERIFY(v.dialogs->dialog_titles.isEmpty()); // no editor
+        if (!review_folder_there) {
+            v->load_comments();
+            QCOMPARE(v.dialogs->messages.size(), 2);
+            QCOMPARE(v.dialogs->messages[1].title, QString("Loading error"));
+            QVERIFY(v.dialogs->messages[1].text.contains(reason.arg(project)));
+        }
+        QCOMPARE(entries(project), before);
+
+        // Writable again: the next click takes the document and places the point.
+        unmount.now();
+        v.dialogs->dialog_scripts.push_back(point_answer("now it can"));
+        v->handle_pdf_click(QPoint(100, 100), 0);
+        QVERIFY(!v->read_only());
+        QCOMPARE(record_text(
+                     read_comment_file(project + "/Review and Response/doc_NoRef.json")["0"]["1.1"],
+                     "internal"),
+            QString("now it can"));
     }
 };
 

@@ -1,8 +1,15 @@
 // The naming rule of the review folder's files.
 
+#include <sys/stat.h>
+
+#include <functional>
+
 #include <QtTest>
 
+#include "app/errors.h"
+#include "app/file_guard.h"
 #include "app/files.h"
+#include "review/document_lock.h"
 #include "review/naming.h"
 
 using namespace quillery;
@@ -115,6 +122,119 @@ private slots:
         }
         // Under another reference the name is found as the same document's too.
         QVERIFY(is_comment_file_of(kept_file_name(document, "Other", ".json"), base));
+    }
+
+    void kept_names_at_the_limit_save_lock_and_keep_aside_again_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("comment file of 240 bytes") << QString(229, 'd') + ".pdf"
+                                                   << "";
+        QTest::newRow("comment file of 255 bytes") << QString(244, 'd') + ".pdf"
+                                                   << "";
+        QTest::newRow("two-byte letters") << QString(120, QChar(0x00E9)) + ".pdf"
+                                          << "R";
+        QTest::newRow("long reference") << "spec.pdf" << QString(235, 'r');
+        QTest::newRow("document name of 255 bytes") << QString(251, 'd') + ".pdf"
+                                                    << "P-12";
+    }
+    void kept_names_at_the_limit_save_lock_and_keep_aside_again()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, reference);
+        QTemporaryDir dir;
+        // A failed write throws; the test says which.
+        const auto step = [](const std::function<void()>& write) {
+            try {
+                write();
+                return QString();
+            } catch (const Error& e) {
+                return e.message();
+            }
+        };
+        for (const QString extension : { ".json", ".pdf", "_marked.pdf" }) {
+            const SaveName name
+                = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
+            QCOMPARE(name.error, QString());
+            const QString& path = name.path;
+            // Replacing a file goes through a temporary name beside it.
+            QCOMPARE(step([&] { save_file_whole(path, "first"); }), QString());
+            QCOMPARE(step([&] { save_file_whole(path, "second"); }), QString());
+            if (extension != QLatin1String(".json"))
+                continue;
+            DocumentLock lock(path);
+            QCOMPARE(lock.take(), DocumentLock::Outcome::Taken);
+            QCOMPARE(lock_path_for(path), path + ".lock");
+            QCOMPARE(lock_owner_path_for(path), path + ".lock.owner");
+            QCOMPARE(read_file(lock_owner_path_for(path)).isEmpty(), false);
+            // Changed on disk twice (within the same second, maybe): kept aside each time
+            // under its whole name, and saved again.
+            for (const QString text : { "third", "fourth" }) {
+                QString kept;
+                QCOMPARE(step([&] { kept = keep_conflict_copy(path); }), QString());
+                QVERIFY(kept.startsWith(path + ".conflict-"));
+                QCOMPARE(step([&] { save_file_whole(path, text.toUtf8()); }), QString());
+            }
+            QString aside;
+            QCOMPARE(step([&] { aside = keep_aside(path); }), QString());
+            QVERIFY(aside.startsWith(path + ".unreadable-"));
+            QCOMPARE(step([&] { save_file_whole(path, "fifth"); }), QString());
+            QCOMPARE(step([&] { save_file_whole(path, "sixth"); }), QString());
+            QCOMPARE(read_file(path), QByteArray("sixth"));
+        }
+        for (const QString& entry :
+            QDir(dir.filePath("Review and Response")).entryList(QDir::Files))
+            QVERIFY(entry.toUtf8().size() <= 255);
+    }
+
+    void made_with_the_group_permissions_of_its_folder_data()
+    {
+        QTest::addColumn<int>("project_mode");
+        QTest::addColumn<int>("folder_mode");
+        QTest::addColumn<int>("file_mode");
+        QTest::newRow("shared with the group, set-group-ID") << 02775 << 02775 << 0664;
+        QTest::newRow("group-writable") << 0775 << 0775 << 0664;
+        QTest::newRow("the owner's alone") << 0755 << 0755 << 0644;
+        QTest::newRow("writable by all, as /tmp") << 01777 << 0755 << 0644;
+    }
+    void made_with_the_group_permissions_of_its_folder()
+    {
+        QFETCH(int, project_mode);
+        QFETCH(int, folder_mode);
+        QFETCH(int, file_mode);
+        struct Umask {
+            mode_t before = ::umask(022);
+            ~Umask() { ::umask(before); }
+        } umask_022;
+        QTemporaryDir dir;
+        const QString project = dir.filePath("project");
+        QVERIFY(QDir().mkdir(project));
+        QCOMPARE(::chmod(QFile::encodeName(project).constData(), mode_t(project_mode)), 0);
+        const auto mode_of = [](const QString& path) {
+            struct stat info { };
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0
+                ? int(info.st_mode & 07777)
+                : -1;
+        };
+
+        // The review folder, with a folder above it that was missing too.
+        const QString inner = project + "/inner";
+        const SaveName name
+            = save_directory_and_name(dir.filePath("spec.pdf"), inner, "R", ".json");
+        QCOMPARE(name.error, QString());
+        QCOMPARE(mode_of(inner), folder_mode);
+        QCOMPARE(mode_of(inner + "/Review and Response"), folder_mode);
+        // A new file, one written before with the umask's permissions, a lock and its owner.
+        save_file_whole(name.path, "{}");
+        const QString older = inner + "/Review and Response/older.json";
+        save_file_whole(older, "{}");
+        QCOMPARE(::chmod(QFile::encodeName(older).constData(), 0644), 0);
+        save_file_whole(older, "{}");
+        DocumentLock lock(name.path);
+        QCOMPARE(lock.take(), DocumentLock::Outcome::Taken);
+        for (const QString& file :
+            { name.path, older, lock_path_for(name.path), lock_owner_path_for(name.path) })
+            QCOMPARE(mode_of(file), file_mode);
     }
 
     void comment_files_of_a_document_data()

@@ -3,9 +3,12 @@
 // word, stored files changed on disk kept aside or merged before a write, and lock files
 // that no listing ever takes for a document or a comment file.
 
+#include <sys/stat.h>
+
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -436,6 +439,135 @@ private slots:
         QCOMPARE(gathered.size(), 1);
         QCOMPARE(gathered[0].name, QString("spec.pdf"));
         QCOMPARE(gathered[0].responses.size(), 1);
+    }
+
+    void document_of_a_project_folder_opened_directly_takes_its_project_data()
+    {
+        QTest::addColumn<bool>("from_another_project");
+        QTest::newRow("quillery FILE") << false;
+        QTest::newRow("Open PDF in a window on another project") << true;
+    }
+    void document_of_a_project_folder_opened_directly_takes_its_project()
+    {
+        QFETCH(bool, from_another_project);
+        const ProjectInfo info = ProjectInfo::from_members({ { "Projectname", "Seven" },
+            { "Internal ref", "P-7" }, { "Reviewed by", "" }, { "Date", "" }, { "Specs", "" } });
+        Viewer first = make_viewer();
+        start_project(first, project, info);
+        first->load_pdf(doc);
+        place(first, { 100, 100 }, "the first's");
+        const QString own = project + "/Review and Response/spec_P-7.json";
+
+        Viewer second = make_viewer();
+        if (from_another_project) {
+            const QString other = tmp.filePath(QStringLiteral("other-%1").arg(folders));
+            QVERIFY(QDir().mkpath(other));
+            start_project(second, other);
+            second.dialogs->file_answers.push_back(doc);
+            second->load_pdf();
+        } else {
+            second->load_pdf(doc);
+        }
+        QCOMPARE(second->project_folder(), project);
+        QCOMPARE(second->project().value("Internal ref"), QString("P-7"));
+        QVERIFY(second->read_only()); // the first window's lock
+        QCOMPARE(point_texts(second->comments()), QStringList { "the first's" });
+        QVERIFY(!QFile::exists(project + "/Review and Response/spec_NoRef.json"));
+
+        // Once the first lets go, the second's points go into the project's comment file.
+        first.dialogs->message_answers.push_back(1); // close without saving
+        QVERIFY(first->close());
+        place(second, { 300, 500 }, "the second's");
+        QVERIFY(!second->read_only());
+        QCOMPARE(
+            point_texts(read_comment_file(own)), (QStringList { "the first's", "the second's" }));
+        QCOMPARE(QDir(project + "/Review and Response").entryList({ "*.json" }),
+            QStringList { "spec_P-7.json" });
+    }
+
+    void files_of_a_review_folder_are_not_reviewed_data()
+    {
+        QTest::addColumn<bool>("with_project_record");
+        QTest::newRow("beside a project record") << true;
+        QTest::newRow("no project") << false;
+    }
+    void files_of_a_review_folder_are_not_reviewed()
+    {
+        QFETCH(bool, with_project_record);
+        if (with_project_record)
+            write_project_record(project, ProjectInfo());
+        const QString review = project + "/Review and Response";
+        QVERIFY(QDir().mkpath(review));
+        const QString report = review + "/spec_NoRef_marked.pdf";
+        make_pdf(report, { PageFixture {} });
+        const QStringList before
+            = QDir(review).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+        Viewer v = make_viewer();
+        StatusCapture status;
+        v->load_pdf(report);
+        QVERIFY(v->read_only());
+        QVERIFY(bar_text(*v.window).contains("\"Review and Response\""));
+        QVERIFY(!part<ReadOnlyBar>(v, "read_only_bar")
+                     ->take_over_button()
+                     ->isVisibleTo(v.window.get()));
+        v->handle_pdf_click({ 100, 100 }, 0);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QString("Read-only"));
+        QVERIFY(v.dialogs->messages[0].text.contains(bar_text(*v.window)));
+        v->auto_save_comments();
+        QVERIFY(status.lines.last().startsWith("Read-only: the comment file was not written"));
+        QVERIFY(v->close());
+        QCOMPARE(
+            QDir(review).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    void group_shared_project_folder_passes_group_write_on()
+    {
+        // Mode 2775 with a umask of 022: whatever the program makes there, the group may
+        // write (and, for folders, keep setting the group).
+        struct Umask {
+            mode_t before = ::umask(022);
+            ~Umask() { ::umask(before); }
+        } umask_022;
+        QCOMPARE(::chmod(QFile::encodeName(project).constData(), 02775), 0);
+        Viewer v = make_viewer();
+        start_project(v, project, ProjectInfo::from_members({ { "Projectname", "Shared" } }));
+        v->load_pdf(doc);
+        place(v, { 100, 100 }, "kept");
+        v.dialogs->dialog_scripts.push_back(type_note("a note"));
+        v->create_new_note();
+        save_file_whole(comments, R"({"0": {}})"); // another window's version, kept aside
+        v.dialogs->message_answers.push_back(0);
+        place(v, { 100, 300 }, "kept too");
+        v.dialogs->message_answers.push_back(2); // the report-ready box: Close
+        v->generate_customer_report();
+        v.dialogs->message_answers.push_back(2);
+        v->export_resolution_sheet();
+
+        const QString review = project + "/Review and Response";
+        QVERIFY(!QDir(review).entryList({ "*.conflict-*" }).isEmpty());
+        QVERIFY(!QDir(review).entryList({ "*.xlsx" }).isEmpty());
+        QStringList entries;
+        QDirIterator it(project, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path == doc)
+                continue; // the test's own
+            struct stat info { };
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+            const mode_t wanted = S_ISDIR(info.st_mode) ? (S_ISGID | S_IRWXG) : (S_IRGRP | S_IWGRP);
+            QVERIFY2((info.st_mode & wanted) == wanted,
+                qPrintable(
+                    QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 07777, 0, 8)));
+            entries << file_name_of(path);
+        }
+        for (const QString& made : { "project_config.json", ".spec_status.json",
+                 "project_notes.json", "Review and Response", "spec_NoRef.json",
+                 "spec_NoRef.json.lock", "spec_NoRef.json.lock.owner" })
+            QVERIFY2(entries.contains(made), qPrintable(made));
+        QCOMPARE(entries.filter(".pdf").size(), 1); // the customer report
     }
 };
 
