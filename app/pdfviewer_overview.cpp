@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -165,7 +167,15 @@ void PDFViewer::update_status_bar()
     lbl_status_page->setText(
         page < 0 ? QString() : QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
     lbl_status_zoom->setText(QStringLiteral("%1%").arg(qRound64(zoom_level * 100)));
-    lbl_status_points->setText(QStringLiteral("%1 points").arg(points_panel->model()->total()));
+    const int points = points_panel->model()->total();
+    lbl_status_points->setText(
+        points == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(points));
+    // The page list's current row is the page in the middle of the view; moving it here
+    // must not move the view (jump_to_page).
+    if (page >= 0 && page < page_list->count() && page_list->currentRow() != page) {
+        const QSignalBlocker quiet(page_list);
+        page_list->setCurrentRow(page);
+    }
 }
 
 } // namespace quillery
