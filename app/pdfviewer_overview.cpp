@@ -51,7 +51,8 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
     splitter->addWidget(points_panel);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({ 1000, kPanelWidth });
+    // Wide enough that no column title is cut short.
+    splitter->setSizes({ 1000, qMax(kPanelWidth, points_panel->width_for_titles()) });
     content_row->addWidget(splitter);
 
     QAction* panel_entry = points_panel->toggleViewAction();
