@@ -345,6 +345,12 @@ private:
     void schedule_status_update();
     void update_status_bar();
     QTimer* status_timer_ = nullptr;
+    // Makes `page` the page list's current row (without going to it) until the view moves
+    // again: the page chosen in the list, and the page of find's hit, wherever in the view
+    // it lies, stay there rather than the page in the middle.
+    void pin_page_list_row(int page);
+    int pinned_row_ = -1;
+    QPoint pinned_at_; // the scroll bars' values when the row was pinned
 
     // ---- find in the document ------------------------------------------------------
     FindBar* find_bar = nullptr;

@@ -29,6 +29,20 @@ namespace quillery {
 namespace {
     // The panel's width beside a window of 1200 px.
     constexpr int kPanelWidth = 360;
+
+    QPoint scroll_position(const QScrollArea& area)
+    {
+        return QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+    }
+
+    // Moves the current row of the page list without going to its page (jump_to_page).
+    void set_current_row(QListWidget* list, int row)
+    {
+        if (row < 0 || row >= list->count() || list->currentRow() == row)
+            return;
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(row);
+    }
 } // namespace
 
 void PDFViewer::init_overview(QHBoxLayout* content_row)
@@ -119,6 +133,7 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
 
 void PDFViewer::document_changed()
 {
+    pinned_row_ = -1;
     clear_search();
     clear_ring();
     points_changed();
@@ -171,12 +186,19 @@ void PDFViewer::update_status_bar()
     const int points = points_panel->model()->total();
     lbl_status_points->setText(
         points == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(points));
-    // The page list's current row is the page in the middle of the view; moving it here
-    // must not move the view (jump_to_page).
-    if (page >= 0 && page < page_list->count() && page_list->currentRow() != page) {
-        const QSignalBlocker quiet(page_list);
-        page_list->setCurrentRow(page);
-    }
+    // The page list's current row is the page in the middle of the view, or the one pinned
+    // there while the view has not moved since.
+    if (pinned_row_ >= 0 && scroll_position(*scroll_area) == pinned_at_)
+        return;
+    pinned_row_ = -1;
+    set_current_row(page_list, page);
+}
+
+void PDFViewer::pin_page_list_row(int page)
+{
+    pinned_row_ = page;
+    pinned_at_ = scroll_position(*scroll_area);
+    set_current_row(page_list, page);
 }
 
 } // namespace quillery

@@ -269,6 +269,8 @@ void PDFViewer::center_on(int page_index, double norm_x, double norm_y)
 void PDFViewer::jump_to_page(int index)
 {
     page_view->show_top(index);
+    // The row chosen stays current while the view stays there, though more pages show.
+    pin_page_list_row(index);
 }
 
 void PDFViewer::zoom_in()
