@@ -229,6 +229,10 @@ void PDFViewer::init_ui()
 
     connect(page_list, &QListWidget::currentRowChanged, this,
         [this](int row) { run_operation([&] { jump_to_page(row); }); });
+    // The current row follows the view: a click on it goes to its page all the same.
+    connect(page_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        run_operation([&] { jump_to_page(page_list->row(item)); });
+    });
     connect(btn_new_note, &QPushButton::clicked, this,
         operation_slot(btn_new_note->text(), [this] { create_new_note(); }));
     connect(notes_list, &QListWidget::itemClicked, this,

@@ -122,8 +122,10 @@ public:
     void refresh_view();
     QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
     QPointF view_to_norm(int page_index, const QPoint& point) const;
-    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 a step, never below 0.5,
-    // and returns true; any other wheel event is left alone (false). The window's own wheel
+    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 for every 120 of vertical
+    // angle delta, added up over the events (a touchpad sends smaller steps), never below
+    // 0.5, and returns true; a wheel turned sideways does not zoom. Any other wheel event is
+    // left alone (false). The window's own wheel
     // handler and the page column use it.
     bool wheel_zoom(QWheelEvent* event);
     // Scrolls the page column so that the normalized position (norm_x, norm_y) of page
@@ -244,6 +246,8 @@ private:
     // for the end of it, and end_opening asks for it again.
     bool opening_document = false;
     bool close_after_opening = false;
+    // The vertical angle delta of Ctrl with the wheel not yet turned into a zoom step.
+    int wheel_angle = 0;
     void end_opening();
     void recalculate_points(int page_index, ClickableLabel* label);
     // The markers that `store` places on page `page_index` at the current view: one per point
@@ -413,11 +417,18 @@ private:
     QString ringed_point;
     QTimer* ring_timer = nullptr;
     void clear_ring();
-    // Writes the status bar anew from the view; empty without a document. Runs once the
-    // event loop is back, so one call follows any number of requests.
+    // Writes the status bar anew from the view (empty without a document) and makes the
+    // page in the middle of the view the page list's current row. Runs once the event loop
+    // is back, so one call follows any number of requests.
     void schedule_status_update();
     void update_status_bar();
     QTimer* status_timer_ = nullptr;
+    // Makes `page` the page list's current row (without going to it) until the view moves
+    // again: the page chosen in the list, and the page of find's hit, wherever in the view
+    // it lies, stay there rather than the page in the middle.
+    void pin_page_list_row(int page);
+    int pinned_row_ = -1;
+    QPoint pinned_at_; // the scroll bars' values when the row was pinned
 
     // ---- find in the document ------------------------------------------------------
     FindBar* find_bar = nullptr;

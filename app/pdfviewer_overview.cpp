@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayoutItem>
+#include <QListWidget>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -27,6 +29,20 @@ namespace quillery {
 namespace {
     // The panel's width beside a window of 1200 px.
     constexpr int kPanelWidth = 360;
+
+    QPoint scroll_position(const QScrollArea& area)
+    {
+        return QPoint(area.horizontalScrollBar()->value(), area.verticalScrollBar()->value());
+    }
+
+    // Moves the current row of the page list without going to its page (jump_to_page).
+    void set_current_row(QListWidget* list, int row)
+    {
+        if (row < 0 || row >= list->count() || list->currentRow() == row)
+            return;
+        const QSignalBlocker quiet(list);
+        list->setCurrentRow(row);
+    }
 } // namespace
 
 void PDFViewer::init_overview(QHBoxLayout* content_row)
@@ -49,7 +65,8 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
     splitter->addWidget(points_panel);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    splitter->setSizes({ 1000, kPanelWidth });
+    // Wide enough that no column title is cut short.
+    splitter->setSizes({ 1000, qMax(kPanelWidth, points_panel->width_for_titles()) });
     content_row->addWidget(splitter);
 
     QAction* panel_entry = points_panel->toggleViewAction();
@@ -116,6 +133,7 @@ void PDFViewer::init_overview(QHBoxLayout* content_row)
 
 void PDFViewer::document_changed()
 {
+    pinned_row_ = -1;
     clear_search();
     clear_ring();
     points_changed();
@@ -165,7 +183,22 @@ void PDFViewer::update_status_bar()
     lbl_status_page->setText(
         page < 0 ? QString() : QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
     lbl_status_zoom->setText(QStringLiteral("%1%").arg(qRound64(zoom_level * 100)));
-    lbl_status_points->setText(QStringLiteral("%1 points").arg(points_panel->model()->total()));
+    const int points = points_panel->model()->total();
+    lbl_status_points->setText(
+        points == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(points));
+    // The page list's current row is the page in the middle of the view, or the one pinned
+    // there while the view has not moved since.
+    if (pinned_row_ >= 0 && scroll_position(*scroll_area) == pinned_at_)
+        return;
+    pinned_row_ = -1;
+    set_current_row(page_list, page);
+}
+
+void PDFViewer::pin_page_list_row(int page)
+{
+    pinned_row_ = page;
+    pinned_at_ = scroll_position(*scroll_area);
+    set_current_row(page_list, page);
 }
 
 } // namespace quillery

@@ -39,17 +39,21 @@ struct PageBoundsReader::Walk {
     std::vector<Node> stack;
     pdf_lexbuf lexbuf;
 
+    // The depth of the page tree walked; the stack is reserved for it at once, so that it
+    // never allocates inside the walk's fz_try.
+    static constexpr size_t kDeepest = 64;
+
     Walk(fz_context* ctx, pdf_document* pdf, int count)
         : pdf(pdf)
         , count(count)
     {
-        stack.reserve(64);
+        stack.reserve(kDeepest);
         pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL); // a small buffer allocates nothing
     }
 
     ~Walk()
     {
-        fz_context* ctx = thread_context();
+        fz_context* ctx = drop_context();
         for (const Node& node : stack)
             pdf_drop_obj(ctx, node.obj);
         for (auto& [num, s] : streams)
@@ -73,8 +77,11 @@ bool PageBoundsReader::Walk::run(fz_context* ctx, int end, std::vector<fz_rect>&
     fz_var(ok);
     fz_var(at);
 
+    // The C++ containers allocate through as_mupdf_error; the entries are reserved at once.
     auto stream_of = [&](int num) -> ObjectStream& {
-        ObjectStream& s = streams[num];
+        ObjectStream* found = nullptr;
+        as_mupdf_error(ctx, [&] { found = &streams[num]; });
+        ObjectStream& s = *found;
         if (s.buffer)
             return s;
         s.buffer = pdf_load_stream_number(ctx, pdf, num);
@@ -84,8 +91,11 @@ bool PageBoundsReader::Walk::run(fz_context* ctx, int end, std::vector<fz_rect>&
         s.first = pdf_dict_get_int(ctx, dict, PDF_NAME(First));
         if (n <= 0 || s.first < 0)
             fz_throw(ctx, FZ_ERROR_GENERIC, "object stream without objects");
+        // Each entry takes four bytes of the stream at least ("1 0 ").
+        if (size_t(n) > fz_buffer_storage(ctx, s.buffer, nullptr) / 4 + 1)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "damaged object stream");
         open = fz_open_buffer(ctx, s.buffer);
-        s.entries.reserve(size_t(n));
+        as_mupdf_error(ctx, [&] { s.entries.reserve(size_t(n)); });
         for (int i = 0; i < n; ++i) {
             if (pdf_lex(ctx, open, &lexbuf) != PDF_TOK_INT)
                 fz_throw(ctx, FZ_ERROR_GENERIC, "damaged object stream");
@@ -201,7 +211,7 @@ bool PageBoundsReader::Walk::run(fz_context* ctx, int end, std::vector<fz_rect>&
                 ++at;
                 pdf_drop_obj(ctx, loose);
                 loose = nullptr;
-            } else if (is_type(loose, PDF_NAME(Pages)) && stack.size() < 64
+            } else if (is_type(loose, PDF_NAME(Pages)) && stack.size() < kDeepest
                 && !pdf_dict_get(ctx, loose, PDF_NAME(UserUnit))) {
                 stack.push_back({ loose, num, 0, media, crop, rotate });
                 loose = nullptr;
@@ -236,7 +246,7 @@ PageBoundsReader::~PageBoundsReader()
 {
     walk_.reset();
     if (tree_loaded_) {
-        fz_context* ctx = thread_context();
+        fz_context* ctx = drop_context();
         fz_try(ctx)
         {
             pdf_drop_page_tree(ctx, pdf_specifics(ctx, doc_));

@@ -60,7 +60,7 @@ std::string winansi_literal(const QString& text)
 
 QByteArray pdf_document_bytes(pdf_document* doc)
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     const Owned<fz_buffer> buf = owned(ctx, [&] { return fz_new_buffer(ctx, 65536); });
     {
         const Owned<fz_output> out
@@ -75,6 +75,36 @@ QByteArray pdf_document_bytes(pdf_document* doc)
     unsigned char* data = nullptr;
     const size_t len = fz_buffer_storage(ctx, buf.get(), &data);
     return QByteArray(reinterpret_cast<const char*>(data), qsizetype(len));
+}
+
+void check_pdf_bytes(const QByteArray& bytes, int pages, const QByteArray& password)
+{
+    fz_context* ctx = thread_context();
+    const QString unreadable = QStringLiteral("the PDF written cannot be read back: %1");
+    int count = 0;
+    try {
+        const Owned<fz_stream> file = owned(ctx, [&] {
+            return fz_open_memory(ctx, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                size_t(bytes.size()));
+        });
+        const Owned<pdf_document> doc
+            = owned(ctx, [&] { return pdf_open_document_with_stream(ctx, file.get()); });
+        guarded(ctx, [&] {
+            if (!open_with_password(ctx, &doc->super, password))
+                fz_throw(ctx, FZ_ERROR_GENERIC, "its password is not the document's");
+            // A file MuPDF had to repair is not what was written.
+            if (pdf_was_repaired(ctx, doc.get()))
+                fz_throw(ctx, FZ_ERROR_GENERIC, "it is damaged");
+            count = pdf_count_pages(ctx, doc.get());
+        });
+    } catch (const RenderError& e) {
+        throw RenderError(unreadable.arg(e.message()));
+    }
+    if (count <= 0)
+        throw RenderError(unreadable.arg(QStringLiteral("it has no pages")));
+    if (count != pages)
+        throw RenderError(
+            QStringLiteral("the PDF written has %1 pages instead of %2").arg(count).arg(pages));
 }
 
 } // namespace quillery::fitz

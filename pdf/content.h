@@ -27,4 +27,9 @@ std::string winansi_literal(const QString& text);
 // The whole document as a complete new PDF file (streams compressed). Throws RenderError.
 QByteArray pdf_document_bytes(pdf_document* doc);
 
+// Reads `bytes` back as a PDF, with `password` (UTF-8) when it needs one, and checks that it
+// has `pages` pages, at least one: what is written from a damaged document may not be a
+// whole one. Throws RenderError saying what is wrong.
+void check_pdf_bytes(const QByteArray& bytes, int pages, const QByteArray& password = {});
+
 } // namespace quillery::fitz

@@ -1,6 +1,9 @@
 // The process-wide MuPDF context with its locks, and each thread's own context.
 
 #include <mutex>
+#include <thread>
+
+#include <QtGlobal>
 
 #include "pdf/context.h"
 
@@ -21,11 +24,15 @@ namespace {
     // MuPDF's cache of decoded images, fonts and the like, shared by every thread's context.
     // What it holds counts against the memory beside the page images.
     constexpr size_t kStoreBytes = size_t(64) << 20;
+
+    // The thread that made the base context: the only one that works on it.
+    std::thread::id g_base_thread;
 } // namespace
 
 fz_context* base_context()
 {
     static fz_context* ctx = [] {
+        g_base_thread = std::this_thread::get_id();
         static fz_locks_context locks { nullptr, lock_fn, unlock_fn };
         fz_context* c = fz_new_context(nullptr, &locks, kStoreBytes);
         if (!c)
@@ -45,7 +52,21 @@ namespace {
 
 fz_context* thread_context()
 {
-    return t_context ? t_context : base_context();
+    if (t_context)
+        return t_context;
+    fz_context* base = base_context();
+    if (std::this_thread::get_id() != g_base_thread)
+        throw RenderError(QStringLiteral("a thread without a MuPDF context of its own"));
+    return base;
+}
+
+fz_context* drop_context() noexcept
+{
+    try {
+        return thread_context();
+    } catch (const std::exception& e) {
+        qFatal("MuPDF objects dropped on %s", e.what());
+    }
 }
 
 void set_thread_context(fz_context* ctx)

@@ -10,6 +10,7 @@ extern "C" {
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <list>
 #include <mutex>
 #include <string>
@@ -26,25 +27,56 @@ extern "C" {
 namespace quillery::fitz {
 
 // The process-wide base context, with locks so that contexts cloned from it may render
-// on other threads. Created on first use; lives for the whole process.
+// on other threads. Created on first use, by the thread that it then belongs to (the
+// window's thread); lives for the whole process. Only that thread works on it.
 fz_context* base_context();
 
-// The context of the calling thread: a rendering thread's own clone, or the base context
-// on every other thread.
+// The context of the calling thread: its own clone (a worker thread's, given with
+// set_thread_context), or the base context on the thread it belongs to. Throws RenderError
+// on any other thread: a context is used by one thread at a time, so a thread without one
+// of its own may not borrow the base context.
 fz_context* thread_context();
-// Makes `ctx` the calling thread's context (a rendering thread, at its start).
+// Makes `ctx` the calling thread's context (a worker thread, at its start; nullptr at its
+// end).
 void set_thread_context(fz_context* ctx);
+// thread_context() for a destructor, which must not throw: a thread without a context ends
+// the program with a message rather than borrow one.
+fz_context* drop_context() noexcept;
+
+// Runs `work` inside an fz_try body on `ctx`: what it throws in C++ (a failed allocation)
+// is caught here and goes on as a MuPDF error with the exception's text. A C++ exception
+// must not leave an fz_try body: MuPDF's error stack would stay as the body left it.
+// MuPDF errors raised by `work` pass through unchanged.
+template <typename Work> void as_mupdf_error(fz_context* ctx, Work&& work)
+{
+    char message[256];
+    int threw = 0;
+    try {
+        work();
+    } catch (const std::exception& e) {
+        threw = 1;
+        std::snprintf(message, sizeof message, "%s", e.what());
+    } catch (...) {
+        threw = 1;
+        std::snprintf(message, sizeof message, "%s", "unknown error");
+    }
+    // Raised after the handler: a longjmp out of a catch block would leave the exception
+    // behind.
+    if (threw)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "%s", message);
+}
 
 // Runs `body` inside fz_try on `ctx`; a MuPDF error becomes RenderError after the block.
 // `body` must hold no C++ object with a destructor across MuPDF calls (MuPDF unwinds
-// with longjmp) and must not throw.
+// with longjmp). What `body` throws in C++ goes through as_mupdf_error, and so becomes a
+// RenderError with its text too.
 template <typename Body> void guarded(fz_context* ctx, Body&& body)
 {
     char message[512];
     int failed = 0;
     fz_try(ctx)
     {
-        body();
+        as_mupdf_error(ctx, body);
     }
     fz_catch(ctx)
     {

@@ -31,6 +31,21 @@ namespace {
     // A longer document goes on being read at open, a run at a time, for this long.
     std::atomic<std::chrono::milliseconds> g_read_at_open_time { std::chrono::milliseconds(5) };
 
+    // Why a document opened without pages: a damaged PDF whose page tree is lost opens so,
+    // and the search for its first page says what is missing.
+    QString no_pages_reason(fz_context* ctx, fz_document* doc)
+    {
+        try {
+            guarded(ctx, [&] {
+                if (pdf_document* pdf = pdf_specifics(ctx, doc))
+                    pdf_lookup_page_obj(ctx, pdf, 0);
+            });
+        } catch (const RenderError& e) {
+            return QStringLiteral("no page can be read (%1)").arg(e.message());
+        }
+        return QStringLiteral("the document has no pages");
+    }
+
     // The reader thread gives way to the window and the page renderers.
     void lower_this_threads_priority()
     {
@@ -46,7 +61,7 @@ Document::Impl::~Impl()
     if (reader.joinable())
         reader.join();
     // The last reference may go on a rendering thread: each thread has its own context.
-    fz_context* ctx = thread_context();
+    fz_context* ctx = drop_context();
     for (auto& [index, list] : lists)
         fz_drop_display_list(ctx, list);
     if (doc)
@@ -181,6 +196,8 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
         throw PasswordError(key.isEmpty()
                 ? QStringLiteral("the document is protected by a password")
                 : QStringLiteral("the password is not right"));
+    if (count <= 0)
+        throw RenderError(no_pages_reason(ctx, doc.get()));
     // From here the document belongs to the document's own record, which drops it on the
     // thread that lets it go last.
     impl->doc = doc.release();
@@ -195,8 +212,8 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
 
 Opening::Opening(const QString& path, const QString& password, std::function<void()> finished)
 {
-    // The context is cloned here, on the thread that owns the base context.
-    OwnedContext own(fz_clone_context(base_context()));
+    // Cloned here from the context of the thread that asks, which no other thread uses.
+    OwnedContext own(fz_clone_context(thread_context()));
     if (!own)
         throw RenderError(QStringLiteral("cannot create a MuPDF context to open the document"));
     thread_ = std::thread(
@@ -245,10 +262,10 @@ void Document::set_bounds_time_at_open(std::chrono::milliseconds time)
 
 bool Document::known_kind(const QString& path)
 {
-    fz_context* ctx = base_context();
     const QByteArray name = path.toUtf8();
     int known = 0;
     try {
+        fz_context* ctx = thread_context();
         guarded(ctx, [&] { known = fz_recognize_document(ctx, name.constData()) != nullptr; });
     } catch (const RenderError&) {
         return false;

@@ -30,12 +30,15 @@ class PasswordError : public RenderError {
 // many more as a few milliseconds allow (a plain document of thousands of pages is read
 // whole), the rest on a thread of its own, in page order, within a fraction of a second.
 // A document may be shared with the page renderer's threads (pdf/raster.h); its
-// members may be called from any thread.
+// members may be called from any thread that has a MuPDF context: the window's thread and
+// the adapter's own threads. Everything of the adapter called on another thread throws
+// RenderError.
 class Document {
 public:
     // Opens `path`, with `password` when the document needs one. Throws PasswordError when
     // it needs a password and `password` is empty or wrong, RenderError when MuPDF cannot
-    // open it.
+    // open it or it has no page that can be read (a damaged file whose page tree is lost
+    // opens in MuPDF as a document of no pages).
     static std::shared_ptr<Document> open(const QString& path, const QString& password = QString());
     ~Document();
     Document(const Document&) = delete;

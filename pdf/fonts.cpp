@@ -34,7 +34,7 @@ namespace {
                 loaded->data = file.readAll();
                 if (loaded->data.isEmpty())
                     continue;
-                fz_context* ctx = base_context();
+                fz_context* ctx = thread_context();
                 fz_font* font = nullptr;
                 int ok = 0;
                 fz_try(ctx)
@@ -94,7 +94,7 @@ const WriterFace& writer_face(const QString& name)
     static const FallbackFont* oblique_font = load_fallback(
         { QStringLiteral("DejaVuSans-Oblique.ttf"), QStringLiteral("DejaVuSans.ttf") });
 
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     const QByteArray base = name.toLatin1();
     fz_font* standard = nullptr;
     guarded(ctx, [&] { standard = fz_new_base14_font(ctx, base.constData()); });
@@ -107,7 +107,7 @@ const WriterFace& writer_face(const QString& name)
 
 std::vector<TextRun> text_runs(const WriterFace& face, const QString& text)
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     std::vector<TextRun> runs;
     // Code and advance of `cp` in the standard font (-1 when its encoding lacks it) and in
     // the fallback font (glyph 0 when it has none).

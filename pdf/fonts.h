@@ -38,7 +38,8 @@ struct TextRun {
 
 // The face of the standard font `name` (any of the fourteen standard fonts; the bold ones
 // stand in with DejaVu Sans Bold, the others with DejaVu Sans). Loaded once; safe to call
-// from any thread. Throws RenderError for a name that is no standard font.
+// from any thread that has a MuPDF context. Throws RenderError for a name that is no
+// standard font.
 const WriterFace& writer_face(const QString& name);
 
 // `text` as the writer draws it: accents composed with their letters, then each character

@@ -16,6 +16,7 @@ struct MarkedPdf::Impl {
     Owned<pdf_document> doc;
     Owned<fz_font> label_font; // Helvetica-Bold, for measuring and for the resource
     Owned<pdf_obj> label_font_ref; // added to the document on first use
+    QByteArray password; // UTF-8: the copy keeps the document's protection
 };
 
 MarkedPdf::MarkedPdf()
@@ -27,7 +28,7 @@ MarkedPdf::~MarkedPdf() = default;
 
 std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path, const QString& password)
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     std::unique_ptr<MarkedPdf> result(new MarkedPdf());
     Impl* d = result->d_.get();
     const QByteArray name = path.toUtf8();
@@ -45,13 +46,14 @@ std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path, const QString& p
             fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
     });
     d->doc = own(ctx, pdf_keep_document(ctx, pdf));
+    d->password = key;
     d->label_font = owned(ctx, [&] { return fz_new_base14_font(ctx, "Helvetica-Bold"); });
     return result;
 }
 
 int MarkedPdf::page_count() const
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     int count = 0;
     guarded(ctx, [&] { count = pdf_count_pages(ctx, d_->doc.get()); });
     return count;
@@ -59,7 +61,7 @@ int MarkedPdf::page_count() const
 
 PageFrame MarkedPdf::frame(int index) const
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     Box box;
     fz_rect bounds {};
     {
@@ -80,7 +82,7 @@ PageFrame MarkedPdf::frame(int index) const
 
 double MarkedPdf::label_width(const QString& text, double size) const
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     const QList<uint> codes = text.toUcs4();
     double width = 0;
     guarded(ctx, [&] {
@@ -97,7 +99,7 @@ double MarkedPdf::label_width(const QString& text, double size) const
 
 void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
 {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     pdf_document* doc = d_->doc.get();
     if (!d_->label_font_ref)
         d_->label_font_ref = owned(ctx, [&] {
@@ -234,7 +236,9 @@ void MarkedPdf::mark_page(int index, const QList<PageMark>& marks)
 
 void MarkedPdf::save(const QString& path)
 {
-    save_file_whole(path, pdf_document_bytes(d_->doc.get()));
+    const QByteArray bytes = pdf_document_bytes(d_->doc.get());
+    check_pdf_bytes(bytes, page_count(), d_->password);
+    save_file_whole(path, bytes);
 }
 
 } // namespace quillery::fitz

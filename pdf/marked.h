@@ -53,8 +53,9 @@ public:
     // the marks stand above everything in every viewer and printer; their data stays in the
     // file. Throws RenderError.
     void mark_page(int index, const QList<PageMark>& marks);
-    // Writes the whole document as a new file through the whole-file helper. Throws
-    // RenderError or IoError.
+    // Writes the whole document as a new file through the whole-file helper, once its bytes
+    // read back as a PDF of all its pages (check_pdf_bytes); nothing is written otherwise.
+    // Throws RenderError or IoError.
     void save(const QString& path);
 
     struct Impl;

@@ -19,6 +19,7 @@ struct Dropper {
 
     void operator()(fz_buffer* p) const { fz_drop_buffer(ctx, p); }
     void operator()(fz_output* p) const { fz_drop_output(ctx, p); }
+    void operator()(fz_stream* p) const { fz_drop_stream(ctx, p); }
     void operator()(fz_document* p) const { fz_drop_document(ctx, p); }
     void operator()(pdf_document* p) const { pdf_drop_document(ctx, p); }
     void operator()(fz_page* p) const { fz_drop_page(ctx, p); }

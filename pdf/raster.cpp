@@ -226,7 +226,7 @@ RenderPool::RenderPool(int threads, std::function<void(RenderResult)> deliver)
     d_->deliver = std::move(deliver);
     for (int i = 0; i < std::max(threads, 1); ++i) {
         auto w = std::make_unique<Impl::Worker>();
-        w->ctx.reset(fz_clone_context(base_context()));
+        w->ctx.reset(fz_clone_context(thread_context()));
         if (!w->ctx)
             break;
         d_->workers.push_back(std::move(w));
@@ -273,9 +273,15 @@ void RenderPool::set_jobs(std::vector<RenderJob> jobs)
             }
         }
         d_->queue.clear();
-        for (RenderJob& job : jobs)
-            if (!running.count(job.ticket))
-                d_->queue.push_back(std::move(job));
+        for (RenderJob& job : jobs) {
+            if (running.count(job.ticket))
+                continue;
+            // The reading of later page bounds waits while a page that can be seen is drawn,
+            // and drawing a page needs its bounds: such a job would wait for ever.
+            if (job.seen && (!job.doc || job.page >= job.doc->pages_with_bounds()))
+                continue;
+            d_->queue.push_back(std::move(job));
+        }
     }
     d_->cv.notify_all();
 }

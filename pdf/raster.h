@@ -61,7 +61,9 @@ public:
 
     // Replaces the waiting work with `jobs`, started in this order (a job that is not `seen`
     // once no `seen` job is being drawn). A running job whose ticket is among them goes on
-    // (and is not started again); any other running job is stopped.
+    // (and is not started again); any other running job is stopped. A `seen` job for a page
+    // whose bounds are not read yet (Document::pages_with_bounds) is refused: it is dropped
+    // and nothing is delivered for it (its area was worked out from a guessed size anyway).
     void set_jobs(std::vector<RenderJob> jobs);
 
     // One thread per processor core.

@@ -16,7 +16,7 @@
 namespace quillery::fitz {
 
 struct PdfWriter::Impl {
-    fz_context* ctx = base_context();
+    fz_context* ctx = thread_context();
     Owned<pdf_document> doc;
     Owned<pdf_obj> resources; // indirect reference shared by every page
     pdf_obj* fonts = nullptr; // the /Font dictionary inside the resources, borrowed
@@ -169,7 +169,11 @@ QByteArray PdfWriter::to_bytes()
 
 void PdfWriter::save(const QString& path)
 {
-    save_file_whole(path, to_bytes());
+    const QByteArray bytes = to_bytes();
+    int pages = 0;
+    guarded(d_->ctx, [&] { pages = pdf_count_pages(d_->ctx, d_->doc.get()); });
+    check_pdf_bytes(bytes, pages);
+    save_file_whole(path, bytes);
 }
 
 } // namespace quillery::fitz

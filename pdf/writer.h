@@ -36,7 +36,9 @@ public:
 
     // The finished document; ends the current page.
     QByteArray to_bytes();
-    // Writes the finished document through the whole-file helper (temporary file, rename).
+    // Writes the finished document through the whole-file helper (temporary file, rename),
+    // once its bytes read back as a PDF of all its pages, at least one; nothing is written
+    // otherwise.
     void save(const QString& path);
 
     struct Impl;

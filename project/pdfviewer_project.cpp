@@ -157,8 +157,12 @@ void PDFViewer::take_project_of(const QString& document_path)
 
 void PDFViewer::load_pdf_from_list(const QString& file_path)
 {
-    // A file that cannot be opened throws here and leaves the bar as it was.
+    // A file that cannot be opened throws here and leaves the bar as it was; so does a
+    // password question that is cancelled, which leaves the document open before.
+    const std::shared_ptr<const fitz::Document> before = doc;
     load_pdf(file_path);
+    if (doc == before)
+        return;
     lbl_filename->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 

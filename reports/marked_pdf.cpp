@@ -88,7 +88,7 @@ bool same_file(const QString& a, const QString& b)
 }
 
 void write_marked_pdf(const QString& source_path, const Json& comments_db,
-    const QString& target_path, const QString& password)
+    const QString& target_path, const QString& password, int pages)
 {
     // The source is also the open document; writing over it would replace the reviewed
     // file itself with its marked copy.
@@ -98,6 +98,14 @@ void write_marked_pdf(const QString& source_path, const Json& comments_db,
 
     std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path, password);
     const int count = copy->page_count();
+    if (count <= 0)
+        throw RenderError(QStringLiteral("no page of '%1' can be read.").arg(source_path));
+    if (pages > 0 && count != pages)
+        throw RenderError(QStringLiteral("'%1' has %2 pages now, not the %3 of the open document: "
+                                         "the file has changed since it was opened.")
+                              .arg(source_path)
+                              .arg(count)
+                              .arg(pages));
     for (int i = 0; i < count; ++i) {
         const QList<StoredPoint> points = points_on_page(comments_db, i);
         if (points.isEmpty())

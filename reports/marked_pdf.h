@@ -29,9 +29,12 @@ double label_size(double width_at_one_point);
 // Opens a copy of `source_path`, draws the points of `comments_db` into it and saves it
 // as a new file at `target_path`. A target that is the source's own file is refused.
 // A source protected by a password is opened with `password`; the copy keeps the protection.
-// The copy is released in every case. Throws RenderError or IoError.
+// A source without pages is refused, and so is one of another page count than `pages`,
+// when that is above 0 (the open document's own: its file has changed since). Nothing is
+// written unless the copy reads back whole. The copy is released in every case. Throws
+// RenderError or IoError.
 void write_marked_pdf(const QString& source_path, const Json& comments_db,
-    const QString& target_path, const QString& password = QString());
+    const QString& target_path, const QString& password = QString(), int pages = 0);
 
 // True when both paths name the same existing file.
 bool same_file(const QString& a, const QString& b);

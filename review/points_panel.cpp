@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,19 +54,27 @@ PointsPanel::PointsPanel(QWidget* parent)
     column->addWidget(count_);
     setWidget(body);
 
-    // Column widths: the id and the page as wide as their usual contents, the texts share
-    // the rest.
+    // Column widths: the id and the page as wide as their usual contents, the texts as wide
+    // as their titles and an equal share of the rest (fit_columns); no title is cut short.
+    QHeaderView* header = table_->horizontalHeader();
     const QFontMetrics metrics = table_->fontMetrics();
     const int narrow = metrics.horizontalAdvance(QStringLiteral("000.00"));
     for (int c = 0; c < model_->columnCount(); ++c) {
         const PointColumn& column = point_columns()[c];
         if (column.stretch) {
-            table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
         } else {
-            table_->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
-            table_->setColumnWidth(c, qMax(narrow, metrics.horizontalAdvance(column.title)) + 16);
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+            table_->setColumnWidth(c,
+                qMax(qMax(narrow, metrics.horizontalAdvance(column.title)) + 16,
+                    header->sectionSizeHint(c)));
         }
     }
+    connect(header, &QHeaderView::sectionResized, this, [this](int c) {
+        if (c >= 0 && c < point_columns().size() && !point_columns()[c].stretch)
+            run_operation([this] { fit_columns(); });
+    });
+    fit_columns();
 
     // Connections run the window's operations; a failure goes to the crash hook.
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -87,6 +96,42 @@ PointsPanel::PointsPanel(QWidget* parent)
         [this](const QModelIndex& index) { emit_for_row(index.row(), true); });
 
     update_count();
+}
+
+int PointsPanel::width_for_titles() const
+{
+    const QHeaderView* header = table_->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c)
+        columns += point_columns()[c].stretch ? header->sectionSizeHint(c) : header->sectionSize(c);
+    const QMargins margins = widget()->layout()->contentsMargins();
+    // Room for the vertical scroll bar too: the table scrolls once it holds a few points.
+    return columns + 2 * table_->frameWidth()
+        + table_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table_) + margins.left()
+        + margins.right();
+}
+
+void PointsPanel::fit_columns()
+{
+    QHeaderView* header = table_->horizontalHeader();
+    int room = table_->viewport()->width();
+    int texts = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (point_columns()[c].stretch)
+            ++texts;
+        room -= point_columns()[c].stretch ? header->sectionSizeHint(c) : header->sectionSize(c);
+    }
+    if (texts == 0)
+        return;
+    room = qMax(0, room);
+    for (int c = 0; c < header->count(); ++c) {
+        if (!point_columns()[c].stretch)
+            continue;
+        // The last text column takes what an equal share leaves over.
+        const int share = --texts == 0 ? room : room / (texts + 1);
+        room -= share;
+        header->resizeSection(c, header->sectionSizeHint(c) + share);
+    }
 }
 
 void PointsPanel::set_store(const Json& store, const Json& not_stored, const QString& note)
@@ -142,6 +187,8 @@ void PointsPanel::emit_for_row(int row, bool activated)
 
 bool PointsPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        run_operation([this] { fit_columns(); });
     if (watched == table_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QModelIndex at
             = table_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());

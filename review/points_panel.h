@@ -28,6 +28,10 @@ public:
     void set_store(
         const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
 
+    // The width of the panel at which every column shows its whole title, with room for the
+    // table's vertical scroll bar: its width when the window first shows it.
+    int width_for_titles() const;
+
     PointsModel* model() const { return model_; }
     QLineEdit* filter_field() const { return filter_; }
     QTableView* table() const { return table_; }
@@ -45,6 +49,9 @@ protected:
 private:
     void reset_keeping_selection(const std::function<void()>& change);
     void update_count();
+    // The texts' columns: each as wide as its title, and an equal share of the rest of the
+    // table's width.
+    void fit_columns();
     void emit_for_row(int row, bool activated);
 
     PointsModel* model_ = nullptr;

@@ -191,8 +191,8 @@ void PageView::lay_out()
         for (int i = 0; i < n; ++i)
             rows << QStringLiteral("Pagina %1").arg(i + 1);
         list->addItems(rows);
-    } else {
-        list->setCurrentRow(-1);
+        // Another document's list may have been scrolled far down.
+        list->scrollToTop();
     }
 
     doc_ = doc;
@@ -317,6 +317,19 @@ void PageView::center_on(int page_index, double norm_x, double norm_y)
     const QSize view = area_->viewport()->size();
     area_->horizontalScrollBar()->setValue(spot.x() - view.width() / 2);
     area_->verticalScrollBar()->setValue(spot.y() - view.height() / 2);
+}
+
+void PageView::show_top(int page_index)
+{
+    ClickableLabel* label = widget(page_index);
+    if (!label || !doc_ || doc_ != viewer_->document())
+        return;
+    complete();
+    settle();
+    // An explicit place replaces the one a layout still had to take.
+    go_to_top_ = false;
+    anchor_.reset();
+    area_->verticalScrollBar()->setValue(label->y());
 }
 
 QList<QRect> PageView::pieces_of(int page, const QRect& within) const

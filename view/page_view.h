@@ -64,6 +64,10 @@ public:
     // `page_index` lies in the middle of the viewport, as far as the column allows.
     void center_on(int page_index, double norm_x, double norm_y);
 
+    // Scrolls the page column so that the top of page `page_index` is at the top of the
+    // viewport, as far as the column allows; nothing for an index without page.
+    void show_top(int page_index);
+
     // Gives every page widget its exact size now, waiting for the page bounds of a long
     // document still being read (the layout otherwise follows them as they arrive). Call
     // before anything that needs the places of all pages.

@@ -177,6 +177,7 @@ void PDFViewer::show_current_hit()
     const QPoint centre = label->mapTo(page_container, area.center());
     scroll_area->ensureVisible(
         centre.x(), centre.y(), area.width() / 2 + 60, area.height() / 2 + 60);
+    pin_page_list_row(page);
 }
 
 void PDFViewer::show_search_hits()

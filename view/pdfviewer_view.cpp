@@ -1,6 +1,8 @@
 // PDFViewer's page view: opening a document, laying out the page column (its rendering is
 // the page view's, view/page_view.h), zoom, fit, wheel zoom, rotation and the view geometry.
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -72,16 +74,60 @@ namespace {
         }
     }
 
+    // While it lives, every event of the reviewer's input to any window of the program is
+    // dropped: a click or a key meant for the document shown before must not land on the
+    // one being opened, nor start another command meanwhile.
+    class InputDropper : public QObject {
+    public:
+        InputDropper() { QCoreApplication::instance()->installEventFilter(this); }
+        ~InputDropper() override { QCoreApplication::instance()->removeEventFilter(this); }
+        InputDropper(const InputDropper&) = delete;
+        InputDropper& operator=(const InputDropper&) = delete;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TouchCancel:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+            case QEvent::NativeGesture:
+                return true;
+            default:
+                return false;
+            }
+        }
+    };
+
     constexpr int kPasswordTries = 3;
     // Page widgets made at each turn of the event loop while a document is read: about a
     // millisecond's work.
     constexpr int kWidgetsPerTurn = 128;
 
     // Opens `path` on a thread of its own while the window's event loop goes on: it paints
-    // and its timers run, and what the reviewer types or clicks waits until the document is
-    // open. A large or damaged file (which MuPDF repairs as it opens it) does not freeze
-    // the window. Meanwhile `meanwhile` runs at each turn of the loop until it returns
-    // false: work the window can do before the document is there.
+    // and its timers run, and what the reviewer types or clicks meanwhile is dropped (held
+    // back, it would land on the new document once it is there). A large or damaged file
+    // (which MuPDF repairs as it opens it) does not freeze the window. Meanwhile `meanwhile` runs
+    // at each turn of the loop until it returns false: work the window can do before the document
+    // is there.
     std::shared_ptr<fitz::Document> open_aside(
         const QString& path, const QString& password, const std::function<bool()>& meanwhile)
     {
@@ -95,7 +141,10 @@ namespace {
                 steps.stop();
         }));
         steps.start();
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        {
+            const InputDropper dropped;
+            loop.exec();
+        }
         return opening.result();
     }
 
@@ -221,9 +270,9 @@ void PDFViewer::center_on(int page_index, double norm_x, double norm_y)
 
 void PDFViewer::jump_to_page(int index)
 {
-    page_view->complete();
-    if (ClickableLabel* widget = page_widget(index))
-        scroll_area->ensureWidgetVisible(widget);
+    page_view->show_top(index);
+    // The row chosen stays current while the view stays there, though more pages show.
+    pin_page_list_row(index);
 }
 
 void PDFViewer::zoom_in()
@@ -244,9 +293,9 @@ void PDFViewer::zoom_out()
 
 void PDFViewer::fit_to_width()
 {
-    if (!doc)
+    if (!doc || doc->page_count() == 0)
         return;
-    // The first page's own width, at every view rotation. No pages: this throws.
+    // The first page's own width, at every view rotation.
     const double width = doc->page_bounds(0).width();
     zoom_level = (scroll_area->width() - 20) / width;
     refresh_view();
@@ -264,11 +313,17 @@ bool PDFViewer::wheel_zoom(QWheelEvent* event)
 {
     if (event->modifiers() != Qt::ControlModifier)
         return false;
-    const int delta = event->angleDelta().y();
-    zoom_level += delta > 0 ? 0.1 : -0.1;
+    event->accept();
+    // A mouse wheel's notch is 120; a touchpad's small steps add up to the same zoom. What
+    // is left over waits for the next event, with its sign.
+    wheel_angle += event->angleDelta().y();
+    const int steps = wheel_angle / 120;
+    wheel_angle -= steps * 120;
+    if (steps == 0)
+        return true;
+    zoom_level += 0.1 * steps;
     if (zoom_level < 0.5)
         zoom_level = 0.5;
-    event->accept();
     if (doc)
         refresh_view();
     return true;

@@ -256,7 +256,7 @@ private slots:
         });
         StatusCapture quiet;
         v->handle_pdf_click(QPoint(50, 50), 0);
-        QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 points"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 point"));
         v->zoom_in();
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_zoom")->text(), QStringLiteral("120%"));
         QScrollBar* bar = v->page_area()->verticalScrollBar();

@@ -1,6 +1,7 @@
 // The marked-PDF export when the open document's file has been damaged on disk since it
-// was opened: never a crash; either the copy is made or the "Exporting error" box says
-// why, and the open document, its points and the widgets stay as they were.
+// was opened: never a crash; either a whole copy is made (it opens, with every page of the
+// document) or the "Exporting error" box says why and nothing is written, and the open
+// document, its points and the widgets stay as they were.
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "app/errors.h"
 #include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "view/clickable_label.h"
 #include "view/tests/broken_pdfs.h"
 
@@ -69,9 +72,16 @@ private slots:
         if (box.title == "Exporting error") {
             QCOMPARE(box.icon, QMessageBox::Critical);
             QVERIFY(box.text.startsWith("Could not create the marked PDF:\n"));
+            QVERIFY(!QFile::exists(out));
         } else {
             QCOMPARE(box.title, QString("Succes"));
-            QVERIFY(QFile::exists(out));
+            int pages = 0;
+            try {
+                pages = fitz::Document::open(out)->page_count();
+            } catch (const RenderError& e) {
+                QFAIL(qPrintable("the copy reported made does not open: " + e.message()));
+            }
+            QCOMPARE(pages, 2);
         }
         QCOMPARE(v->document().get(), doc);
         QCOMPARE(v->comments(), store);

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -297,6 +298,49 @@ private slots:
         QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 4 points"));
         field->clear();
         QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("4 of 4 points"));
+    }
+
+    // At the window's first size every column header shows its whole title, also when the
+    // table holds points enough to scroll.
+    void column_headers_are_whole_at_the_first_size_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::newRow("no document") << 0;
+        QTest::newRow("points enough to scroll") << 60;
+    }
+    void column_headers_are_whole_at_the_first_size()
+    {
+        QFETCH(int, points);
+        QTemporaryDir tmp;
+        Viewer v = make_viewer();
+        if (points > 0) {
+            const QString pdf = tmp.filePath("spec.pdf");
+            make_pdf(pdf, { PageFixture {} });
+            v->load_pdf(pdf);
+            Json page = Json::object();
+            for (int i = 1; i <= points; ++i)
+                page["1." + std::to_string(i)]
+                    = Json { { "internal", "remark" }, { "response", "reply" } };
+            write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"),
+                QByteArray::fromStdString(Json { { "0", page } }.dump()));
+            v->load_comments(false);
+            QCOMPARE(table_rows(v).size(), points);
+        }
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        QCOMPARE(v->size(), QSize(1200, 800));
+        QTableView* table = points_panel(v)->table();
+        QHeaderView* header = table->horizontalHeader();
+        QTRY_VERIFY(table->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(table->verticalScrollBar()->isVisible(), points > 0);
+        for (int c = 0; c < header->count(); ++c)
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                qPrintable(QStringLiteral("%1: %2 < %3")
+                               .arg(header->model()->headerData(c, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(c))
+                               .arg(header->sectionSizeHint(c))));
+        QVERIFY(header->length() <= header->viewport()->width());
     }
 };
 

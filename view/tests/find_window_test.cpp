@@ -118,6 +118,9 @@ private slots:
         step(f3);
         step(next);
         QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));
+        // The page list shows the hit's page, though the hit lies low in the view.
+        QTest::qWait(50);
+        QCOMPARE(page_list(v)->currentRow(), 5);
         step(enter);
         step(shift_enter);
         QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));

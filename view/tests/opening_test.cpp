@@ -1,24 +1,33 @@
-// Opening documents that cannot be opened as they are: files this build cannot read are
-// named in a "Cannot open" box (and still reach the crash hook), and a PDF protected by a
-// password opens once the reviewer gives it, the search's own workers included.
+// Opening documents that cannot be opened as they are: files this build cannot read and
+// damaged files without pages are named in a "Cannot open" box (and still reach the crash
+// hook) and leave no trace in the project folder; a PDF protected by a password opens once
+// the reviewer gives it, the search's own workers included; what is clicked or typed while
+// a file is read is dropped; the MuPDF adapter refuses a thread without a context of its own.
 
 #include <QtTest>
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 #include "pdf/document.h"
+#include "pdf/writer.h"
+#include "view/clickable_label.h"
 #include "view/find_bar.h"
+#include "view/tests/broken_pdfs.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -87,6 +96,18 @@ QByteArray protected_pdf(const QByteArray& password)
         objects, " /Encrypt 6 0 R /ID [<" + id.toHex() + "> <" + id.toHex() + ">]");
 }
 
+// Every file and folder under `folder`, by its path from there.
+QStringList entries_under(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 class OpeningTest : public QObject {
@@ -114,6 +135,11 @@ private slots:
         QTest::newRow("broken pdf, project list")
             << "broken.pdf" << QByteArray("%PDF-1.4\n%%EOF garbage") << "" << true;
         QTest::newRow("missing file") << "gone.pdf" << QByteArray() << "" << false;
+        // MuPDF opens it as a document of no pages.
+        QTest::newRow("page tree cut off, project list")
+            << "cut.pdf" << page_tree_cut_off() << "no page can be read (" << true;
+        QTest::newRow("page tree cut off, Open PDF")
+            << "cut.pdf" << page_tree_cut_off() << "no page can be read (" << false;
     }
     void cannot_open()
     {
@@ -121,12 +147,18 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         QFETCH(bool, from_list);
-        const QString path = tmp.filePath(name);
+        const QString folder = tmp.filePath("project");
+        QDir().mkpath(folder);
+        const QString path = folder + '/' + name;
+        QFile::remove(path);
         if (!bytes.isEmpty())
             test::put(path, bytes);
         Viewer v = make_viewer();
+        start_project(v, folder);
         v->load_pdf(current);
         const auto* before = v->document().get();
+        // No lock, comment file or review folder is made for a file that is not opened.
+        const QStringList entries = entries_under(folder);
         v.dialogs->message_answers.push_back(0);
         bool threw = false;
         try {
@@ -147,6 +179,68 @@ private slots:
         QVERIFY(box.text.size() > name.size() + 14); // a reason follows
         QVERIFY2(box.text.contains(reason), qPrintable(box.text));
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
+        QCOMPARE(entries_under(folder), entries);
+    }
+
+    // Clicks and keys that arrive while a file is read were meant for the document shown
+    // before: they are dropped, neither run meanwhile nor replayed on the new document.
+    void input_while_a_file_is_read_is_dropped()
+    {
+        const QString other = tmp.filePath("other.pdf");
+        make_pdf(other, { {}, {} });
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(current);
+        QWidget* page = v->page_widget(0);
+        QTRY_VERIFY(page->isVisible());
+        // Posted now, they arrive while the next file is read: a click on the page, which
+        // would place a point, and Ctrl+F, which would open the find bar.
+        const QPointF at(50, 50);
+        QCoreApplication::postEvent(page,
+            new QMouseEvent(QEvent::MouseButtonPress, at, page->mapToGlobal(at), Qt::LeftButton,
+                Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(page,
+            new QMouseEvent(QEvent::MouseButtonRelease, at, page->mapToGlobal(at), Qt::LeftButton,
+                Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            v->page_area(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier));
+        v->load_pdf(other);
+        QTest::qWait(50);
+        QVERIFY(v.dialogs->dialog_titles.isEmpty());
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+        QCOMPARE(QByteArray::fromStdString(v->comments().dump()), QByteArray(R"({"0":{},"1":{}})"));
+        QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
+    }
+
+    // MuPDF's base context belongs to the window's thread; a thread without a context of its
+    // own is refused rather than let it use that one at the same time.
+    void a_thread_without_a_context_of_its_own_is_refused_data()
+    {
+        QTest::addColumn<int>("work");
+        QTest::newRow("opening a document") << 0;
+        QTest::newRow("writing a PDF") << 1;
+    }
+    void a_thread_without_a_context_of_its_own_is_refused()
+    {
+        QFETCH(int, work);
+        QVERIFY(fitz::Document::open(current)); // the window's thread works on the base context
+        QString refused;
+        std::thread([&] {
+            try {
+                if (work == 0) {
+                    fitz::Document::open(current);
+                } else {
+                    fitz::PdfWriter writer;
+                    writer.begin_page(100, 100);
+                    writer.draw_text(10, 10, "text");
+                    writer.to_bytes();
+                }
+            } catch (const RenderError& e) {
+                refused = e.message();
+            }
+        }).join();
+        QCOMPARE(refused, QStringLiteral("a thread without a MuPDF context of its own"));
     }
 
     // The window goes on while a file is read, and a close asked for meanwhile comes once
@@ -192,26 +286,34 @@ private slots:
         QTest::addColumn<QStringList>("answers"); // "<cancel>" cancels
         QTest::addColumn<bool>("opened");
         QTest::addColumn<bool>("box");
-        QTest::newRow("right at once") << QStringList { "secret" } << true << false;
+        QTest::addColumn<bool>("from_list");
+        QTest::newRow("right at once") << QStringList { "secret" } << true << false << false;
         QTest::newRow("right at the third try")
-            << QStringList { "Secret", "", "secret" } << true << false;
-        QTest::newRow("three wrong") << QStringList { "a", "b", "c" } << false << true;
-        QTest::newRow("cancelled") << QStringList { "x", "<cancel>" } << false << false;
+            << QStringList { "Secret", "", "secret" } << true << false << false;
+        QTest::newRow("three wrong") << QStringList { "a", "b", "c" } << false << true << false;
+        QTest::newRow("cancelled") << QStringList { "x", "<cancel>" } << false << false << false;
+        QTest::newRow("cancelled, project list")
+            << QStringList { "<cancel>" } << false << false << true;
     }
     void password_pdf_opens_with_its_password()
     {
         QFETCH(QStringList, answers);
         QFETCH(bool, opened);
         QFETCH(bool, box);
+        QFETCH(bool, from_list);
         const QString path = tmp.filePath("locked.pdf");
         test::put(path, protected_pdf("secret"));
         Viewer v = make_viewer();
+        v->load_pdf(current);
         for (const QString& a : answers)
             v.dialogs->password_answers.push_back(a == "<cancel>" ? QString() : a);
         v.dialogs->message_answers.push_back(0);
         bool threw = false;
         try {
-            v->load_pdf(path);
+            if (from_list)
+                v->load_pdf_from_list(path);
+            else
+                v->load_pdf(path);
         } catch (const fitz::PasswordError&) {
             threw = true;
         }
@@ -221,9 +323,12 @@ private slots:
             QVERIFY(v.dialogs->password_labels[1].contains("not right"));
         QCOMPARE(threw, box);
         QCOMPARE(v.dialogs->messages.size(), box ? 1 : 0);
-        QCOMPARE(bool(v->document()), opened);
-        if (!opened)
+        QCOMPARE(v->document()->path() == path, opened);
+        if (!opened) {
+            // The bar names the document still open.
+            QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
             return;
+        }
         QCOMPARE(v->document()->page_count(), 1);
         QCOMPARE(v->page_count(), 1);
         QVERIFY(!v->document()->render(0, QTransform()).isNull());

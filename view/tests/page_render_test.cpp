@@ -431,6 +431,62 @@ private slots:
         QCOMPARE(order, (std::vector<quint64> { 1, 2 }));
     }
 
+    // The reading of a long document's later page bounds waits while a page that can be seen
+    // is drawn, and drawing a page needs its bounds: such a job would wait for ever. The pool
+    // refuses it, and draws the next one.
+    void a_visible_page_without_its_bounds_is_refused()
+    {
+        fitz::Document::set_bounds_time_at_open(std::chrono::milliseconds(0));
+        const auto restore = qScopeGuard(
+            [] { fitz::Document::set_bounds_time_at_open(std::chrono::milliseconds(5)); });
+        const QString path = tmp.filePath("very_long.pdf");
+        put(path, long_pdf(20000, -1, false));
+        const std::shared_ptr<const fitz::Document> doc = fitz::Document::open(path);
+        const int last = doc->page_count() - 1;
+        std::mutex m;
+        std::condition_variable arrived;
+        std::vector<quint64> delivered;
+        fitz::RenderPool pool(1, [&](fitz::RenderResult result) {
+            const std::lock_guard<std::mutex> lock(m);
+            delivered.push_back(result.ticket);
+            arrived.notify_all();
+        });
+        const QTransform matrix = view_matrix(0.2, 0);
+        pool.set_jobs({ { doc, last, matrix, doc->pixmap_rect_now(last, matrix), 1, true },
+            { doc, 0, matrix, doc->pixmap_rect(0, matrix), 2, true } });
+        if (doc->pages_with_bounds() > last)
+            QSKIP("every page bound was read before the jobs were given");
+        doc->wait_for_bounds();
+        std::unique_lock<std::mutex> lock(m);
+        QVERIFY(
+            arrived.wait_for(lock, std::chrono::seconds(20), [&] { return !delivered.empty(); }));
+        QCOMPARE(delivered, std::vector<quint64> { 2 });
+    }
+
+    // An object stream that claims far more objects than it can hold: reading the page
+    // bounds from it fails as MuPDF fails, without asking for the memory of that many, and
+    // the document opens with its pages at MuPDF's size for a page without a box.
+    void an_object_stream_claiming_too_many_objects()
+    {
+        const QList<QByteArray> objects { "<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [4 0 R 5 0 R] /Count 2 /MediaBox [0 0 300 300] >>",
+            stream("0 0 1 rg 0 0 50 50 re f"), "<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>",
+            "<< /Type /Page /Parent 2 0 R /Contents 3 0 R >>" };
+        QByteArray bytes = pdf_file_with_object_stream(objects, { 4, 5 });
+        QVERIFY(bytes.contains("/ObjStm /N 2 "));
+        bytes.replace("/ObjStm /N 2 ", "/ObjStm /N 2147483647 ");
+        const QString path = tmp.filePath("claims.pdf");
+        put(path, bytes);
+        std::shared_ptr<const fitz::Document> doc;
+        try {
+            doc = fitz::Document::open(path);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QCOMPARE(doc->page_count(), 2);
+        QCOMPARE(doc->page_bounds(1), QRectF(0, 0, 612, 792));
+    }
+
     void a_click_on_a_page_not_yet_rendered_stores_the_same_position()
     {
         QDir().mkpath(tmp.filePath("click"));

@@ -206,31 +206,41 @@ private slots:
 
     void wheel_zoom_data()
     {
+        // The vertical angle deltas of the wheel events, one after the other.
+        using Deltas = QList<int>;
         QTest::addColumn<double>("start");
-        QTest::addColumn<int>("delta");
+        QTest::addColumn<Deltas>("deltas");
         QTest::addColumn<int>("mods");
         QTest::addColumn<double>("expected");
-        QTest::newRow("ctrl up") << 1.0 << 120 << int(Qt::ControlModifier) << 1.1;
-        QTest::newRow("ctrl down") << 1.0 << -120 << int(Qt::ControlModifier) << 0.9;
-        QTest::newRow("sideways counts as down") << 1.0 << 0 << int(Qt::ControlModifier) << 0.9;
-        QTest::newRow("floor") << 0.55 << -120 << int(Qt::ControlModifier) << 0.5;
+        const int ctrl = Qt::ControlModifier;
+        QTest::newRow("ctrl up") << 1.0 << Deltas { 120 } << ctrl << 1.1;
+        QTest::newRow("ctrl down") << 1.0 << Deltas { -120 } << ctrl << 0.9;
+        QTest::newRow("two notches at once") << 1.0 << Deltas { 240 } << ctrl << 1.2;
+        QTest::newRow("touchpad steps add up to a notch") << 1.0 << Deltas(8, 15) << ctrl << 1.1;
+        QTest::newRow("touchpad steps short of a notch") << 1.0 << Deltas(7, 15) << ctrl << 1.0;
+        QTest::newRow("touchpad steps down") << 1.0 << Deltas(3, -40) << ctrl << 0.9;
+        QTest::newRow("steps back and forth") << 1.0 << Deltas { 90, -90, 90 } << ctrl << 1.0;
+        QTest::newRow("sideways does not zoom") << 1.0 << Deltas { 0 } << ctrl << 1.0;
+        QTest::newRow("floor") << 0.55 << Deltas { -120 } << ctrl << 0.5;
         QTest::newRow("below floor goes up to it")
-            << 1.0 / (1.2 * 1.2 * 1.2 * 1.2) << -120 << int(Qt::ControlModifier) << 0.5;
-        QTest::newRow("below floor, up") << 0.3 << 120 << int(Qt::ControlModifier) << 0.5;
+            << 1.0 / (1.2 * 1.2 * 1.2 * 1.2) << Deltas { -120 } << ctrl << 0.5;
+        QTest::newRow("below floor, up") << 0.3 << Deltas { 120 } << ctrl << 0.5;
         QTest::newRow("ctrl shift does not zoom")
-            << 1.0 << 120 << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0;
-        QTest::newRow("plain wheel does not zoom") << 1.0 << 120 << int(Qt::NoModifier) << 1.0;
+            << 1.0 << Deltas { 120 } << int(Qt::ControlModifier | Qt::ShiftModifier) << 1.0;
+        QTest::newRow("plain wheel does not zoom")
+            << 1.0 << Deltas { 120 } << int(Qt::NoModifier) << 1.0;
     }
     void wheel_zoom()
     {
         QFETCH(double, start);
-        QFETCH(int, delta);
+        QFETCH(QList<int>, deltas);
         QFETCH(int, mods);
         QFETCH(double, expected);
         Viewer v = make_viewer();
         v->set_view_for_test(start, v->view_rotation());
-        wheel(v.window.get(), delta, Qt::KeyboardModifiers(mods));
-        QVERIFY(std::abs(v->zoom() - expected) < 1e-12);
+        for (const int delta : deltas)
+            wheel(v.window.get(), delta, Qt::KeyboardModifiers(mods));
+        QVERIFY2(std::abs(v->zoom() - expected) < 1e-12, qPrintable(QString::number(v->zoom())));
     }
 
     void wheel_zoom_with_document_rerenders()
@@ -310,9 +320,56 @@ private slots:
         const QRect page = v->page_widget(0)->geometry();
         QVERIFY(v->page_area()->widget()->width() > page.width() + 100);
         QVERIFY(std::abs(page.center().x() - v->page_area()->widget()->rect().center().x()) <= 1);
-        page_list(v)->setCurrentRow(5);
-        QVERIFY(v->page_area()->verticalScrollBar()->value() > 0);
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        // A page taller than the view shows its top.
+        page_list(v)->setCurrentRow(3);
+        QCOMPARE(bar->value(), v->page_widget(3)->y());
         v->jump_to_page(-1); // nothing happens
+        QCOMPARE(bar->value(), v->page_widget(3)->y());
+    }
+
+    // The page list's current row is the page in the middle of the view, wherever the view
+    // goes; following it does not move the view, and a click on the current row goes to
+    // its page's top all the same.
+    void the_page_list_follows_the_view()
+    {
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(tall);
+        QListWidget* list = page_list(v);
+        QTRY_COMPARE(list->currentRow(), 0);
+        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        QWidget* page4 = v->page_widget(4);
+        const int middle_of_4
+            = page4->y() + page4->height() / 2 - v->page_area()->viewport()->height() / 2;
+        bar->setValue(middle_of_4);
+        QTRY_COMPARE(list->currentRow(), 4);
+        QCOMPARE(bar->value(), middle_of_4);
+        // Where the view goes to a place of its own (a point, a hit of the search).
+        v->center_on(1, 0.5, 0.9);
+        QTRY_COMPARE(list->currentRow(), 1);
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(bar->value(), v->page_widget(1)->y());
+    }
+
+    void a_new_document_shows_the_page_list_from_its_top()
+    {
+        const QString many = tmp.filePath("many.pdf");
+        make_pdf(many, QList<PageFixture>(80, PageFixture { 200, 200, 0 }));
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(many);
+        QListWidget* list = page_list(v);
+        QScrollBar* rows = list->verticalScrollBar();
+        QTRY_VERIFY(rows->maximum() > 0);
+        list->scrollToBottom();
+        QVERIFY(rows->value() > 0);
+        v->load_pdf(many);
+        QTest::qWait(50);
+        QCOMPARE(rows->value(), 0);
     }
 
     void markers_are_painted_over_the_page()
