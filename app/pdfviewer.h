@@ -170,7 +170,8 @@ public:
     // ---- reports and exports -------------------------------------------------------
     void export_pdf_dialog();
     void generate_customer_report();
-    void generate_customer_txt_report(const QString& output_filename);
+    // Returns the reason the text report was not written, empty when it was.
+    QString generate_customer_txt_report(const QString& output_filename);
     void export_marked_pdf();
     void show_report_success_dialog(
         const QString& report_path, const QString& txt_path = QString());
@@ -305,7 +306,8 @@ private:
 
     // ---- reports and exports -------------------------------------------------------
     void generate_pdf_report(const QString& output_filename);
-    void generate_txt_report(const QString& output_filename);
+    // Returns the reason the text report was not written, empty when it was.
+    QString generate_txt_report(const QString& output_filename);
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
 

@@ -41,8 +41,11 @@ void PDFViewer::export_pdf_dialog()
     // A failure here reaches the crash hook; nothing further runs.
     generate_pdf_report(path);
     const QString txt_path = reports::text_report_path(path);
-    generate_txt_report(txt_path);
-    show_report_success_dialog(path, txt_path);
+    const QString txt_error = generate_txt_report(txt_path);
+    if (txt_error.isEmpty())
+        show_report_success_dialog(path, txt_path);
+    else
+        show_ready_box(reports::report_ready_box_without_text(path, txt_path, txt_error));
 }
 
 void PDFViewer::generate_pdf_report(const QString& output_filename)
@@ -53,7 +56,7 @@ void PDFViewer::generate_pdf_report(const QString& output_filename)
     status_line(QStringLiteral("Repport saved as ") + output_filename);
 }
 
-void PDFViewer::generate_txt_report(const QString& output_filename)
+QString PDFViewer::generate_txt_report(const QString& output_filename)
 {
     try {
         const QString name = doc ? file_name_of(doc->path()) : QString();
@@ -63,7 +66,9 @@ void PDFViewer::generate_txt_report(const QString& output_filename)
     } catch (const std::exception& e) {
         status_line(
             QStringLiteral("TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
+        return exception_text(e);
     }
+    return QString();
 }
 
 void PDFViewer::generate_customer_report()
@@ -87,16 +92,18 @@ void PDFViewer::generate_customer_report()
     const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
         review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
-    generate_customer_txt_report(txt_path);
+    const QString txt_error = generate_customer_txt_report(txt_path);
     for (const reports::LeftOutFile& file : left_out)
         status_line(reports::left_out_line(file), StatusKind::Failure);
-    show_ready_box(reports::report_ready_box(pdf_path, txt_path, left_out));
+    show_ready_box(txt_error.isEmpty()
+            ? reports::report_ready_box(pdf_path, txt_path, left_out)
+            : reports::report_ready_box_without_text(pdf_path, txt_path, txt_error, left_out));
 }
 
-void PDFViewer::generate_customer_txt_report(const QString& output_filename)
+QString PDFViewer::generate_customer_txt_report(const QString& output_filename)
 {
     if (project_path.isEmpty())
-        return;
+        return QStringLiteral("No project folder");
     try {
         const QString project_name = reports::customer_project_name(project_info);
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
@@ -107,7 +114,9 @@ void PDFViewer::generate_customer_txt_report(const QString& output_filename)
     } catch (const std::exception& e) {
         status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e),
             StatusKind::Failure);
+        return exception_text(e);
     }
+    return QString();
 }
 
 void PDFViewer::export_marked_pdf()

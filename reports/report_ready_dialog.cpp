@@ -40,4 +40,14 @@ void name_left_out(ReportReadyBox& box, const QList<LeftOutFile>& left_out)
         box.spec.text += QLatin1Char('\n') + left_out_line(file);
 }
 
+ReportReadyBox report_ready_box_without_text(const QString& report_path, const QString& txt_path,
+    const QString& error, const QList<LeftOutFile>& left_out)
+{
+    ReportReadyBox box = report_ready_box(report_path, QString(), left_out);
+    box.spec.icon = QMessageBox::Warning;
+    box.spec.text
+        += QStringLiteral("\n\nTXT not written: %1: %2").arg(file_name_of(txt_path), error);
+    return box;
+}
+
 } // namespace quillery::reports

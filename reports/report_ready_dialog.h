@@ -21,5 +21,9 @@ ReportReadyBox report_ready_box(
     const QString& report_path, const QString& txt_path, const QList<LeftOutFile>& left_out = {});
 // Adds the lines of the files a report left out to a ready box's text.
 void name_left_out(ReportReadyBox& box, const QList<LeftOutFile>& left_out);
+// The text report that goes with the PDF could not be written (`error`, the reason): the box
+// says so instead of offering it, and is a warning.
+ReportReadyBox report_ready_box_without_text(const QString& report_path, const QString& txt_path,
+    const QString& error, const QList<LeftOutFile>& left_out = {});
 
 } // namespace quillery::reports

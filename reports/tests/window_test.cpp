@@ -162,8 +162,15 @@ private slots:
         QCOMPARE(status.lines.filter("TXT Generation Error: ").size(), 1);
         QVERIFY(
             status.lines.filter("TXT Generation Error: ")[0].startsWith("TXT Generation Error: "));
+        // The box offers the PDF only and says that the text report was not written.
         QCOMPARE(v.dialogs->messages.size(), 1);
-        QVERIFY(v.dialogs->messages[0].text.endsWith("PDF: locked.pdf\nTXT: locked.txt"));
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QVERIFY(box.text.contains("PDF: locked.pdf\n\nTXT not written: locked.txt: "));
+        QStringList buttons;
+        for (const MessageButton& button : box.buttons)
+            buttons << button.text;
+        QCOMPARE(buttons, QStringList({ "Open PDF", "Close" }));
     }
 
     // ---- customer response report --------------------------------------------------
