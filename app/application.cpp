@@ -7,10 +7,10 @@
 #include <QWindow>
 
 #include "app/command_line.h"
-#include "app/crash.h"
-#include "app/files.h"
-#include "app/operation.h"
-#include "app/places.h"
+#include "core/crash.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/places.h"
 
 namespace quillery {
 

@@ -1,6 +1,6 @@
 #include "app/event_hook.h"
 
-#include "app/operation.h"
+#include "core/operation.h"
 
 namespace quillery {
 

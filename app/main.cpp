@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/pdfviewer.h"
+#include "project/project_session.h"
 
 int main(int argc, char** argv)
 {
@@ -10,5 +11,7 @@ int main(int argc, char** argv)
             static_cast<quillery::PDFViewer&>(window).load_pdf(file);
         },
         // The last project folder comes back.
-        [](QWidget& window) { static_cast<quillery::PDFViewer&>(window).open_last_project(); });
+        [](QWidget& window) {
+            static_cast<quillery::PDFViewer&>(window).project_session().open_last();
+        });
 }

@@ -1,4 +1,6 @@
 #include "app/pdfviewer.h"
+#include "notes/notepad.h"
+#include "project/project_session.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,14 +17,14 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
-#include "app/crash.h"
-#include "app/dialogs.h"
 #include "app/elided_label.h"
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/operation.h"
-#include "app/status.h"
 #include "app/toolbar_overflow.h"
+#include "core/crash.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/search.h"
 #include "review/comment_file_guard.h"
@@ -37,6 +39,12 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
     : comment_file_guard(std::make_unique<CommentFileGuard>())
     , dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
 {
+    project_ = new ProjectSession(*dialogs_, this, file_guard,
+        [this](const QString& path) { keep_changed_file_aside(path); });
+    project_->set_document_opener([this](const QString& path) {
+        load_pdf_from_list(path);
+        load_comments(true);
+    });
     setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
         + QStringLiteral("     by Yxler"));
     setup_menus();
@@ -44,7 +52,6 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
     init_sharing();
     page_view = new PageView(this, scroll_area, page_layout, page_list);
     page_view->setObjectName(QStringLiteral("page_view"));
-    update_notes_list_ui();
     show_status_lines();
 }
 
@@ -81,8 +88,8 @@ void PDFViewer::setup_menus()
         connect(action, &QAction::triggered, this, operation_slot(text, std::move(operation)));
         return action;
     };
-    add_entry(actions, QStringLiteral("Start Project"), [this] { open_project_setup(); });
-    init_recent_projects(actions);
+    add_entry(actions, QStringLiteral("Start Project"), [this] { project_->open_setup(); });
+    project_->add_recent_menu(actions);
     add_entry(
         actions, QStringLiteral("Generate Client Report"), [this] { generate_customer_report(); });
     add_entry(
@@ -105,6 +112,11 @@ void PDFViewer::init_ui()
 {
     central_widget = new QWidget(this);
     setCentralWidget(central_widget);
+    scroll_area = new QScrollArea;
+    notepad_ = new Notepad(dialogs(), this, scroll_area);
+    connect(project_, &ProjectSession::folder_changed, notepad_, &Notepad::set_folder);
+    connect(project_, &ProjectSession::entered, notepad_,
+        [this] { run_operation([&] { notepad_->load(); }); });
     auto* main_column = new QVBoxLayout(central_widget);
     main_column->setContentsMargins(0, 0, 0, 0);
     main_column->setSpacing(0);
@@ -133,7 +145,7 @@ void PDFViewer::init_ui()
     };
     const ButtonDef defs[] = {
         { "btn_load_project", "Start Project", "Open project folder and set project details.",
-            [this] { open_project_setup(); }, true, 0 },
+            [this] { project_->open_setup(); }, true, 0 },
         { "btn_open", "Open PDF", "Open an individual PDF file to review.", [this] { load_pdf(); },
             false, 0 },
         { "btn_load", "Load Comments", "Load a previously saved JSON comment file.",
@@ -203,19 +215,10 @@ void PDFViewer::init_ui()
     side->addWidget(page_list);
     side->addSpacing(10);
     side->addWidget(new QLabel(QStringLiteral("<b>Notitieblok:</b>")));
-    btn_new_note = new QPushButton(QStringLiteral("Nieuwe Notitie"));
-    btn_new_note->setObjectName(QStringLiteral("btn_new_note"));
-    btn_new_note->setToolTip(QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
-    side->addWidget(btn_new_note);
-    notes_list = new QListWidget;
-    notes_list->setObjectName(QStringLiteral("notes_list"));
-    notes_list->setStyleSheet(QStringLiteral(
-        "QToolTip { background-color: #FFF9C4; color: #212121; font-family: 'Segoe UI', Arial; "
-        "font-size: 13px; border: 1px solid #FBC02D; padding: 5px; }"));
-    side->addWidget(notes_list);
+    side->addWidget(notepad_->new_note_button());
+    side->addWidget(notepad_->list());
     content->addWidget(sidebar);
 
-    scroll_area = new QScrollArea;
     scroll_area->setObjectName(QStringLiteral("scroll_area"));
     scroll_area->setWidgetResizable(true);
     page_container = new QWidget;
@@ -233,10 +236,6 @@ void PDFViewer::init_ui()
     connect(page_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         run_operation([&] { jump_to_page(page_list->row(item)); });
     });
-    connect(btn_new_note, &QPushButton::clicked, this,
-        operation_slot(btn_new_note->text(), [this] { create_new_note(); }));
-    connect(notes_list, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { run_operation([&] { open_existing_note(item); }); });
 
     resize(1200, 800);
 }
@@ -329,23 +328,9 @@ void PDFViewer::show_help()
     dialogs().exec(dialog);
 }
 
-void PDFViewer::set_project_for_test(const QString& folder, std::optional<ProjectInfo> info)
-{
-    project_path = folder;
-    if (info)
-        project_info = std::move(*info);
-}
-
 void PDFViewer::set_comments_for_test(Json store)
 {
     comments_db = std::move(store);
-}
-
-void PDFViewer::set_notes_for_test(Json notes, bool loaded)
-{
-    notes_db = std::move(notes);
-    notes_loaded_for_project = loaded;
-    update_notes_list_ui();
 }
 
 void PDFViewer::set_view_for_test(double zoom, int rotation)

@@ -5,8 +5,6 @@
 //   app/pdfviewer.cpp              construction, menus, toolbar, full screen, close (and the
 //   manual) view/pdfviewer_view.cpp        opening, rendering, zoom, rotation, view geometry
 //   review/pdfviewer_review.cpp    comment files, clicks on pages, the point editor
-//   project/pdfviewer_project.cpp  "Start Project" and the project files
-//   notes/pdfviewer_notes.cpp      the notepad
 //   reports/pdfviewer_reports.cpp  reports, marked PDF, report-ready dialog
 
 #include <memory>
@@ -19,10 +17,10 @@
 #include <QRectF>
 #include <QString>
 
-#include "app/dialogs.h"
-#include "app/file_guard.h"
-#include "app/json.h"
-#include "app/project_info.h"
+#include "core/dialogs.h"
+#include "core/file_guard.h"
+#include "core/json.h"
+#include "core/project_info.h"
 #include "review/clause_anchor.h"
 #include "review/naming.h"
 
@@ -43,6 +41,8 @@ class CommentFileGuard;
 class Dialogs;
 class DocumentLock;
 class FindBar;
+class Notepad;
+class ProjectSession;
 struct FindHighlights;
 struct Marker;
 struct PageOverlay;
@@ -74,13 +74,10 @@ public:
     std::shared_ptr<const fitz::Document> document() const { return doc; }
     // The comment store: page key -> (point id -> point record).
     const Json& comments() const { return comments_db; }
-    // The notepad's notes.
-    const Json& notes() const { return notes_db; }
+    Notepad& notepad() { return *notepad_; }
     double zoom() const { return zoom_level; }
     int view_rotation() const { return rotation; }
-    // The project folder, empty before a project has been started.
-    const QString& project_folder() const { return project_path; }
-    const ProjectInfo& project() const { return project_info; }
+    ProjectSession& project_session() { return *project_; }
     // True while another window holds the open document's comment file.
     bool read_only() const { return document_read_only; }
     // The scroll area of the page column; its widget holds the page widgets.
@@ -94,16 +91,9 @@ public:
     PageOverlay page_overlay(int page_index) const;
 
     // ---- for tests only: states that no operation of the window gives -------------------
-    // Tests start projects through the dialog seam; this one sets what "Start Project" never
-    // leaves (a record without a folder or without members, another unusable folder),
-    // reading and writing no file. `info`, when given, replaces the project record.
-    void set_project_for_test(const QString& folder, std::optional<ProjectInfo> info = {});
     // Replaces the comment store as it is, nothing else following it: for stores that no
     // operation makes so (points without the editor and without saving, foreign keys).
     void set_comments_for_test(Json store);
-    // Replaces the notes in memory and lists them; `loaded`: they count as the project
-    // folder's notes, read already.
-    void set_notes_for_test(Json notes, bool loaded = false);
     // Sets any zoom and view rotation without showing them (refresh_view does); the zoom
     // operations only reach their own steps.
     void set_view_for_test(double zoom, int rotation);
@@ -149,23 +139,7 @@ public:
         const QString& title, const QString& point_id, const QString& file_name, int page_num,
         const ClauseAnchor& anchor = {});
 
-    // ---- project -------------------------------------------------------------------
-    void open_project_setup();
     void load_pdf_from_list(const QString& file_path);
-    // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
-    // its setup has been accepted — its record read, its notes loaded — without the dialog
-    // and writing nothing. A folder that is gone is said in the status bar and changes
-    // nothing; false then.
-    bool open_recent_project(const QString& folder);
-    // At start: the last project folder comes back (open_recent_project), unless there is
-    // none or it is gone.
-    void open_last_project();
-
-    // ---- notepad -------------------------------------------------------------------
-    void load_project_notes();
-    void save_project_notes();
-    void create_new_note();
-    void open_existing_note(QListWidgetItem* item);
 
     // ---- reports and exports -------------------------------------------------------
     void export_pdf_dialog();
@@ -217,19 +191,14 @@ private:
     // ---- working state -------------------------------------------------------------
     std::shared_ptr<fitz::Document> doc; // the open document, or nothing
     Json comments_db = Json::object(); // page key -> (point id -> point record)
-    Json notes_db = Json::array(); // the notepad's notes
     double zoom_level = 1.0;
     int rotation = 0;
-    QString project_path;
-    ProjectInfo project_info;
 
     // ---- widgets -------------------------------------------------------------------
     QWidget* central_widget = nullptr;
     QLabel* lbl_app_title = nullptr;
     QLabel* lbl_filename = nullptr;
     QListWidget* page_list = nullptr;
-    QPushButton* btn_new_note = nullptr;
-    QListWidget* notes_list = nullptr;
     QScrollArea* scroll_area = nullptr;
     QWidget* page_container = nullptr;
     QVBoxLayout* page_layout = nullptr;
@@ -285,25 +254,6 @@ private:
     // the ids a new point must not take. Does not throw.
     Json stored_page_entry(int page_index) const;
 
-    // ---- project -------------------------------------------------------------------
-    // "Recent Projects" under "Start Project" in `menu`, filled afresh each time it opens.
-    void init_recent_projects(QMenu* menu);
-    // `folder` becomes the most recent project folder (project/recent_projects.h).
-    void remember_project(const QString& folder);
-    // The window works in `folder` from now on, as an accepted "Start Project" leaves it:
-    // its record and notes read, nothing written; it becomes the most recent project.
-    void enter_project(const QString& folder);
-    // When the document at `document_path` lies in a project folder (project_folder_of)
-    // other than the window's, the window takes that project as "Start Project" would,
-    // without its dialog: its record, its notes. Called by load_pdf before the naming rule
-    // and the lock are applied to the document.
-    void take_project_of(const QString& document_path);
-
-    // ---- notepad -------------------------------------------------------------------
-    void update_notes_list_ui();
-    // A save of the notes file failed: the status line and the red bar say why.
-    void notes_not_saved(const QString& error);
-
     // ---- reports and exports -------------------------------------------------------
     void generate_pdf_report(const QString& output_filename);
     // Returns the reason the text report was not written, empty when it was.
@@ -326,12 +276,6 @@ private:
     // review: the document's comment file while it holds points the store lacks (not yet
     // loaded, or failed to load); the next write to that path moves it aside first.
     std::unique_ptr<CommentFileGuard> comment_file_guard;
-    // notes: true once the notes of the current project folder have been loaded (or
-    // found absent), so a write cannot replace notes that were never read.
-    bool notes_loaded_for_project = false;
-    // notes: true while notes_db holds notes made before any project folder was set; they
-    // join the project's notes when its setup is first accepted.
-    bool notes_made_without_project = false;
 
     // ---- working together in one project folder ------------------------------------
     // The lock of the open document's comment file (nullptr: none), true while another
@@ -450,6 +394,8 @@ private:
     void show_search_hits_on(int page);
 
     std::unique_ptr<Dialogs> dialogs_;
+    Notepad* notepad_ = nullptr;
+    ProjectSession* project_ = nullptr;
     std::unique_ptr<SearchResults> search_results_;
     quint64 search_generation_ = 0; // results of other generations are stale
     // Declared last: destroyed first, so that its workers end before anything they use.

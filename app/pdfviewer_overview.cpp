@@ -18,8 +18,8 @@
 #include <QVBoxLayout>
 
 #include "app/event_hook.h"
-#include "app/operation.h"
 #include "app/pdfviewer.h"
+#include "core/operation.h"
 #include "pdf/document.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"

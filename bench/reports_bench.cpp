@@ -17,8 +17,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include "app/files.h"
-#include "app/records.h"
+#include "core/files.h"
+#include "core/records.h"
 #include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"

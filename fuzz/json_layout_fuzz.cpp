@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/errors.h"
-#include "app/json.h"
+#include "core/errors.h"
+#include "core/json.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace quillery;

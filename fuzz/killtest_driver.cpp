@@ -29,12 +29,14 @@
 #include <QSet>
 #include <QTextEdit>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/json.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/json.h"
+#include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
+#include "project/project_session.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/naming.h"
@@ -93,8 +95,8 @@ int run(const QString& dir, unsigned seed)
     if (!QFile::exists(doc_of(dir)))
         test::make_pdf(doc_of(dir), { {}, {}, {} });
     test::Viewer v = test::make_viewer();
-    v->set_project_for_test(project_of(dir));
-    v->load_project_notes();
+    v->project_session().set_for_test(project_of(dir));
+    v->notepad().load();
     // The window killed in the round before left its lock behind: it must not keep this
     // start read-only.
     if (QFile::exists(lock_path_for(comment_file_of(dir))))
@@ -139,14 +141,14 @@ int run(const QString& dir, unsigned seed)
             const int count = notes_list(v)->count();
             if (count > 0 && (choice == 3 || count >= 60)) {
                 const int row = int(rng() % unsigned(count));
-                const QString old = record_text(v->notes()[size_t(row)], kNoteContent);
+                const QString old = record_text(v->notepad().notes()[size_t(row)], kNoteContent);
                 journal(QStringLiteral("TRY EDIT-NOTE %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));
-                v->open_existing_note(notes_list(v)->item(row));
+                v->notepad().open_existing_note(notes_list(v)->item(row));
             } else {
                 journal(QStringLiteral("TRY ADD-NOTE %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(note_answer(token));
-                v->create_new_note();
+                v->notepad().create_new_note();
             }
         }
         journal(QStringLiteral("SAVED"));

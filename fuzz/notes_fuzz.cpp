@@ -2,8 +2,8 @@
 // rows can all be titled and tooltipped, and which writes back to a file that reads again
 // as the same list.
 
-#include "app/errors.h"
-#include "app/json.h"
+#include "core/errors.h"
+#include "core/json.h"
 #include "fuzz/fuzz_support.h"
 #include "notes/note_titles.h"
 #include "notes/notes_file.h"

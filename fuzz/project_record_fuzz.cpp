@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-#include "app/errors.h"
-#include "app/json.h"
+#include "core/errors.h"
+#include "core/json.h"
 #include "fuzz/fuzz_support.h"
 #include "project/project_files.h"
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "app/records.h"
+#include "core/records.h"
 
 namespace quillery {
 

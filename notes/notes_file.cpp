@@ -2,9 +2,9 @@
 
 #include <QList>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/records.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/records.h"
 
 namespace quillery {
 

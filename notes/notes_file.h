@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 

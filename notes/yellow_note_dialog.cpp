@@ -11,8 +11,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/operation.h"
-#include "app/records.h"
+#include "core/operation.h"
+#include "core/records.h"
 #include "notes/notes_file.h"
 
 namespace quillery {

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 class QCheckBox;
 class QLineEdit;

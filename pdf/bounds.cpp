@@ -43,9 +43,9 @@ struct PageBoundsReader::Walk {
     // never allocates inside the walk's fz_try.
     static constexpr size_t kDeepest = 64;
 
-    Walk(fz_context* ctx, pdf_document* pdf, int count)
-        : pdf(pdf)
-        , count(count)
+    Walk(fz_context* ctx, pdf_document* document, int page_count)
+        : pdf(document)
+        , count(page_count)
     {
         stack.reserve(kDeepest);
         pdf_lexbuf_init(ctx, &lexbuf, PDF_LEXBUF_SMALL); // a small buffer allocates nothing
@@ -123,13 +123,13 @@ bool PageBoundsReader::Walk::run(fz_context* ctx, int end, std::vector<fz_rect>&
             return pdf_load_object(ctx, pdf, num);
         // Read before the stream is loaded: a repair while loading it may move the entry.
         const int64_t in_stream = e->ofs;
-        const size_t at = e->gen;
+        const size_t index = e->gen;
         if (in_stream <= 0 || in_stream >= objects)
             fz_throw(ctx, FZ_ERROR_GENERIC, "object stream out of range");
         const ObjectStream& s = stream_of(int(in_stream));
         int64_t offset = -1;
-        if (at < s.entries.size() && s.entries[at].first == num)
-            offset = s.entries[at].second;
+        if (index < s.entries.size() && s.entries[index].first == num)
+            offset = s.entries[index].second;
         else
             for (const auto& [n, o] : s.entries)
                 if (n == num)
@@ -280,7 +280,7 @@ void PageBoundsReader::read_one_by_one(fz_context* ctx, int end, std::vector<fz_
 {
     pdf_document* pdf = pdf_specifics(ctx, doc_);
     if (pdf && !tree_loaded_) {
-        int loaded = 0;
+        volatile int loaded = 0;
         fz_try(ctx)
         {
             pdf_load_page_tree(ctx, pdf);
@@ -293,9 +293,9 @@ void PageBoundsReader::read_one_by_one(fz_context* ctx, int end, std::vector<fz_
         tree_loaded_ = loaded != 0;
     }
     for (; done_ < end; ++done_) {
-        const int i = done_;
+        const volatile int i = done_;
         fz_rect r = kMissingPageBox;
-        int ok = 0;
+        volatile int ok = 0;
         if (pdf) {
             fz_try(ctx)
             {

@@ -21,7 +21,7 @@ extern "C" {
 #include <QByteArray>
 #include <QString>
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "pdf/document.h"
 
 namespace quillery::fitz {
@@ -73,7 +73,7 @@ template <typename Work> void as_mupdf_error(fz_context* ctx, Work&& work)
 template <typename Body> void guarded(fz_context* ctx, Body&& body)
 {
     char message[512];
-    int failed = 0;
+    volatile int failed = 0;
     fz_try(ctx)
     {
         as_mupdf_error(ctx, body);

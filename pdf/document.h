@@ -15,7 +15,7 @@
 #include <QString>
 #include <QTransform>
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 namespace quillery::fitz {
 

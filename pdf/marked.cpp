@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/files.h"
+#include "core/files.h"
 #include "pdf/content.h"
 #include "pdf/owners.h"
 #include "pdf/page_objects.h"

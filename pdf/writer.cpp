@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/files.h"
+#include "core/files.h"
 #include "pdf/content.h"
 #include "pdf/fonts.h"
 #include "pdf/owners.h"

@@ -9,7 +9,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 namespace quillery::fitz {
 

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/natural_order.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/natural_order.h"
 #include "review/naming.h"
 
 namespace quillery {

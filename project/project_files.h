@@ -12,8 +12,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/json.h"
-#include "app/project_info.h"
+#include "core/json.h"
+#include "core/project_info.h"
 
 namespace quillery {
 
@@ -79,7 +79,7 @@ QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_
 // ---- specification files --------------------------------------------------------------
 
 // The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),
-// in natural name order (app/natural_order.h); sub-folders are not told apart. A folder
+// in natural name order (core/natural_order.h); sub-folders are not told apart. A folder
 // that cannot be listed gives no entries.
 QStringList list_spec_files(const QString& folder);
 

@@ -8,22 +8,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/operation.h"
-#include "app/pdfviewer.h"
-#include "app/records.h"
-#include "app/status.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/records.h"
+#include "core/status.h"
 #include "project/project_files.h"
 
 namespace quillery {
 
-ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, FileGuard& file_guard,
-    const QString& current_path, const ProjectInfo& current_info)
+ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGuard& file_guard,
+    const QString& current_path, const ProjectInfo& current_info,
+    std::function<void(const QString&)> open_document)
     : QDialog(parent)
     , project_path(current_path)
-    , viewer_(parent)
+    , dialogs_(dialogs)
     , file_guard_(file_guard)
+    , open_document_(std::move(open_document))
 {
     setWindowTitle(QStringLiteral("Project Setup & Specifications"));
     resize(600, 700);
@@ -78,8 +80,8 @@ ProjectSetupDialog::ProjectSetupDialog(PDFViewer* parent, FileGuard& file_guard,
 
 void ProjectSetupDialog::select_folder()
 {
-    const QString folder = viewer_->dialogs().existing_directory(
-        this, QStringLiteral("Select Project Directory"), QString());
+    const QString folder
+        = dialogs_.existing_directory(this, QStringLiteral("Select Project Directory"), QString());
     if (folder.isEmpty())
         return;
     project_path = folder;
@@ -123,8 +125,8 @@ void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
         return;
     // Opened and paired with its comment file through the main window's own project
     // folder and record, not the ones this dialog shows.
-    viewer_->load_pdf_from_list(join_path(project_path, item->text()));
-    viewer_->load_comments(true);
+    if (open_document_)
+        open_document_(join_path(project_path, item->text()));
 }
 
 ProjectInfo ProjectSetupDialog::get_data() const

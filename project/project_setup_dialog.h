@@ -4,10 +4,12 @@
 // file in the main window at once; everything else reaches the main window and the
 // project files only when the caller accepts the dialog.
 
+#include <functional>
+
 #include <QDialog>
 #include <QString>
 
-#include "app/project_info.h"
+#include "core/project_info.h"
 
 class QLabel;
 class QLineEdit;
@@ -18,18 +20,19 @@ class QPushButton;
 
 namespace quillery {
 
+class Dialogs;
 class FileGuard;
-class PDFViewer;
 
 class ProjectSetupDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // `parent` is the main window: the dialog asks its questions through the window's
-    // dialog seam and opens listed files in it; `file_guard` is the window's record of the
-    // files it last read or wrote. Lists `current_path` when it is not empty.
-    ProjectSetupDialog(PDFViewer* parent, FileGuard& file_guard, const QString& current_path,
-        const ProjectInfo& current_info);
+    // The dialog asks its questions through `dialogs` and opens a listed file with
+    // `open_document`; `file_guard` is the window's record of the files it last read or
+    // wrote. Lists `current_path` when it is not empty.
+    ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGuard& file_guard,
+        const QString& current_path, const ProjectInfo& current_info,
+        std::function<void(const QString&)> open_document);
 
     QString project_path; // the folder whose files are listed
 
@@ -47,8 +50,7 @@ public:
     void load_specs(const QString& folder);
     void load_project_config(const QString& folder);
     // Opens the row's file in the main window, then its comments silently. A file that
-    // cannot be opened throws (RenderError) before the window changes; the comments are
-    // then not loaded.
+    // cannot be opened throws (RenderError) before the window changes.
     void handle_item_click(QListWidgetItem* item);
     // The five fields, untrimmed, in the record's order.
     ProjectInfo get_data() const;
@@ -56,8 +58,9 @@ public:
     void save_spec_status();
 
 private:
-    PDFViewer* viewer_;
+    Dialogs& dialogs_;
     FileGuard& file_guard_;
+    std::function<void(const QString&)> open_document_;
 };
 
 } // namespace quillery

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/json.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/json.h"
 
 namespace quillery {
 

@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/long_names.h"
-#include "app/natural_order.h"
-#include "app/records.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/long_names.h"
+#include "core/natural_order.h"
+#include "core/records.h"
 #include "review/comment_store.h"
 #include "review/naming.h"
 

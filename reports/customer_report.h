@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/json.h"
-#include "app/project_info.h"
+#include "core/json.h"
+#include "core/project_info.h"
 #include "reports/reports_logic.h"
 
 namespace quillery::reports {
@@ -42,7 +42,7 @@ QString file_name_form(const QString& project_name);
 QString customer_report_file_name(const QString& project_name, const QString& extension);
 
 // The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in natural name
-// order (Spec-2 before Spec-10, letter case not counting; app/natural_order.h).
+// order (Spec-2 before Spec-10, letter case not counting; core/natural_order.h).
 QStringList specification_files(const QStringList& entries);
 
 // The comment-file name the naming rule gives a document of this name under the given

@@ -6,8 +6,8 @@
 #include <QFileInfo>
 #include <QList>
 
-#include "app/errors.h"
-#include "app/records.h"
+#include "core/errors.h"
+#include "core/records.h"
 #include "pdf/marked.h"
 #include "reports/reports_logic.h"
 

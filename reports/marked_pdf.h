@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTransform>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery::reports {
 

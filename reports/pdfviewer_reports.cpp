@@ -3,12 +3,13 @@
 
 #include <QFileInfo>
 
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/pdfviewer.h"
-#include "app/records.h"
-#include "app/status.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/records.h"
+#include "core/status.h"
 #include "pdf/document.h"
+#include "project/project_session.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/report_ready_dialog.h"
@@ -52,7 +53,7 @@ void PDFViewer::generate_pdf_report(const QString& output_filename)
 {
     const QString name = doc ? file_name_of(doc->path()) : QString();
     reports::write_layout_pdf(
-        reports::review_report_layout(name, comments_db, project_info), output_filename);
+        reports::review_report_layout(name, comments_db, project_->record()), output_filename);
     status_line(QStringLiteral("Repport saved as ") + output_filename);
 }
 
@@ -61,7 +62,7 @@ QString PDFViewer::generate_txt_report(const QString& output_filename)
     try {
         const QString name = doc ? file_name_of(doc->path()) : QString();
         write_text_file(
-            output_filename, reports::review_report_text(name, comments_db, project_info));
+            output_filename, reports::review_report_text(name, comments_db, project_->record()));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
         status_line(
@@ -73,10 +74,10 @@ QString PDFViewer::generate_txt_report(const QString& output_filename)
 
 void PDFViewer::generate_customer_report()
 {
-    if (project_path.isEmpty())
+    if (project_->folder().isEmpty())
         return;
-    const QString project_name = reports::customer_project_name(project_info);
-    const QString review_folder = join_path(project_path, kReviewFolderName);
+    const QString project_name = reports::customer_project_name(project_->record());
+    const QString review_folder = join_path(project_->folder(), kReviewFolderName);
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
         const QString error = make_review_folder(review_folder);
@@ -89,8 +90,9 @@ void PDFViewer::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     // Comment files that cannot be read are left out of the report and named in its box.
     QList<reports::LeftOutFile> left_out;
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-        review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
+    const QList<reports::ReportedFile> files
+        = reports::gather_customer_responses(project_->folder(), review_folder,
+            project_->record().value(kInternalRef), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     const QString txt_error = generate_customer_txt_report(txt_path);
     for (const reports::LeftOutFile& file : left_out)
@@ -102,12 +104,13 @@ void PDFViewer::generate_customer_report()
 
 QString PDFViewer::generate_customer_txt_report(const QString& output_filename)
 {
-    if (project_path.isEmpty())
+    if (project_->folder().isEmpty())
         return QStringLiteral("No project folder");
     try {
-        const QString project_name = reports::customer_project_name(project_info);
-        const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_path,
-            join_path(project_path, kReviewFolderName), project_info.value(kInternalRef));
+        const QString project_name = reports::customer_project_name(project_->record());
+        const QList<reports::ReportedFile> files = reports::gather_customer_responses(
+            project_->folder(), join_path(project_->folder(), kReviewFolderName),
+            project_->record().value(kInternalRef));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);

@@ -3,12 +3,13 @@
 
 #include <QFileInfo>
 
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/pdfviewer.h"
-#include "app/records.h"
-#include "app/status.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/records.h"
+#include "core/status.h"
+#include "project/project_session.h"
 #include "reports/customer_report.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
@@ -44,10 +45,10 @@ namespace {
 
 void PDFViewer::export_resolution_sheet()
 {
-    if (project_path.isEmpty())
+    if (project_->folder().isEmpty())
         return;
-    const QString project_name = reports::customer_project_name(project_info);
-    const QString review_folder = join_path(project_path, kReviewFolderName);
+    const QString project_name = reports::customer_project_name(project_->record());
+    const QString review_folder = join_path(project_->folder(), kReviewFolderName);
     const QString xlsx_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
@@ -59,8 +60,8 @@ void PDFViewer::export_resolution_sheet()
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_path,
-            review_folder, project_info.value(kInternalRef), reports::list_folder, &left_out);
+        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_->folder(),
+            review_folder, project_->record().value(kInternalRef), reports::list_folder, &left_out);
         reports::write_sheet_xlsx(xlsx_path, rows);
         save_file_whole(csv_path, reports::sheet_csv(rows));
     } catch (const Error& e) {

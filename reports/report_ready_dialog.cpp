@@ -1,6 +1,6 @@
 #include "reports/report_ready_dialog.h"
 
-#include "app/files.h"
+#include "core/files.h"
 
 namespace quillery::reports {
 

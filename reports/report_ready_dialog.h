@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "reports/reports_logic.h"
 
 namespace quillery::reports {

@@ -12,7 +12,7 @@
 #include <shellapi.h>
 #endif
 
-#include "app/files.h"
+#include "core/files.h"
 #include "pdf/writer.h"
 
 namespace quillery::reports {

@@ -65,7 +65,6 @@ public:
     explicit LayoutCursor(TextWidth measure = {});
 
     double y() const { return y_; }
-    void set_y(double y) { y_ = y; }
     void step(double points) { y_ -= points; }
     // When y lies below `threshold`, a new page begins and y becomes 27.7 cm.
     void break_below(double threshold);

@@ -9,10 +9,10 @@
 
 #include <xlsxwriter.h>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/long_names.h"
-#include "app/records.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/long_names.h"
+#include "core/records.h"
 #include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/comment_store.h"

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-#include "app/errors.h"
-#include "app/records.h"
+#include "core/errors.h"
+#include "core/records.h"
 
 namespace quillery::reports {
 
@@ -22,15 +22,14 @@ namespace {
     };
 
     struct Page {
-        qlonglong number = 0; // the page key's value
+        int number = 0; // the page key's value
         QList<Point> points;
     };
 
-    qlonglong page_number(const std::string& key)
+    int page_number(const std::string& key)
     {
-        bool ok = false;
-        const qlonglong n = qstr(key).trimmed().toLongLong(&ok, 10);
-        if (!ok)
+        const int n = page_index_of(key);
+        if (n < 0)
             throw FormatError(
                 QStringLiteral("page key \"%1\" is not a page number").arg(qstr(key)));
         return n;

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "app/json.h"
-#include "app/project_info.h"
+#include "core/json.h"
+#include "core/project_info.h"
 #include "reports/reports_logic.h"
 
 namespace quillery::reports {

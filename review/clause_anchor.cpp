@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
 
@@ -313,9 +313,8 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
     for (auto page = store.begin(); page != store.end(); ++page) {
         if (!page.value().is_object())
             continue;
-        bool ok = false;
-        const int index = QString::fromStdString(page.key()).toInt(&ok);
-        if (!ok || index < 0 || index >= finder.document()->page_count())
+        const int index = page_index_of(page.key());
+        if (index < 0 || index >= finder.document()->page_count())
             continue;
         for (auto point = page.value().begin(); point != page.value().end(); ++point) {
             Json& record = point.value();

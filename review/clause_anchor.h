@@ -12,7 +12,7 @@
 #include <QPointF>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "pdf/anchor.h"
 
 namespace quillery {

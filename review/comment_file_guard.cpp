@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/files.h"
+#include "core/files.h"
 
 namespace quillery {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 
 namespace quillery {
 
@@ -14,16 +14,6 @@ namespace {
 
     // "0", "1", ... exactly as the program writes a page index: "05" would name page 5 to
     // one reader and no page to another.
-    bool is_decimal_key(const std::string& key)
-    {
-        if (key.empty() || (key.size() > 1 && key[0] == '0'))
-            return false;
-        for (const char c : key)
-            if (c < '0' || c > '9')
-                return false;
-        return true;
-    }
-
     QString quoted(const std::string& key)
     {
         return QStringLiteral("\"%1\"").arg(qstr(key));
@@ -37,7 +27,7 @@ void check_comment_store(const Json& store)
         throw FormatError(QStringLiteral("the comment file does not hold a JSON object"));
     for (auto page = store.begin(); page != store.end(); ++page) {
         // The reports order pages by their number, so every key must be one.
-        if (!is_decimal_key(page.key()))
+        if (!is_page_key(page.key()))
             throw FormatError(
                 QStringLiteral("page key %1 is not a page number").arg(quoted(page.key())));
         if (!page.value().is_object())

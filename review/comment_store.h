@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
-#include "app/json.h"
-#include "app/records.h"
+#include "core/json.h"
+#include "core/records.h"
 
 namespace quillery {
 

@@ -13,15 +13,13 @@
 #include <QSysInfo>
 #include <QUuid>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/long_names.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/long_names.h"
 
 namespace quillery {
 
 namespace {
-
-    const QString kUnknown = QStringLiteral("someone");
 
     // A QLockFile that another window has taken over. Unlocking it would remove the lock
     // file by its name, which is the other window's lock now, so it is never unlocked nor
@@ -76,15 +74,20 @@ QString lock_owner_path_for(const QString& comment_file)
     return path_with_tail(comment_file, QStringLiteral(".lock.owner"), kMaxWrittenNameBytes);
 }
 
+QString owner_name(const LockOwner& owner)
+{
+    return QStringLiteral("%1 on %2")
+        .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
+            owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
+}
+
 QString read_only_text(const LockOwner& owner)
 {
-    const QString user = owner.user.isEmpty() ? kUnknown : owner.user;
-    const QString host = owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host;
     const QString since = owner.since.isValid()
         ? owner.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
         : QStringLiteral("an unknown time");
-    return QStringLiteral("Read-only: %1 on %2 has this document open since %3.")
-        .arg(user, host, since);
+    return QStringLiteral("Read-only: %1 has this document open since %2.")
+        .arg(owner_name(owner), since);
 }
 
 QByteArray owner_file_text(const LockOwner& owner, const QString& token)

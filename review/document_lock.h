@@ -36,6 +36,9 @@ QString lock_owner_path_for(const QString& comment_file);
 // The read-only bar's text: "Read-only: {user} on {host} has this document open since
 // {time}." An unknown user or host is told as such; the time is "yyyy-MM-dd HH:mm".
 QString read_only_text(const LockOwner& owner);
+// The holder of a lock as the window names it: "{user} on {host}", "someone" and "another
+// computer" standing for what the owner file does not say.
+QString owner_name(const LockOwner& owner);
 
 // The owner file's content and its reading (an unreadable or foreign text gives an owner
 // with empty fields and an empty token).

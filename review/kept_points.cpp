@@ -1,6 +1,6 @@
 #include "review/kept_points.h"
 
-#include "app/records.h"
+#include "core/records.h"
 #include "review/points.h"
 #include "review/points_table.h"
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 

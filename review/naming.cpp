@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/files.h"
-#include "app/long_names.h"
+#include "core/files.h"
+#include "core/long_names.h"
 
 namespace quillery {
 

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/files.h"
 #include "app/pdfviewer.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
 #include "review/points.h"

@@ -9,14 +9,15 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/crash.h"
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/natural_order.h"
 #include "app/pdfviewer.h"
-#include "app/status.h"
+#include "core/crash.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/natural_order.h"
+#include "core/status.h"
 #include "pdf/document.h"
+#include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
@@ -56,8 +57,8 @@ namespace {
 
 QString PDFViewer::own_comment_file() const
 {
-    return save_directory_and_name(
-        doc->path(), project_path, project_info.value(kInternalRef), kCommentExtension, false)
+    return save_directory_and_name(doc->path(), project_->folder(),
+        project_->record().value(kInternalRef), kCommentExtension, false)
         .path;
 }
 
@@ -66,7 +67,7 @@ SaveName PDFViewer::review_file(const QString& extension)
     if (!doc)
         return {};
     const SaveName name = save_directory_and_name(
-        doc->path(), project_path, project_info.value(kInternalRef), extension);
+        doc->path(), project_->folder(), project_->record().value(kInternalRef), extension);
     if (!name.error.isEmpty())
         status_line(
             QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
@@ -268,7 +269,7 @@ void PDFViewer::load_comments(bool silent)
         if (dialogs().message(this, spec) != 0)
             return;
         path = dialogs().open_file_name(
-            this, QStringLiteral("Open Comment file"), project_path, kJsonFilter);
+            this, QStringLiteral("Open Comment file"), project_->folder(), kJsonFilter);
         if (path.isEmpty())
             return;
     }

@@ -13,14 +13,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/operation.h"
 #include "app/pdfviewer.h"
-#include "app/records.h"
-#include "app/status.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/records.h"
+#include "core/status.h"
 #include "pdf/document.h"
+#include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
@@ -38,18 +39,11 @@ namespace {
         return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
     }
 
-    QString who(const LockOwner& owner)
-    {
-        return QStringLiteral("%1 on %2")
-            .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
-                owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
-    }
-
     QString not_written_line(const LockOwner& owner)
     {
         return QStringLiteral("Read-only: the comment file was not written (%1 has this "
                               "document open).")
-            .arg(who(owner));
+            .arg(owner_name(owner));
     }
 
     // The points a box names, one a line; a long list ends with how many more there are.
@@ -117,8 +111,8 @@ void PDFViewer::lock_document(bool report)
     // folder cannot be written, neither can be made and nothing can be saved: the document
     // is read-only and says why, and the next click tries again. Another failure (a file in
     // the way, say) leaves it writable: the write that fails says why in the red bar.
-    const SaveName name = save_directory_and_name(
-        doc->path(), project_path, project_info.value(kInternalRef), QStringLiteral(".json"));
+    const SaveName name = save_directory_and_name(doc->path(), project_->folder(),
+        project_->record().value(kInternalRef), QStringLiteral(".json"));
     const auto cannot_save = [this](const QString& reason) {
         block_writes(reason, QStringLiteral("Read-only, points cannot be saved: %1.").arg(reason));
     };
@@ -183,9 +177,7 @@ void PDFViewer::take_over_document()
     MessageBoxContent spec;
     spec.icon = QMessageBox::Warning;
     spec.title = QStringLiteral("Take over");
-    spec.text = QStringLiteral("Take this document over from %1 on %2?")
-                    .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
-                        owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
+    spec.text = QStringLiteral("Take this document over from %1?").arg(owner_name(owner));
     spec.informative = QStringLiteral(
         "Do this only when that window is no longer in use, for example when the program was "
         "left open or crashed on that computer. That window can then no longer save its points "
@@ -286,7 +278,7 @@ void PDFViewer::keep_unstored_points()
     if (point_count(kept) == 0 && kept_points_copy.isEmpty())
         return;
     const QString file = document_lock->comment_file();
-    const QString taken_by = who(document_lock->owner());
+    const QString taken_by = owner_name(document_lock->owner());
     const bool first = !kept_points_told;
     kept_points_told = true;
     // A refused write that changed nothing (a point only looked at) leaves the copy be.

@@ -8,7 +8,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "app/operation.h"
+#include "core/operation.h"
 #include "review/points.h"
 
 namespace quillery {

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 

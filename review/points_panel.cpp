@@ -9,7 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "app/operation.h"
+#include "core/operation.h"
 #include "review/points_table.h"
 
 namespace quillery {

@@ -6,7 +6,7 @@
 #include <QDockWidget>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 class QLabel;
 class QLineEdit;

@@ -4,7 +4,8 @@
 
 #include <QColor>
 
-#include "app/records.h"
+#include "core/natural_order.h"
+#include "core/records.h"
 #include "review/comment_store.h"
 
 namespace quillery {
@@ -42,11 +43,6 @@ namespace {
         return first_line(text);
     }
 
-    bool is_digit(QChar c)
-    {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    }
-
 } // namespace
 
 const QList<PointColumn>& point_columns()
@@ -59,43 +55,6 @@ const QList<PointColumn>& point_columns()
         { QStringLiteral("Clause"), clause_text, whole, true, true },
     };
     return columns;
-}
-
-bool point_id_less(const QString& a, const QString& b)
-{
-    qsizetype i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (is_digit(a[i]) && is_digit(b[j])) {
-            // Compare the two runs of digits by value: leading zeros off, then the longer
-            // run is the larger number, then digit by digit.
-            qsizetype ie = i, je = j;
-            while (ie < a.size() && is_digit(a[ie]))
-                ++ie;
-            while (je < b.size() && is_digit(b[je]))
-                ++je;
-            qsizetype is = i, js = j;
-            while (is + 1 < ie && a[is] == QLatin1Char('0'))
-                ++is;
-            while (js + 1 < je && b[js] == QLatin1Char('0'))
-                ++js;
-            if (ie - is != je - js)
-                return ie - is < je - js;
-            const int c
-                = QStringView(a).sliced(is, ie - is).compare(QStringView(b).sliced(js, je - js));
-            if (c != 0)
-                return c < 0;
-            if (ie - i != je - j)
-                return ie - i < je - j; // fewer leading zeros first
-            i = ie;
-            j = je;
-            continue;
-        }
-        if (a[i] != b[j])
-            return a[i] < b[j];
-        ++i;
-        ++j;
-    }
-    return a.size() - i < b.size() - j;
 }
 
 QList<PointRow> point_rows(const Json& store)
@@ -114,7 +73,7 @@ QList<PointRow> point_rows(const Json& store)
     std::stable_sort(rows.begin(), rows.end(), [](const PointRow& a, const PointRow& b) {
         if (a.page_index != b.page_index)
             return a.page_index < b.page_index;
-        return point_id_less(a.id, b.id);
+        return natural_id_less(a.id, b.id);
     });
     return rows;
 }

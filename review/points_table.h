@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 
@@ -31,10 +31,6 @@ struct PointColumn {
 
 // The panel's columns, left to right.
 const QList<PointColumn>& point_columns();
-
-// Less-than of point ids: runs of digits compare by their value, other characters by
-// their code, so that 1.2 comes before 1.10 and 2.1 after 1.10.
-bool point_id_less(const QString& a, const QString& b);
 
 // Every point of the store, in page order and then point-number order. Page keys that
 // are not page indexes and entries or records that are not objects are passed over.

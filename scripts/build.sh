@@ -32,6 +32,8 @@ if ((${#missing[@]})); then
 fi
 
 BUILD_DIR="${QUILLERY_BUILD_DIR:-build}"
+WERROR=OFF
+if [ "${1:-}" = "test" ]; then WERROR=ON; fi
 # shellcheck disable=SC2086
-cmake -S . -B "$BUILD_DIR" -G Ninja ${QUILLERY_CMAKE_ARGS:-} >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DQUILLERY_WERROR=$WERROR ${QUILLERY_CMAKE_ARGS:-} >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)" ${QUILLERY_BUILD_TARGET:+--target "$QUILLERY_BUILD_TARGET"}

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/operation.h"
+#include "core/operation.h"
 
 namespace quillery {
 

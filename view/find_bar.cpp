@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "app/operation.h"
+#include "core/operation.h"
 
 namespace quillery {
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/files.h"
-#include "app/operation.h"
+#include "core/files.h"
+#include "core/operation.h"
 #include "app/pdfviewer.h"
 #include "pdf/document.h"
 #include "pdf/raster.h"

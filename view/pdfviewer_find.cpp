@@ -10,9 +10,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "app/operation.h"
+#include "core/operation.h"
 #include "app/pdfviewer.h"
-#include "app/status.h"
+#include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/search.h"
 #include "view/clickable_label.h"

@@ -14,12 +14,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/dialogs.h"
-#include "app/files.h"
-#include "app/operation.h"
 #include "app/pdfviewer.h"
-#include "app/records.h"
+#include "core/dialogs.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/records.h"
 #include "pdf/document.h"
+#include "project/project_session.h"
 #include "view/clickable_label.h"
 #include "view/geometry.h"
 #include "view/page_view.h"
@@ -39,19 +40,6 @@ namespace {
 
     // The page index a page key names ("0", "1", ... exactly as written for that page), or
     // -1 for any other key.
-    int page_of_key(const std::string& key, int page_count)
-    {
-        if (key.empty() || key.size() > 9 || (key.size() > 1 && key[0] == '0'))
-            return -1;
-        int value = 0;
-        for (const char c : key) {
-            if (c < '0' || c > '9')
-                return -1;
-            value = value * 10 + (c - '0');
-        }
-        return value < page_count ? value : -1;
-    }
-
     // recalculate_points for every page widget, the comment store read once: pages without
     // an entry have no markers (the page view starts every widget without any).
     void recalculate_all_points(PDFViewer& viewer)
@@ -63,8 +51,8 @@ namespace {
         std::vector<char> done(size_t(count), 0);
         for (auto it = store.begin(); it != store.end(); ++it) {
             // The first entry of a page key is the one a lookup by that key finds.
-            const int page = page_of_key(it.key(), count);
-            if (page < 0 || done[size_t(page)])
+            const int page = page_index_of(it.key());
+            if (page < 0 || page >= count || done[size_t(page)])
                 continue;
             done[size_t(page)] = 1;
             if (ClickableLabel* label = viewer.page_widget(page)) {
@@ -199,8 +187,8 @@ void PDFViewer::load_pdf(const QString& file_path)
 {
     QString path = file_path;
     if (path.isEmpty()) {
-        path = dialogs().open_file_name(
-            this, QStringLiteral("Open PDF"), project_path, QStringLiteral("PDF Files (*.pdf)"));
+        path = dialogs().open_file_name(this, QStringLiteral("Open PDF"), project_->folder(),
+            QStringLiteral("PDF Files (*.pdf)"));
         if (path.isEmpty())
             return;
     }
@@ -223,7 +211,7 @@ void PDFViewer::load_pdf(const QString& file_path)
     if (!opened)
         return; // the password question was cancelled
     // A document of a project folder is reviewed in its project.
-    take_project_of(path);
+    project_->take_project_of(path);
     doc = std::move(opened);
     start_comment_store();
     document_changed();
@@ -375,6 +363,17 @@ QPointF PDFViewer::view_to_norm(int page_index, const QPoint& point) const
     const QTransform matrix = view_matrix(zoom_level, rotation);
     const QPoint origin = doc->pixmap_rect(page_index, matrix).topLeft();
     return quillery::view_to_norm(doc->page_bounds(page_index).size(), matrix, origin, point);
+}
+
+void PDFViewer::load_pdf_from_list(const QString& file_path)
+{
+    // A file that cannot be opened throws here and leaves the bar as it was; so does a
+    // password question that is cancelled, which leaves the document open before.
+    const std::shared_ptr<const fitz::Document> before = doc;
+    load_pdf(file_path);
+    if (doc == before)
+        return;
+    lbl_filename->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 
 } // namespace quillery

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "app/application.h"
-#include "app/crash.h"
 #include "app/tests/support/testsupport.h"
+#include "core/crash.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -5,9 +5,9 @@
 
 #include <QTextBrowser>
 
-#include "app/crash.h"
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/crash.h"
+#include "core/files.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "app/crash.h"
-#include "app/errors.h"
-#include "app/operation.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/crash.h"
+#include "core/errors.h"
+#include "core/operation.h"
 
 using namespace quillery;
 using namespace quillery::test;

@@ -19,12 +19,14 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 #include "project/project_files.h"
+#include "project/project_session.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
 
@@ -138,16 +140,16 @@ private slots:
         QVERIFY(QDir().mkpath(project));
         Viewer v = make_viewer();
         start_project(v, project);
-        v->load_project_notes();
+        v->notepad().load();
         v->load_pdf(pdf); // the document lies outside; its comment file goes onto the small disk
-        write_project_record(project, v->project());
+        write_project_record(project, v->project_session().record());
         write_ticks(project, { { "source.pdf", true } });
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(point_answer("small point"));
         v->handle_pdf_click(QPoint(100, 100), 0);
         v.dialogs->dialog_scripts.push_back(note_answer("small note"));
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(status.lines.filter("failed").size() + status.lines.filter("Fout").size(), 0);
         const QString comments = project + "/Review and Response/source_NoRef.json";
         const QString notes = project + "/project_notes.json";
@@ -168,12 +170,12 @@ private slots:
 
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(note_answer(huge));
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij opslaan notities: "));
         QCOMPARE(notes_list(v)->count(), 2);
 
-        ProjectInfo big = v->project();
+        ProjectInfo big = v->project_session().record();
         big.set("Specs", huge);
         QVERIFY_THROWS_EXCEPTION(IoError, write_project_record(project, big));
         QList<TickRow> rows;
@@ -196,9 +198,9 @@ private slots:
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
         QCOMPARE(read_comment_file(comments), v->comments());
         v.dialogs->dialog_scripts.push_back(note_answer("short again"));
-        v->open_existing_note(notes_list(v)->item(1));
-        QCOMPARE(read_notes_file(notes), v->notes());
-        QCOMPARE(v->notes().size(), size_t(2));
+        v->notepad().open_existing_note(notes_list(v)->item(1));
+        QCOMPARE(read_notes_file(notes), v->notepad().notes());
+        QCOMPARE(v->notepad().notes().size(), size_t(2));
     }
 
     void folder_that_cannot_be_written_makes_the_document_read_only_data()

@@ -12,8 +12,10 @@
 #include <QTextEdit>
 
 #include "app/tests/support/testsupport.h"
+#include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
+#include "project/project_session.h"
 
 #include "app/tests/support/test_files.h"
 
@@ -103,7 +105,7 @@ private slots:
             editor(d).btn_save->click();
             return d.result();
         });
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] first task (0/1)" });
         QVERIFY(
             notes_list(v)->item(0)->toolTip().contains(QStringLiteral("\u2610 first task<br/>")));
@@ -115,12 +117,12 @@ private slots:
         put(folder + "/project_notes.json", "[\"one\", \"two\", \"three\"]");
         Viewer v = project_viewer(folder);
         QCOMPARE(titles(notes_list(v)), (QStringList { "one", "two", "three" }));
-        QVERIFY(v->notes()[0].is_object()); // older string entries became notes
+        QVERIFY(v->notepad().notes()[0].is_object()); // older string entries became notes
 
         // Emptied and saved: removed, the rows after it move up.
         v.dialogs->dialog_scripts.push_back(save_text("  "));
         notes_list(v)->item(1)->setSelected(true);
-        v->open_existing_note(notes_list(v)->item(1));
+        v->notepad().open_existing_note(notes_list(v)->item(1));
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Item 2"));
         QCOMPARE(titles(notes_list(v)), (QStringList { "one", "three" }));
         QVERIFY(notes_list(v)->selectedItems().isEmpty());
@@ -130,7 +132,7 @@ private slots:
 
         // Changed: stays in place.
         v.dialogs->dialog_scripts.push_back(save_text("THREE\nmore"));
-        v->open_existing_note(notes_list(v)->item(1));
+        v->notepad().open_existing_note(notes_list(v)->item(1));
         QCOMPARE(titles(notes_list(v)), (QStringList { "one", "THREE" }));
 
         // "Verwijderen": removed.
@@ -138,7 +140,7 @@ private slots:
             editor(d).btn_delete->click();
             return d.result();
         });
-        v->open_existing_note(notes_list(v)->item(0));
+        v->notepad().open_existing_note(notes_list(v)->item(0));
         QCOMPARE(titles(notes_list(v)), QStringList { "THREE" });
         QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(1));
         QVERIFY(v.dialogs->unexpected.isEmpty());
@@ -158,8 +160,8 @@ private slots:
             e.btn_add_task->click();
             return int(QDialog::Rejected);
         });
-        v->open_existing_note(notes_list(v)->item(0));
-        QCOMPARE(v->notes()[0]["tasks"].size(), size_t(2));
+        v->notepad().open_existing_note(notes_list(v)->item(0));
+        QCOMPARE(v->notepad().notes()[0]["tasks"].size(), size_t(2));
         QCOMPARE(titles(notes_list(v)), QStringList { "[To-Do] t (0/1)" }); // not rebuilt
         QCOMPARE(get(folder + "/project_notes.json"), before); // not written
     }
@@ -169,10 +171,10 @@ private slots:
         const QString folder = new_folder();
         put(folder + "/project_notes.json", "[{\"tasks\": [\"not a task\"]}]");
         Viewer v = make_viewer();
-        v->set_notes_for_test(Json::array({ "before" }));
+        v->notepad().set_notes_for_test(Json::array({ "before" }));
         choose_project_folder(v, folder);
         StatusCapture status;
-        v->load_project_notes();
+        v->notepad().load();
         QCOMPARE(notes_list(v)->count(), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij laden notities: "));
@@ -183,10 +185,10 @@ private slots:
         choose_project_folder(w, blocked);
         Json notes = Json::array({ new_note() });
         notes[0]["content"] = "x";
-        w->set_notes_for_test(notes, true);
-        w->save_project_notes();
+        w->notepad().set_notes_for_test(notes, true);
+        w->notepad().save();
         QVERIFY(status.lines.last().startsWith("Fout bij opslaan notities: "));
-        QCOMPARE(w->notes().size(), size_t(1));
+        QCOMPARE(w->notepad().notes().size(), size_t(1));
     }
 
     // A failed save of the notes reaches the window: the red bar and the status bar say why,
@@ -199,9 +201,9 @@ private slots:
         choose_project_folder(v, blocked);
         Json notes = Json::array({ new_note() });
         notes[0]["content"] = "x";
-        v->set_notes_for_test(notes, true);
+        v->notepad().set_notes_for_test(notes, true);
         StatusCapture status;
-        v->save_project_notes();
+        v->notepad().save();
         QCOMPARE(status.lines.size(), 1);
         const QString line = status.lines[0];
         QVERIFY(line.startsWith("Fout bij opslaan notities: "));
@@ -211,9 +213,9 @@ private slots:
         QCOMPARE(v->statusBar()->currentMessage(), line);
 
         QVERIFY(QDir(blocked).rmdir("project_notes.json"));
-        v->save_project_notes();
+        v->notepad().save();
         QVERIFY(bar->isHidden());
-        QCOMPARE(read_notes_file(blocked + "/project_notes.json"), v->notes());
+        QCOMPARE(read_notes_file(blocked + "/project_notes.json"), v->notepad().notes());
     }
 
     void notes_before_a_project_are_kept_data()
@@ -237,7 +239,7 @@ private slots:
         put(folder + "/project_notes.json", "[\"stored\"]");
         Viewer v = make_viewer();
         v.dialogs->dialog_scripts.push_back(save_text("early note"));
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(titles(notes_list(v)), QStringList { "early note" });
         QCOMPARE(
             QDir(tmp.path()).entryList(QStringList { "project_notes.json" }, QDir::Files).size(),
@@ -246,14 +248,14 @@ private slots:
         v.dialogs->file_answers.push_back(folder);
         if (cancel_first) {
             v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
-            v->open_project_setup();
+            v->project_session().open_setup();
         }
         if (note_between) {
             v.dialogs->dialog_scripts.push_back(save_text("between"));
-            v->create_new_note();
+            v->notepad().create_new_note();
         }
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(titles(notes_list(v)), kept);
         QStringList stored;
         for (const Json& note : read_notes_file(folder + "/project_notes.json"))
@@ -261,7 +263,7 @@ private slots:
         QCOMPARE(stored, kept);
         // Accepted again: nothing is added twice.
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(titles(notes_list(v)), kept);
     }
 
@@ -275,12 +277,12 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(notes_list(v)->count(), 0);
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(save_text("new one"));
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(titles(notes_list(v)), (QStringList { "stored one", "stored two", "new one" }));
         const Json stored = read_notes_file(folder + "/project_notes.json");
         QCOMPARE(stored.size(), size_t(3));
@@ -290,7 +292,7 @@ private slots:
 
         // Read once: the next write does not add the stored notes again.
         v.dialogs->dialog_scripts.push_back(save_text("another"));
-        v->create_new_note();
+        v->notepad().create_new_note();
         QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(4));
     }
 
@@ -312,10 +314,10 @@ private slots:
         Viewer v = make_viewer();
         choose_project_folder(v, folder);
         if (load_first)
-            v->load_project_notes();
+            v->notepad().load();
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(save_text("fresh"));
-        v->create_new_note();
+        v->notepad().create_new_note();
 
         const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QCOMPARE(entries.size(), 2);

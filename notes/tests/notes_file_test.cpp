@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "notes/note_titles.h"
 #include "notes/notes_file.h"
 

@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "project/project_files.h"
 #include "project/recent_projects.h"
 

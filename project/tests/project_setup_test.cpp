@@ -17,10 +17,12 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/errors.h"
-#include "app/file_guard.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
+#include "core/file_guard.h"
+#include "notes/notepad.h"
 #include "pdf/document.h"
+#include "project/project_session.h"
 #include "project/project_setup_dialog.h"
 #include "project/recent_projects.h"
 
@@ -181,8 +183,8 @@ private slots:
         put(folder + "/project_notes.json", "[\"stored note\"]");
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(QString());
-        v->open_project_setup(); // folder dialog cancelled
-        QCOMPARE(v->project_folder(), QString());
+        v->project_session().open_setup(); // folder dialog cancelled
+        QCOMPARE(v->project_session().folder(), QString());
         QCOMPARE(v.dialogs->file_questions.last().caption,
             QStringLiteral("Select a Project directory to start"));
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
@@ -191,19 +193,19 @@ private slots:
         QString path_while_open;
         QString date_shown = "unset";
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
-            path_while_open = v->project_folder();
+            path_while_open = v->project_session().folder();
             date_shown = setup(d).date->text();
             setup(d).project_name->setText("dropped");
             return int(QDialog::Rejected);
         });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(path_while_open, folder); // set before the dialog shows
         QCOMPARE(date_shown, QString()); // the file lacks "Date"
-        QCOMPARE(v->project_folder(), folder);
+        QCOMPARE(v->project_session().folder(), folder);
         const QList<ProjectInfo::Member> from_file { { "Projectname", "Proj" },
             { "Internal ref", "R7" }, { "Reviewed by", "Ann" }, { "Specs", "s1\ns2" },
             { "Client", "ACME" } };
-        QCOMPARE(v->project().members(), from_file);
+        QCOMPARE(v->project_session().record().members(), from_file);
         QCOMPARE(get(folder + "/project_config.json"), kConfigWithExtra);
         QVERIFY(!QFile::exists(folder + "/.spec_status.json"));
         QCOMPARE(notes_list(v)->count(), 0); // notes not loaded
@@ -213,7 +215,7 @@ private slots:
             shown = setup(d).project_name->text();
             return int(QDialog::Rejected);
         });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(v.dialogs->file_questions.size(), 2); // no new folder question
         QCOMPARE(shown, QStringLiteral("Proj"));
         QVERIFY(v.dialogs->unexpected.isEmpty());
@@ -225,14 +227,14 @@ private slots:
             = make_project("accept", kConfigWithExtra, "{\"gone.pdf\": true, \"one.pdf\": true}");
         put(folder + "/project_notes.json", "[\"stored note\"]");
         Viewer v = make_viewer();
-        v->set_notes_for_test(Json::array({ "made before any project" }));
+        v->notepad().set_notes_for_test(Json::array({ "made before any project" }));
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             setup(d).project_name->setText(QStringLiteral("Caf\u00e9"));
             row_named(setup(d).spec_list, "notes.txt")->setCheckState(Qt::Checked);
             return int(QDialog::Accepted);
         });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(get(folder + "/project_config.json"),
             QByteArray("{\n    \"Projectname\": \"Caf\\u00e9\",\n    \"Internal ref\": \"R7\",\n"
                        "    \"Reviewed by\": \"Ann\",\n    \"Date\": \"\",\n    \"Specs\": "
@@ -243,7 +245,7 @@ private slots:
         QCOMPARE(ticks["one.pdf"], Json(true));
         QCOMPARE(ticks["two.pdf"], Json(false));
         QCOMPARE(ticks["notes.txt"], Json(true));
-        QCOMPARE(v->project().members().size(), 5);
+        QCOMPARE(v->project_session().record().members().size(), 5);
         // The notes before a project folder give way to the project's own.
         QCOMPARE(notes_list(v)->count(), 1);
         QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("stored note"));
@@ -252,7 +254,7 @@ private slots:
         QFile::remove(folder + "/project_config.json");
         QFile::remove(folder + "/.spec_status.json");
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QVERIFY(QFile::exists(folder + "/project_config.json"));
         QVERIFY(QFile::exists(folder + "/.spec_status.json"));
         QVERIFY(v.dialogs->unexpected.isEmpty());
@@ -269,18 +271,18 @@ private slots:
             setup(d).select_folder();
             return int(QDialog::Rejected);
         });
-        v->open_project_setup();
-        QCOMPARE(v->project_folder(), first);
-        QCOMPARE(v->project().value("Projectname"), QStringLiteral("Proj"));
+        v->project_session().open_setup();
+        QCOMPARE(v->project_session().folder(), first);
+        QCOMPARE(v->project_session().record().value("Projectname"), QStringLiteral("Proj"));
 
         v.dialogs->file_answers.push_back(second);
         v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             setup(d).select_folder();
             return int(QDialog::Accepted);
         });
-        v->open_project_setup();
-        QCOMPARE(v->project_folder(), second);
-        QCOMPARE(v->project().value("Projectname"), QStringLiteral("Second"));
+        v->project_session().open_setup();
+        QCOMPARE(v->project_session().folder(), second);
+        QCOMPARE(v->project_session().record().value("Projectname"), QStringLiteral("Second"));
         QVERIFY(QFile::exists(second + "/.spec_status.json"));
         QCOMPARE(get(first + "/project_config.json"), kConfigWithExtra);
     }
@@ -301,9 +303,9 @@ private slots:
         StatusCapture status;
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
-        v->open_project_setup();
-        QCOMPARE(v->project_folder(), folder);
-        QCOMPARE(v->project(), ProjectInfo());
+        v->project_session().open_setup();
+        QCOMPARE(v->project_session().folder(), folder);
+        QCOMPARE(v->project_session().record(), ProjectInfo());
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fault during loading config: "));
     }
@@ -314,7 +316,7 @@ private slots:
         QVERIFY(QDir(folder).mkdir("project_config.json")); // a folder in the way: the write fails
         put(folder + "/project_notes.json", "[\"stored\"]");
         Viewer v = make_viewer();
-        v->set_notes_for_test(Json::array({ "in memory" }));
+        v->notepad().set_notes_for_test(Json::array({ "in memory" }));
         StatusCapture status;
         v.dialogs->file_answers.push_back(folder);
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -322,12 +324,12 @@ private slots:
             return int(QDialog::Accepted);
         });
         v.dialogs->message_answers.push_back(0);
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Save file fault"));
         QVERIFY(v.dialogs->messages[0].text.startsWith("Can not save the configuration:\n"));
-        QCOMPARE(v->project().value("Internal ref"), QStringLiteral("NEW"));
+        QCOMPARE(v->project_session().record().value("Internal ref"), QStringLiteral("NEW"));
         QVERIFY(QFile::exists(folder + "/.spec_status.json"));
         QCOMPARE(notes_list(v)->count(), 1);
         QCOMPARE(notes_list(v)->item(0)->text(), QStringLiteral("in memory"));
@@ -337,7 +339,7 @@ private slots:
         QVERIFY(QDir(folder).mkdir(".spec_status.json"));
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Accepted); });
         v.dialogs->message_answers.push_back(0);
-        v->open_project_setup();
+        v->project_session().open_setup();
         QCOMPARE(v.dialogs->messages.size(), 2);
         QCOMPARE(status.lines.filter("Fault during saving Status: ").size(), 1);
     }
@@ -411,13 +413,14 @@ private slots:
         // The next start: as "Start Project" leaves it, without the dialog.
         Viewer v = make_viewer();
         StatusCapture status;
-        v->open_last_project();
+        v->project_session().open_last();
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
-        QCOMPARE(v->project_folder(), gone ? QString() : last);
+        QCOMPARE(v->project_session().folder(), gone ? QString() : last);
         if (gone) {
             QCOMPARE(status.lines, QStringList { "Project folder not found: " + last });
         } else {
-            QCOMPARE(v->project().value("Client"), QStringLiteral("ACME")); // read whole
+            QCOMPARE(v->project_session().record().value("Client"),
+                QStringLiteral("ACME")); // read whole
             QCOMPARE(notes_list(v)->count(), 1);
             QCOMPARE(QDir(last).entryList(), entries); // nothing written
         }
@@ -432,7 +435,7 @@ private slots:
             gone ? QStringList { earlier } : (QStringList { last, earlier }));
         if (!gone) {
             menu->actions()[1]->trigger();
-            QCOMPARE(v->project_folder(), earlier);
+            QCOMPARE(v->project_session().folder(), earlier);
             QCOMPARE(notes_list(v)->count(), 0);
             QCOMPARE(read_recent_projects(recent_projects_file()).first(), earlier);
         }
@@ -469,7 +472,7 @@ private slots:
             });
             return dialog.exec();
         });
-        v->open_project_setup();
+        v->project_session().open_setup();
         QVERIFY(open_after_failure);
         QVERIFY(no_document_after_failure);
         QCOMPARE(bar_after_second_click, QStringLiteral("Active file: one.pdf"));

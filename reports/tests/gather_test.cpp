@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "reports/customer_report.h"
 
 using namespace quillery;

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "pdf/document.h"
 #include "pdf/tests/support/text.h"
 #include "pdf/writer.h"

@@ -3,9 +3,9 @@
 
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "pdf/tests/support/text.h"
 #include "reports/marked_pdf.h"

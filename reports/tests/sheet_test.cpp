@@ -7,8 +7,8 @@
 
 #include <zlib.h>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "reports/resolution_sheet.h"
 #include "review/tests/text_pdf.h"
 

@@ -6,8 +6,8 @@
 
 #include <QMenu>
 
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "reports/resolution_sheet.h"
 
 using namespace quillery;

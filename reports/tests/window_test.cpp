@@ -8,10 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/crash.h"
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/crash.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "project/project_session.h"
 #include "reports/report_ready_dialog.h"
 
 using namespace quillery;
@@ -229,7 +230,7 @@ private slots:
     {
         QTemporaryDir project;
         Viewer v = make_viewer();
-        v->set_project_for_test(project.path(), ProjectInfo::from_members({}));
+        v->project_session().set_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
         v->generate_customer_report();
         const QString review = join_path(project.path(), "Review and Response");

@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "app/files.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/tests/text_pdf.h"

@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "review/comment_store.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "notes/notes_file.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"

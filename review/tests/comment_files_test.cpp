@@ -6,8 +6,9 @@
 
 #include <QAbstractButton>
 
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
+#include "project/project_session.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
 
@@ -99,15 +100,15 @@ private slots:
         v->load_pdf(doc);
         ProjectInfo info;
         info.set("Internal ref", " P-12/A ");
-        v->set_project_for_test(QString(), info);
+        v->project_session().set_for_test(QString(), info);
         QCOMPARE(v->get_save_directory_and_name("_marked.pdf"),
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
         choose_project_folder(v, dir.filePath("project"));
-        save_file_whole(v->project_folder(), "not a folder");
+        save_file_whole(v->project_session().folder(), "not a folder");
         StatusCapture status;
-        QCOMPARE(v->get_save_directory_and_name(".json"), v->project_folder());
+        QCOMPARE(v->get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
     }
@@ -135,7 +136,7 @@ private slots:
         // No review folder possible: the write fails, reported on standard output only.
         status.lines.clear();
         save_file_whole(dir.filePath("blocked"), "x");
-        v->set_project_for_test(dir.filePath("blocked/project"));
+        v->project_session().set_for_test(dir.filePath("blocked/project"));
         v->auto_save_comments();
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));

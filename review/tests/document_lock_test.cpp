@@ -8,8 +8,8 @@
 #include <QLockFile>
 #include <QSysInfo>
 
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
+#include "core/files.h"
 #include "review/document_lock.h"
 
 using namespace quillery;

@@ -11,9 +11,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
+#include "project/project_session.h"
 #include "reports/customer_report.h"
 #include "review/comment_store.h"
 #include "review/naming.h"
@@ -88,8 +89,9 @@ private slots:
         QCOMPARE(red_bar(v), QString());
         if (blocker == "file") {
             choose_project_folder(v, tmp.filePath("blocked"));
-            QDir().mkpath(v->project_folder());
-            save_file_whole(join_path(v->project_folder(), "Review and Response"), "in the way");
+            QDir().mkpath(v->project_session().folder());
+            save_file_whole(
+                join_path(v->project_session().folder(), "Review and Response"), "in the way");
         } else {
             choose_project_folder(v, tmp.filePath(QString(300, 'p')));
         }
@@ -274,7 +276,7 @@ private slots:
 
         // Opened again, its points are there; the customer report finds them too.
         Viewer again = make_viewer();
-        start_project(again, folder, v->project());
+        start_project(again, folder, v->project_session().record());
         again->load_pdf_from_list(join_path(folder, name));
         QCOMPARE(markers_on(again, 0), 1);
         const QList<reports::ReportedFile> reported = reports::gather_customer_responses(

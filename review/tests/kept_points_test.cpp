@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "app/json.h"
+#include "core/json.h"
 #include "review/kept_points.h"
 #include "review/points.h"
 

@@ -6,9 +6,9 @@
 
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/file_guard.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/file_guard.h"
+#include "core/files.h"
 #include "review/document_lock.h"
 #include "review/naming.h"
 

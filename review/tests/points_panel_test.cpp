@@ -13,9 +13,9 @@
 #include <QScrollBar>
 #include <QTableView>
 
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "review/comment_store.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"

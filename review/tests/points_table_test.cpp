@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "core/natural_order.h"
 #include "review/comment_store.h"
 #include "review/points_table.h"
 
@@ -55,7 +56,7 @@ private slots:
         QFETCH(QString, a);
         QFETCH(QString, b);
         QFETCH(bool, less);
-        QCOMPARE(point_id_less(a, b), less);
+        QCOMPARE(natural_id_less(a, b), less);
     }
 
     void rows_in_page_then_number_order()

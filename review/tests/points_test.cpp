@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"

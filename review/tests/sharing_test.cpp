@@ -17,12 +17,14 @@
 #include <QPushButton>
 #include <QSysInfo>
 
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
+#include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 #include "project/project_files.h"
+#include "project/project_session.h"
 #include "reports/customer_report.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
@@ -374,7 +376,7 @@ private slots:
         for (const QString& text : { "a1", "b1", "a2", "b2", "a3" }) {
             Viewer& v = text.startsWith('a') ? a : b;
             v.dialogs->dialog_scripts.push_back(type_note(text));
-            v->create_new_note();
+            v->notepad().create_new_note();
         }
         QStringList stored;
         for (const auto& note : read_notes_file(project + "/project_notes.json"))
@@ -397,13 +399,13 @@ private slots:
         });
         b.dialogs->file_answers.push_back(project);
         b.dialogs->dialog_scripts.push_back([&](QDialog& d) {
-            a->open_project_setup();
+            a->project_session().open_setup();
             d.findChild<QLineEdit*>("project_name")->setText("Pump B");
             d.findChild<QPushButton*>("btn_start")->click();
             return d.result();
         });
         b.dialogs->message_answers.push_back(0);
-        b->open_project_setup();
+        b->project_session().open_setup();
 
         const QStringList asides = QDir(project).entryList({ "project_config.json.conflict-*" });
         QCOMPARE(asides.size(), 1);
@@ -468,8 +470,8 @@ private slots:
         } else {
             second->load_pdf(doc);
         }
-        QCOMPARE(second->project_folder(), project);
-        QCOMPARE(second->project().value("Internal ref"), QString("P-7"));
+        QCOMPARE(second->project_session().folder(), project);
+        QCOMPARE(second->project_session().record().value("Internal ref"), QString("P-7"));
         QVERIFY(second->read_only()); // the first window's lock
         QCOMPARE(point_texts(second->comments()), QStringList { "the first's" });
         QVERIFY(!QFile::exists(project + "/Review and Response/spec_NoRef.json"));
@@ -536,7 +538,7 @@ private slots:
         v->load_pdf(doc);
         place(v, { 100, 100 }, "kept");
         v.dialogs->dialog_scripts.push_back(type_note("a note"));
-        v->create_new_note();
+        v->notepad().create_new_note();
         save_file_whole(comments, R"({"0": {}})"); // another window's version, kept aside
         v.dialogs->message_answers.push_back(0);
         place(v, { 100, 300 }, "kept too");

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "review/comment_store.h"
 #include "review/points.h"
 

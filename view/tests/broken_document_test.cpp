@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"

@@ -20,9 +20,9 @@
 
 #include <thread>
 
-#include "app/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "pdf/document.h"
 #include "pdf/writer.h"
 #include "view/clickable_label.h"

@@ -18,9 +18,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/crash.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/crash.h"
 #include "pdf/document.h"
 #include "pdf/raster.h"
 #include "review/comment_store.h"

@@ -10,8 +10,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/errors.h"
 #include "app/tests/support/testsupport.h"
+#include "core/errors.h"
 #include "pdf/document.h"
 #include "view/clickable_label.h"
 #include "view/page_view.h"

@@ -1,4 +1,5 @@
 #include "app/tests/support/testsupport.h"
+#include "project/project_session.h"
 
 #include <QColor>
 #include <QFile>
@@ -107,7 +108,7 @@ namespace {
         ScriptedDialogs& seam = *v.dialogs;
         const qsizetype questions = seam.file_questions.size();
         const qsizetype titles = seam.dialog_titles.size();
-        if (v->project_folder().isEmpty())
+        if (v->project_session().folder().isEmpty())
             seam.file_answers.push_front(folder);
         seam.dialog_scripts.push_front([&](QDialog& d) {
             auto& setup = static_cast<ProjectSetupDialog&>(d);
@@ -117,7 +118,7 @@ namespace {
             }
             return answer(setup);
         });
-        v->open_project_setup();
+        v->project_session().open_setup();
         seam.file_questions.resize(questions);
         seam.dialog_titles.resize(titles);
     }
@@ -138,7 +139,7 @@ void start_project(const Viewer& v, const QString& folder, const ProjectInfo& in
 
 void choose_project_folder(const Viewer& v, const QString& folder)
 {
-    Q_ASSERT(v->project_folder().isEmpty());
+    Q_ASSERT(v->project_session().folder().isEmpty());
     run_project_setup(v, folder, [](ProjectSetupDialog&) { return int(QDialog::Rejected); });
 }
 

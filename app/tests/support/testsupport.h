@@ -13,9 +13,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "app/pdfviewer.h"
-#include "app/status.h"
+#include "core/status.h"
 
 namespace quillery::test {
 

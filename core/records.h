@@ -12,7 +12,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 
@@ -45,7 +45,12 @@ double record_number(const Json& record, const char* key);
 
 // The page key of a page index: the index in decimal.
 std::string page_key(int page_index);
-// The page index of a page key of decimal digits (at most nine), or -1 when it is none.
+// The one rule for page keys, of the comment file and of every reader of it: decimal digits
+// without a leading zero ("0" itself aside). The comment file takes any such key, one
+// beyond the document's pages too.
+bool is_page_key(const std::string& key);
+// The page index of a page key, or -1 when `key` is not one or has more than nine digits
+// (no document has that many pages). Callers check the index against their document.
 int page_index_of(const std::string& key);
 
 // One point of a page entry of the comment store as its readers need it.

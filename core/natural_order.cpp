@@ -1,4 +1,4 @@
-#include "app/natural_order.h"
+#include "core/natural_order.h"
 
 #include <algorithm>
 
@@ -33,7 +33,7 @@ namespace {
 
 } // namespace
 
-bool natural_less(const QString& a, const QString& b)
+int natural_compare(const QString& a, const QString& b)
 {
     qsizetype i = 0;
     qsizetype j = 0;
@@ -44,7 +44,7 @@ bool natural_less(const QString& a, const QString& b)
             const int c
                 = compare_numbers(QStringView(a).mid(i, ie - i), QStringView(b).mid(j, je - j));
             if (c != 0)
-                return c < 0;
+                return c;
             i = ie;
             j = je;
             continue;
@@ -52,12 +52,28 @@ bool natural_less(const QString& a, const QString& b)
         const int c
             = QStringView(a).mid(i, 1).compare(QStringView(b).mid(j, 1), Qt::CaseInsensitive);
         if (c != 0)
-            return c < 0;
+            return c;
         ++i;
         ++j;
     }
     if ((i < a.size()) != (j < b.size()))
-        return j < b.size(); // the shorter one, all of it matched, comes first
+        return i < a.size() ? 1 : -1; // the shorter one, all of it matched, comes first
+    return 0;
+}
+
+bool natural_less(const QString& a, const QString& b)
+{
+    const int c = natural_compare(a, b);
+    return c != 0 ? c < 0 : a < b;
+}
+
+bool natural_id_less(const QString& a, const QString& b)
+{
+    const int c = natural_compare(a, b);
+    if (c != 0)
+        return c < 0;
+    if (a.size() != b.size())
+        return a.size() < b.size();
     return a < b;
 }
 

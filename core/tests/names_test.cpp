@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "app/long_names.h"
-#include "app/natural_order.h"
+#include "core/long_names.h"
+#include "core/natural_order.h"
 
 using namespace quillery;
 

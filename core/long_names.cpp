@@ -1,9 +1,9 @@
-#include "app/long_names.h"
+#include "core/long_names.h"
 
 #include <QCryptographicHash>
 #include <QTextBoundaryFinder>
 
-#include "app/files.h"
+#include "core/files.h"
 
 namespace quillery {
 

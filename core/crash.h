@@ -26,7 +26,6 @@ public:
 // The folder of the running executable, found from the operating system (works before
 // any Qt application object exists).
 QString get_base_path();
-QString get_resource_path(const QString& relative_path);
 
 // The base folder fixed at start-up (get_base_path() unless set otherwise, as tests do).
 // Setting it also fixes manual_path(), to find_manual() in that folder.

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/errors.h"
+#include "core/files.h"
 
 using namespace quillery;
 

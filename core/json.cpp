@@ -1,10 +1,10 @@
-#include "app/json.h"
+#include "core/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 namespace quillery {
 

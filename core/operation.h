@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "app/crash.h"
-#include "app/status.h"
+#include "core/crash.h"
+#include "core/status.h"
 
 namespace quillery {
 

@@ -1,4 +1,4 @@
-#include "app/crash.h"
+#include "core/crash.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -15,10 +15,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/places.h"
-#include "app/status.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/places.h"
+#include "core/status.h"
 
 namespace quillery {
 
@@ -209,11 +209,6 @@ void set_base_folder(const QString& folder)
 {
     base_folder_ref() = folder;
     manual_path_ref() = find_manual(folder);
-}
-
-QString get_resource_path(const QString& relative_path)
-{
-    return join_path(base_folder(), relative_path);
 }
 
 QString manual_path()

@@ -1,6 +1,6 @@
-#include "app/project_info.h"
+#include "core/project_info.h"
 
-#include "app/records.h"
+#include "core/records.h"
 
 namespace quillery {
 

@@ -37,7 +37,6 @@ public:
     // Records `path` as it is on disk now, right after this window read or wrote it (an
     // absent file is recorded as absent).
     void remember(const QString& path);
-    void forget(const QString& path);
 
     // True when writing `path` now could lose something this window never saw: the file
     // differs from the one remembered, or, never remembered, it exists.

@@ -1,4 +1,4 @@
-#include "app/places.h"
+#include "core/places.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/crash.h"
-#include "app/errors.h"
-#include "app/files.h"
+#include "core/crash.h"
+#include "core/errors.h"
+#include "core/files.h"
 
 namespace quillery {
 

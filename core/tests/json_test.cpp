@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "app/errors.h"
-#include "app/json.h"
+#include "core/errors.h"
+#include "core/json.h"
 
 using namespace quillery;
 

@@ -6,7 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "app/json.h"
+#include "core/json.h"
 
 namespace quillery {
 

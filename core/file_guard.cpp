@@ -1,12 +1,12 @@
-#include "app/file_guard.h"
+#include "core/file_guard.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/long_names.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/long_names.h"
 
 namespace quillery {
 
@@ -49,11 +49,6 @@ FileFingerprint fingerprint_of(const QString& path)
 void FileGuard::remember(const QString& path)
 {
     known_.insert(key_of(path), fingerprint_of(path));
-}
-
-void FileGuard::forget(const QString& path)
-{
-    known_.remove(key_of(path));
 }
 
 bool FileGuard::changed_on_disk(const QString& path) const

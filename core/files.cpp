@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "core/files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "app/errors.h"
-#include "app/long_names.h"
+#include "core/errors.h"
+#include "core/long_names.h"
 
 namespace quillery {
 

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "app/places.h"
+#include "core/places.h"
 
 using namespace quillery;
 

@@ -1,10 +1,10 @@
-#include "app/status.h"
+#include "core/status.h"
 
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "app/crash.h"
+#include "core/crash.h"
 
 namespace quillery {
 

@@ -1,18 +1,16 @@
-// PDFViewer's project operations: "Start Project", opening files from its list, and the
-// recent project folders.
+#include "project/project_session.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QMenu>
 
-#include "app/dialogs.h"
-#include "app/errors.h"
-#include "app/files.h"
-#include "app/operation.h"
-#include "app/pdfviewer.h"
-#include "app/status.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/file_guard.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/status.h"
 #include "project/project_files.h"
 #include "project/project_setup_dialog.h"
 #include "project/recent_projects.h"
@@ -40,77 +38,97 @@ namespace {
 
 } // namespace
 
-void PDFViewer::open_project_setup()
+ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window, FileGuard& file_guard,
+    std::function<void(const QString&)> keep_aside)
+    : QObject(window)
+    , dialogs_(dialogs)
+    , window_(window)
+    , file_guard_(file_guard)
+    , keep_aside_(std::move(keep_aside))
 {
-    if (project_path.isEmpty()) {
-        const QString folder = dialogs().existing_directory(
-            this, QStringLiteral("Select a Project directory to start"), QString());
+}
+
+void ProjectSession::set_folder(const QString& folder)
+{
+    folder_ = folder;
+    emit folder_changed(folder);
+}
+
+void ProjectSession::set_for_test(const QString& folder, std::optional<ProjectInfo> info)
+{
+    set_folder(folder);
+    if (info)
+        record_ = std::move(*info);
+}
+
+void ProjectSession::open_setup()
+{
+    if (folder_.isEmpty()) {
+        const QString folder = dialogs_.existing_directory(
+            window_, QStringLiteral("Select a Project directory to start"), QString());
         if (folder.isEmpty())
             return;
-        project_path = folder;
-        notes_loaded_for_project = false;
-        project_info = first_project_record(folder);
-        file_guard.remember(join_path(folder, kProjectConfigName));
-        remember_project(folder);
+        set_folder(folder);
+        record_ = first_project_record(folder);
+        file_guard_.remember(join_path(folder, kProjectConfigName));
+        remember(folder);
     }
 
-    ProjectSetupDialog dialog(this, file_guard, project_path, project_info);
-    if (dialogs().exec(dialog) != QDialog::Accepted)
+    ProjectSetupDialog dialog(window_, dialogs_, file_guard_, folder_, record_, open_);
+    if (dialogs_.exec(dialog) != QDialog::Accepted)
         return;
 
-    if (dialog.project_path != project_path) {
-        project_path = dialog.project_path;
-        notes_loaded_for_project = false; // the notes in memory are not this folder's
-        remember_project(project_path);
+    if (dialog.project_path != folder_) {
+        set_folder(dialog.project_path); // the notes in memory are not this folder's
+        remember(folder_);
     }
-    project_info = dialog.get_data();
-    const QString record_path = join_path(project_path, kProjectConfigName);
+    record_ = dialog.get_data();
+    const QString record_path = join_path(folder_, kProjectConfigName);
     try {
         // A record another window saved meanwhile is kept aside, not written over unseen.
-        keep_changed_file_aside(record_path);
-        write_project_record(project_path, project_info);
-        file_guard.remember(record_path);
+        keep_aside_(record_path);
+        write_project_record(folder_, record_);
+        file_guard_.remember(record_path);
     } catch (const IoError& e) {
-        show_critical(dialogs(), this, QStringLiteral("Save file fault"),
+        show_critical(dialogs_, window_, QStringLiteral("Save file fault"),
             QStringLiteral("Can not save the configuration:\n") + e.message());
         dialog.save_spec_status();
         return;
     }
     dialog.save_spec_status();
-    load_project_notes();
+    emit entered();
 }
 
-bool PDFViewer::open_recent_project(const QString& folder)
+bool ProjectSession::open_recent(const QString& folder)
 {
     if (!QFileInfo(folder).isDir()) {
         status_line(QStringLiteral("Project folder not found: ") + folder, StatusKind::Failure);
         return false;
     }
-    if (QFileInfo(folder) == QFileInfo(project_path))
+    if (QFileInfo(folder) == QFileInfo(folder_))
         return true;
-    enter_project(folder);
+    enter(folder);
     status_line(QStringLiteral("Project folder: ") + folder);
     return true;
 }
 
-void PDFViewer::enter_project(const QString& folder)
+void ProjectSession::enter(const QString& folder)
 {
-    project_path = folder;
-    notes_loaded_for_project = false;
-    project_info = first_project_record(folder);
-    file_guard.remember(join_path(folder, kProjectConfigName));
-    load_project_notes();
-    remember_project(folder);
+    set_folder(folder);
+    record_ = first_project_record(folder);
+    file_guard_.remember(join_path(folder, kProjectConfigName));
+    emit entered();
+    remember(folder);
 }
 
-void PDFViewer::open_last_project()
+void ProjectSession::open_last()
 {
     const QStringList recent = read_recent_projects(recent_projects_file());
     if (!recent.isEmpty())
-        open_recent_project(recent.first());
+        open_recent(recent.first());
 }
 
-void PDFViewer::init_recent_projects(QMenu* menu)
+void ProjectSession::add_recent_menu(QMenu* menu)
 {
     QMenu* recent = menu->addMenu(QStringLiteral("Recent Projects"));
     recent->setObjectName(QStringLiteral("menu_recent_projects"));
@@ -122,15 +140,15 @@ void PDFViewer::init_recent_projects(QMenu* menu)
             QString text = QDir::toNativeSeparators(folder);
             text.replace(QLatin1Char('&'), QStringLiteral("&&"));
             connect(recent->addAction(text), &QAction::triggered, this,
-                operation_slot(QStringLiteral("Recent Projects"),
-                    [this, folder] { open_recent_project(folder); }));
+                operation_slot(
+                    QStringLiteral("Recent Projects"), [this, folder] { open_recent(folder); }));
         }
         if (folders.isEmpty())
             recent->addAction(QStringLiteral("No recent projects"))->setEnabled(false);
     }));
 }
 
-void PDFViewer::remember_project(const QString& folder)
+void ProjectSession::remember(const QString& folder)
 {
     const QString file = recent_projects_file();
     try {
@@ -141,29 +159,17 @@ void PDFViewer::remember_project(const QString& folder)
     }
 }
 
-void PDFViewer::take_project_of(const QString& document_path)
+void ProjectSession::take_project_of(const QString& document_path)
 {
     const QString folder = project_folder_of(document_path);
     if (folder.isEmpty()
-        || (!project_path.isEmpty()
-            && QFileInfo(folder).canonicalFilePath()
-                == QFileInfo(project_path).canonicalFilePath()))
+        || (!folder_.isEmpty()
+            && QFileInfo(folder).canonicalFilePath() == QFileInfo(folder_).canonicalFilePath()))
         return;
     // The document's points belong to its own project: its reference names the comment
     // file, in its review folder, where its reports look for them.
-    enter_project(folder);
+    enter(folder);
     status_line(QStringLiteral("Project folder of the document: ") + folder);
-}
-
-void PDFViewer::load_pdf_from_list(const QString& file_path)
-{
-    // A file that cannot be opened throws here and leaves the bar as it was; so does a
-    // password question that is cancelled, which leaves the document open before.
-    const std::shared_ptr<const fitz::Document> before = doc;
-    load_pdf(file_path);
-    if (doc == before)
-        return;
-    lbl_filename->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 
 } // namespace quillery

@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/status.h"
+#include "core/status.h"
 
 namespace quillery {
 

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "app/file_guard.h"
-#include "app/files.h"
+#include "core/file_guard.h"
+#include "core/files.h"
 
 using namespace quillery;
 

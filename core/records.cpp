@@ -1,4 +1,4 @@
-#include "app/records.h"
+#include "core/records.h"
 
 namespace quillery {
 
@@ -23,9 +23,19 @@ std::string page_key(int page_index)
     return std::to_string(page_index);
 }
 
+bool is_page_key(const std::string& key)
+{
+    if (key.empty() || (key.size() > 1 && key[0] == '0'))
+        return false;
+    for (const char c : key)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
 int page_index_of(const std::string& key)
 {
-    if (key.empty() || key.size() > 9)
+    if (key.size() > 9 || !is_page_key(key))
         return -1;
     int n = 0;
     for (const char c : key) {

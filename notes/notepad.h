@@ -1,0 +1,80 @@
+#pragma once
+// The notepad: the project's yellow notes and to-do lists, shown as a list under "Nieuwe
+// Notitie" and kept in the project folder's notes file.
+//
+// Stored notes are never lost. The project folder can be set while its notes have not been
+// read (a first "Start Project" closed without acceptance, or one whose record write
+// failed); `loaded_` tells. A write in that state first reads the stored file and puts its
+// notes before the ones in memory, so both are kept. A stored file that cannot be
+// understood is moved aside under a name beside it before anything replaces it. When
+// another window saved notes after this one read or wrote them, the two lists are merged
+// before the write (merge_notes), so no one's note is lost.
+
+#include <QObject>
+#include <QString>
+
+#include "core/file_guard.h"
+#include "core/json.h"
+
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QWidget;
+
+namespace quillery {
+
+class Dialogs;
+
+class Notepad : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the note editor; a failed save shows the red bar over
+    // `bar_host` (the page column).
+    Notepad(Dialogs& dialogs, QWidget* window, QWidget* bar_host);
+    ~Notepad() override;
+
+    // The widgets the window places: "Nieuwe Notitie" and the list of notes.
+    QPushButton* new_note_button() const { return new_note_button_; }
+    QListWidget* list() const { return list_; }
+
+    const Json& notes() const { return notes_; }
+
+    // The notes belong to `folder` from now on (empty: no project); they count as unread
+    // until load() has read them.
+    void set_folder(const QString& folder);
+    // Reads the folder's notes file; notes made before there was a project follow the
+    // stored ones and are saved with them.
+    void load();
+    // Writes the notes file (see the header comment); without a project the notes wait in
+    // memory for one.
+    void save();
+    void create_new_note();
+    void open_existing_note(QListWidgetItem* item);
+
+    // For tests: replaces the notes in memory and lists them; `loaded`: they count as the
+    // project folder's notes, read already.
+    void set_notes_for_test(Json notes, bool loaded = false);
+
+private:
+    void update_list();
+    // A save of the notes file failed: the status line and the red bar say why.
+    void not_saved(const QString& error);
+
+    Dialogs& dialogs_;
+    QWidget* window_;
+    QWidget* bar_host_;
+    QPushButton* new_note_button_;
+    QListWidget* list_;
+    QString folder_;
+    Json notes_ = Json::array();
+    FileGuard file_guard_;
+    // True once the notes of the folder have been loaded (or found absent), so a write
+    // cannot replace notes that were never read.
+    bool loaded_ = false;
+    // True while notes_ holds notes made before any project folder was set; they join the
+    // project's notes when its setup is first accepted.
+    bool made_without_project_ = false;
+};
+
+} // namespace quillery

@@ -1,0 +1,85 @@
+#pragma once
+// The project the window works in: its folder, its record ("project_config.json") and the
+// recent project folders. "Start Project", "Recent Projects", the last project at start and
+// the project of a document opened from elsewhere all go through it; the other features read
+// the folder and the record from it and hear of a new folder by its signals.
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "core/project_info.h"
+
+class QMenu;
+class QWidget;
+
+namespace quillery {
+
+class Dialogs;
+class FileGuard;
+
+class ProjectSession : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the setup dialog; `file_guard` is the window's record of the
+    // files it last read or wrote; `keep_aside` keeps a file changed on disk aside before it
+    // is written over (it throws IoError when it cannot).
+    ProjectSession(Dialogs& dialogs, QWidget* window, FileGuard& file_guard,
+        std::function<void(const QString&)> keep_aside);
+
+    // The project folder, empty before a project has been started.
+    const QString& folder() const { return folder_; }
+    const ProjectInfo& record() const { return record_; }
+
+    // How a file chosen in the setup dialog's list is opened (it throws when the file
+    // cannot be opened).
+    void set_document_opener(std::function<void(const QString&)> open) { open_ = std::move(open); }
+
+    // "Start Project": the folder question when there is no project yet, then the setup
+    // dialog; accepted, the record is written and the project's notes are due.
+    void open_setup();
+    // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
+    // its setup has been accepted — its record read — without the dialog and writing
+    // nothing. A folder that is gone is said in the status bar and changes nothing; false
+    // then.
+    bool open_recent(const QString& folder);
+    // At start: the last project folder comes back (open_recent), unless there is none or it
+    // is gone.
+    void open_last();
+    // When the document at `document_path` lies in a project folder (project_folder_of)
+    // other than this one, that project is taken as "Start Project" would, without its
+    // dialog. Called before the naming rule and the lock are applied to the document.
+    void take_project_of(const QString& document_path);
+    // "Recent Projects" under `menu`, filled afresh each time it opens.
+    void add_recent_menu(QMenu* menu);
+
+    // For tests: sets what "Start Project" never leaves (a record without a folder or without
+    // members, another unusable folder), reading and writing no file. `info`, when given,
+    // replaces the record.
+    void set_for_test(const QString& folder, std::optional<ProjectInfo> info = {});
+
+signals:
+    // The folder is another one (its notes are not read yet).
+    void folder_changed(const QString& folder);
+    // The project is in use: its setup accepted or the folder entered; its notes are due.
+    void entered();
+
+private:
+    void set_folder(const QString& folder);
+    void enter(const QString& folder);
+    // `folder` becomes the most recent project folder (project/recent_projects.h).
+    void remember(const QString& folder);
+
+    Dialogs& dialogs_;
+    QWidget* window_;
+    FileGuard& file_guard_;
+    std::function<void(const QString&)> keep_aside_;
+    std::function<void(const QString&)> open_;
+    QString folder_;
+    ProjectInfo record_;
+};
+
+} // namespace quillery

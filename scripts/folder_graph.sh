@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Prints which folder includes which (tests, benchmarks and fuzzers aside) with the number of
+# includes, and fails when the folders include each other in a circle.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+FOLDERS=(core pdf view review project notes reports app)
+edges=()
+for from in "${FOLDERS[@]}"; do
+  for to in "${FOLDERS[@]}"; do
+    [ "$from" = "$to" ] && continue
+    n=$(find "$from" -path "$from/tests" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+      { xargs -0 grep -hE "^#include \"$to/" 2>/dev/null || true; } | wc -l)
+    if [ "$n" -gt 0 ]; then
+      printf '%-8s -> %-8s %4d\n' "$from" "$to" "$n"
+      edges+=("$to $from")
+    fi
+  done
+done
+
+if ! printf '%s\n' "${edges[@]}" | tsort >/dev/null 2>/tmp/folder_graph.$$; then
+  echo "The folders include each other in a circle:" >&2
+  grep -v '^tsort: -: input contains a loop:$' /tmp/folder_graph.$$ | sed 's/^tsort: /  /' >&2
+  rm -f /tmp/folder_graph.$$
+  exit 1
+fi
+rm -f /tmp/folder_graph.$$
+echo "No circle."
