@@ -219,7 +219,6 @@ private:
     // The vertical angle delta of Ctrl with the wheel not yet turned into a zoom step.
     int wheel_angle = 0;
     void end_opening();
-    void recalculate_points(int page_index, ClickableLabel* label);
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;

@@ -280,7 +280,7 @@ void PageBoundsReader::read_one_by_one(fz_context* ctx, int end, std::vector<fz_
 {
     pdf_document* pdf = pdf_specifics(ctx, doc_);
     if (pdf && !tree_loaded_) {
-        volatile int loaded = 0;
+        int loaded = 0;
         fz_try(ctx)
         {
             pdf_load_page_tree(ctx, pdf);
@@ -293,9 +293,9 @@ void PageBoundsReader::read_one_by_one(fz_context* ctx, int end, std::vector<fz_
         tree_loaded_ = loaded != 0;
     }
     for (; done_ < end; ++done_) {
-        const volatile int i = done_;
+        const int i = done_;
         fz_rect r = kMissingPageBox;
-        volatile int ok = 0;
+        int ok = 0;
         if (pdf) {
             fz_try(ctx)
             {

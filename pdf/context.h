@@ -73,7 +73,7 @@ template <typename Work> void as_mupdf_error(fz_context* ctx, Work&& work)
 template <typename Body> void guarded(fz_context* ctx, Body&& body)
 {
     char message[512];
-    volatile int failed = 0;
+    int failed = 0;
     fz_try(ctx)
     {
         as_mupdf_error(ctx, body);

@@ -80,22 +80,14 @@ void PDFViewer::edit_point(int page_index, const QString& id)
         file_name_of(doc->path()), page_index + 1, point_anchor(page_index, record));
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = page_widget(page_index);
-    if (answer.saved) {
-        Json& entry = comments_db[page_key(page_index)];
-        const std::string key = ustr(id);
-        if (is_blank(answer.internal) && is_blank(answer.response)) {
-            entry.erase(key);
-            if (label)
-                label->comments_on_page.removeIf([&](const Marker& m) { return m.id == id; });
-        } else {
-            // As a click on the dot's own spot: the point stays where it is.
-            update_point_record(entry[key], answer.internal, answer.response,
-                record_number(record, kNormX), record_number(record, kNormY));
-        }
+    if (answer.saved)
+        save_editor_answer(
+            comments_db[page_key(page_index)], ustr(id), answer.internal, answer.response);
+    if (label) {
+        label->comments_on_page = markers_from_store(comments_db, page_index);
+        label->update();
     }
     auto_save_comments();
-    if (label)
-        label->update();
     points_changed();
 }
 

@@ -403,20 +403,9 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
             record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
             page_num, point_anchor(page_index, record));
-        if (answer.saved) {
-            // The store is looked up anew: references into it do not outlive the editor.
-            Json& entry = comments_db[key];
-            if (is_blank(answer.internal) && is_blank(answer.response)) {
-                entry.erase(id_key);
-                if (label)
-                    label->comments_on_page.removeAt(hit);
-            } else {
-                // The click only chose the point: it keeps its stored position.
-                Json& stored = entry[id_key];
-                update_point_record(stored, answer.internal, answer.response,
-                    record_number(stored, kNormX), record_number(stored, kNormY));
-            }
-        }
+        // The store is looked up anew: references into it do not outlive the editor.
+        if (answer.saved)
+            save_editor_answer(comments_db[key], id_key, answer.internal, answer.response);
     } else {
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         const ClauseAnchor anchor = anchor_at(page_index, norm);
@@ -426,14 +415,14 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
             Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
             set_anchor(record, anchor);
             comments_db[key][ustr(id)] = std::move(record);
-            if (label)
-                label->comments_on_page.append(Marker { click_pos, id, id });
         }
     }
 
-    auto_save_comments();
-    if (label)
+    if (label) {
+        label->comments_on_page = markers_from_store(comments_db, page_index);
         label->update();
+    }
+    auto_save_comments();
     points_changed();
 }
 

@@ -66,7 +66,7 @@ void paint_markers(QPainter& painter, const QList<Marker>& markers)
         painter.drawEllipse(square);
         painter.setPen(QColor(Qt::black));
         painter.setFont(font);
-        painter.drawText(square, Qt::AlignCenter, m.number);
+        painter.drawText(square, Qt::AlignCenter, m.id);
     }
 }
 

@@ -18,12 +18,8 @@ namespace quillery {
 // One dot on a page widget. "number" is the text drawn in the dot; it holds the point id.
 struct Marker {
     QPoint pos;
-    QString number;
-    QString id;
-    bool operator==(const Marker& o) const
-    {
-        return pos == o.pos && number == o.number && id == o.id;
-    }
+    QString id; // the point's id, drawn as its number
+    bool operator==(const Marker& o) const { return pos == o.pos && id == o.id; }
 };
 
 // A piece of a page's image (the whole page, or a tile of a large one): `rect` in the

@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/pdfviewer.h"
 #include "core/files.h"
 #include "core/operation.h"
-#include "app/pdfviewer.h"
 #include "pdf/document.h"
 #include "pdf/raster.h"
 #include "view/clickable_label.h"

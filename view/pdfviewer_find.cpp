@@ -10,8 +10,8 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "core/operation.h"
 #include "app/pdfviewer.h"
+#include "core/operation.h"
 #include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/search.h"

@@ -33,14 +33,12 @@ namespace {
     {
         QList<Marker> markers;
         for (const StoredPoint& point : points_of_entry(entry))
-            markers.append(Marker {
-                viewer.norm_to_view(page_index, point.norm_x, point.norm_y), point.id, point.id });
+            markers.append(
+                Marker { viewer.norm_to_view(page_index, point.norm_x, point.norm_y), point.id });
         return markers;
     }
 
-    // The page index a page key names ("0", "1", ... exactly as written for that page), or
-    // -1 for any other key.
-    // recalculate_points for every page widget, the comment store read once: pages without
+    // The markers of every page widget, the comment store read once: pages without
     // an entry have no markers (the page view starts every widget without any).
     void recalculate_all_points(PDFViewer& viewer)
     {
@@ -333,13 +331,6 @@ void PDFViewer::refresh_view()
 {
     render_all_pages();
     recalculate_all_points(*this);
-}
-
-void PDFViewer::recalculate_points(int page_index, ClickableLabel* label)
-{
-    if (!doc)
-        return;
-    label->comments_on_page = markers_from_store(comments_db, page_index);
 }
 
 QList<Marker> PDFViewer::markers_from_store(const Json& store, int page_index) const

@@ -219,11 +219,10 @@ private slots:
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
-        QCOMPARE(
-            markers[0], (QList<Marker> { Marker { v->norm_to_view(0, 0.25, 0.1), "1.1", "1.1" } }));
+        QCOMPARE(markers[0], (QList<Marker> { Marker { v->norm_to_view(0, 0.25, 0.1), "1.1" } }));
         QVERIFY(markers[1].isEmpty());
         // A record without a position stands at the page's top-left corner.
-        QCOMPARE(markers[2], (QList<Marker> { Marker { v->norm_to_view(2, 0, 0), "3.1", "3.1" } }));
+        QCOMPARE(markers[2], (QList<Marker> { Marker { v->norm_to_view(2, 0, 0), "3.1" } }));
 
         // The key beyond the pages stays and is written back; the store order is kept.
         status.lines.clear();

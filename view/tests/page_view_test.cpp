@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0].pos, expected);
         QCOMPARE(markers[0].id, QStringLiteral("1.1"));
-        QCOMPARE(markers[0].number, QStringLiteral("1.1"));
+        QCOMPARE(markers[0].id, QStringLiteral("1.1"));
         // A click on the marker's pixel names the same spot of the page at every rotation.
         const QPointF n = v->view_to_norm(0, expected);
         QVERIFY(std::abs(n.x() - 0.25) < 2.0 / 595 && std::abs(n.y() - 0.1) < 2.0 / 842);
@@ -377,8 +377,8 @@ private slots:
         Viewer v = make_viewer();
         v->load_pdf(a4);
         ClickableLabel* page = v->page_widget(0);
-        page->comments_on_page = { Marker { QPoint(300, 300), "1.1", "1.1" },
-            Marker { QPoint(310, 300), "1.2", "1.2" }, Marker { QPoint(2, 2), "1.3", "1.3" } };
+        page->comments_on_page = { Marker { QPoint(300, 300), "1.1" },
+            Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
         const QImage img = page->grab().toImage();
         auto is_red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
         auto is_teal = [](QColor c) {
