@@ -231,7 +231,7 @@ void PDFViewer::init_ui()
     main_column->addLayout(content, 1);
 
     connect(page_list, &QListWidget::currentRowChanged, this,
-        [this](int row) { run_operation([&] { jump_to_page(row); }); });
+        [this](int page) { run_operation([&] { jump_to_page(page); }); });
     // The current row follows the view: a click on it goes to its page all the same.
     connect(page_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         run_operation([&] { jump_to_page(page_list->row(item)); });
@@ -333,10 +333,10 @@ void PDFViewer::set_comments_for_test(Json store)
     comments_db = std::move(store);
 }
 
-void PDFViewer::set_view_for_test(double zoom, int rotation)
+void PDFViewer::set_view_for_test(double zoom, int degrees)
 {
     zoom_level = zoom;
-    this->rotation = rotation;
+    rotation = degrees;
 }
 
 } // namespace quillery

@@ -13,8 +13,23 @@ class QWidget;
 namespace quillery {
 
 struct MessageButton {
-    QMessageBox::StandardButton standard = QMessageBox::NoButton; // a standard button, or
-    QString text; // a custom one with a role
+    MessageButton() = default;
+    // A standard button.
+    MessageButton(QMessageBox::StandardButton button)
+        : standard(button)
+    {
+    }
+    // A custom one with a role (`button` NoButton).
+    MessageButton(
+        QMessageBox::StandardButton button, QString caption, QMessageBox::ButtonRole button_role)
+        : standard(button)
+        , text(std::move(caption))
+        , role(button_role)
+    {
+    }
+
+    QMessageBox::StandardButton standard = QMessageBox::NoButton;
+    QString text;
     QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/file_guard.h"
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/records.h"

@@ -21,15 +21,15 @@ PointsPanel::PointsPanel(QWidget* parent)
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
 
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(4, 4, 4, 4);
+    auto* rows = new QVBoxLayout(body);
+    rows->setContentsMargins(4, 4, 4, 4);
 
     filter_ = new QLineEdit;
     filter_->setObjectName(QStringLiteral("points_filter"));
     filter_->setAccessibleName(QStringLiteral("Filter points"));
     filter_->setPlaceholderText(QStringLiteral("Filter points"));
     filter_->setClearButtonEnabled(true);
-    column->addWidget(filter_);
+    rows->addWidget(filter_);
 
     model_ = new PointsModel(this);
     table_ = new QTableView;
@@ -47,11 +47,11 @@ PointsPanel::PointsPanel(QWidget* parent)
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
-    column->addWidget(table_, 1);
+    rows->addWidget(table_, 1);
 
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("points_count"));
-    column->addWidget(count_);
+    rows->addWidget(count_);
     setWidget(body);
 
     // Column widths: the id and the page as wide as their usual contents, the texts as wide

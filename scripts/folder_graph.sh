@@ -7,6 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 FOLDERS=(core pdf view review project notes reports app)
 edges=()
 for from in "${FOLDERS[@]}"; do
+  [ -d "$from" ] || continue
   for to in "${FOLDERS[@]}"; do
     [ "$from" = "$to" ] && continue
     n=$(find "$from" -path "$from/tests" -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |

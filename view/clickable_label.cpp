@@ -7,9 +7,9 @@
 
 namespace quillery {
 
-ClickableLabel::ClickableLabel(int page_index, PageColumnHub* hub, QWidget* parent)
+ClickableLabel::ClickableLabel(int page, PageColumnHub* hub, QWidget* parent)
     : QWidget(parent)
-    , page_index(page_index)
+    , page_index(page)
     , hub_(hub)
 {
 }

@@ -69,7 +69,7 @@ class ClickableLabel : public QWidget {
 
 public:
     // `hub` (not owned, may be null) takes the widget's clicks and gives what is drawn over it.
-    ClickableLabel(int page_index, PageColumnHub* hub, QWidget* parent = nullptr);
+    ClickableLabel(int page, PageColumnHub* hub, QWidget* parent = nullptr);
 
     int page_index;
     QList<Marker> comments_on_page;
