@@ -5,6 +5,7 @@
 #include "app/errors.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -303,6 +304,8 @@ void set_anchor(Json& record, const ClauseAnchor& anchor)
         return;
     record[kQuote] = ustr(anchor.quote);
     record[kClause] = ustr(anchor.clause);
+    // The customer's members stay after the anchor.
+    put_customer_members_last(record);
 }
 
 int fill_missing_anchors(Json& store, AnchorFinder& finder)
@@ -330,6 +333,7 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
                 if (it == record.end() || !it->is_string())
                     record[key] = ustr(value);
             }
+            put_customer_members_last(record);
             ++changed;
         }
     }
