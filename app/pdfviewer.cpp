@@ -96,6 +96,8 @@ void PDFViewer::setup_menus()
         actions, QStringLiteral("Export PDF with comment dots"), [this] { export_marked_pdf(); });
     add_entry(
         actions, QStringLiteral("Export Resolution Sheet"), [this] { export_resolution_sheet(); });
+    add_entry(
+        actions, QStringLiteral("Import Customer Replies"), [this] { import_customer_replies(); });
     actions->addSeparator();
     add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 

@@ -56,6 +56,7 @@ namespace fitz {
     class TextSearch;
 }
 namespace reports {
+    struct PointChange;
     struct ReportReadyBox;
 }
 
@@ -152,6 +153,9 @@ public:
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
     // (reports/pdfviewer_sheet.cpp).
     void export_resolution_sheet();
+    // "Import Customer Replies": a returned resolution sheet read into the project's points
+    // (reports/pdfviewer_import.cpp; the work is reports/reply_importer.h's).
+    void import_customer_replies();
 
     // ---- working together in one project folder (review/pdfviewer_sharing.cpp) --------
     // "Take over": asks, then takes the lock from the other window, loads the comment file
@@ -259,6 +263,9 @@ private:
     QString generate_txt_report(const QString& output_filename);
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
+    // The imported replies and statuses of the open document, given to its points and saved
+    // as every change of them is; returns "" when they are stored, else why not.
+    QString import_into_open_document(const QList<reports::PointChange>& changes);
 
     // ---- clause anchors (review/pdfviewer_anchor.cpp) -------------------------------
     // The anchor of a dot at `norm` on page `page_index` of the open document.

@@ -23,6 +23,10 @@ inline constexpr char kNormX[] = "norm_x";
 inline constexpr char kNormY[] = "norm_y";
 inline constexpr char kQuote[] = "quote";
 inline constexpr char kClause[] = "clause";
+// The customer's side of a point, after the anchor members and only when the point has them
+// (review/point_status.h).
+inline constexpr char kCustomerReply[] = "customer_reply";
+inline constexpr char kStatus[] = "status";
 
 // The standard members of the project record, in their order.
 inline constexpr QLatin1StringView kProjectName { "Projectname" };

@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -140,20 +141,48 @@ QString clause_heading(const fitz::LineBox& line, double body_size)
 
 int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos)
 {
-    int best = -1;
-    double best_distance = kQuoteReach;
+    // A dot set in the margin, so as not to cover the text, belongs to the line at its height
+    // wherever that line begins (a caption set in the middle of the page, say), before a
+    // line of the next paragraph that happens to be nearer. A dot among the lines keeps to
+    // the nearest one.
+    bool in_margin = true;
+    int at_height = -1;
+    double at_height_dx = 0;
+    int near = -1;
+    double near_distance = kQuoteReach;
+    int beside = -1;
+    double beside_dy = 0;
+    double beside_dx = 0;
     for (int i = 0; i < lines.size(); ++i) {
         if (collapse_text(lines[i].text).isEmpty())
             continue;
-        const double d = distance_to(lines[i].box, pos);
+        const QRectF& box = lines[i].box;
+        const double d = distance_to(box, pos);
         if (d == 0)
             return i;
-        if (d <= best_distance && (best < 0 || d < best_distance)) {
-            best = i;
-            best_distance = d;
+        if (box.left() <= pos.x() && pos.x() <= box.right())
+            in_margin = false;
+        const double dx = std::max({ box.left() - pos.x(), 0.0, pos.x() - box.right() });
+        const double dy = std::max({ box.top() - pos.y(), 0.0, pos.y() - box.bottom() });
+        if (dy == 0 && (at_height < 0 || dx < at_height_dx)) {
+            at_height = i;
+            at_height_dx = dx;
+        }
+        if (d <= near_distance && (near < 0 || d < near_distance)) {
+            near = i;
+            near_distance = d;
+        }
+        // Above or below the dot by no more than the line's own height.
+        if (dy > 0 && dy <= box.height()
+            && (beside < 0 || dy < beside_dy || (dy == beside_dy && dx < beside_dx))) {
+            beside = i;
+            beside_dy = dy;
+            beside_dx = dx;
         }
     }
-    return best;
+    if (at_height >= 0 && (in_margin || near < 0))
+        return at_height;
+    return near >= 0 ? near : beside;
 }
 
 QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, double y)
@@ -303,6 +332,8 @@ void set_anchor(Json& record, const ClauseAnchor& anchor)
         return;
     record[kQuote] = ustr(anchor.quote);
     record[kClause] = ustr(anchor.clause);
+    // The customer's members stay after the anchor.
+    put_customer_members_last(record);
 }
 
 int fill_missing_anchors(Json& store, AnchorFinder& finder)
@@ -329,6 +360,7 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
                 if (it == record.end() || !it->is_string())
                     record[key] = ustr(value);
             }
+            put_customer_members_last(record);
             ++changed;
         }
     }

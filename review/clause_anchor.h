@@ -58,8 +58,12 @@ double body_size(const QList<fitz::LineBox>& lines);
 // Empty otherwise.
 QString clause_heading(const fitz::LineBox& line, double body_size);
 
-// The index of the line under `pos`, or else of the nearest line within kQuoteReach of it;
-// -1 when there is none. Positions in page bounds space.
+// The index of the line under `pos`. Else, for a dot in the margin (no line reaches across
+// its x), of the line at its height (its top to its bottom) across the whole page width,
+// nearest in x; for any other dot, of the nearest line within kQuoteReach, or else of the
+// line at its height. Else of the line above or below whose distance from `pos` is at most
+// its own height, the nearest (then the nearest in x); -1 when there is none. Positions in
+// page bounds space.
 int quote_line(const QList<fitz::LineBox>& lines, const QPointF& pos);
 
 // The title of the deepest outline entry whose target lies at or before (`page`, `y`):

@@ -1,8 +1,10 @@
 #pragma once
 // The comment store and its file form, the comment file: a JSON object of page keys
 // (0-based page index in decimal), each holding an object of point ids, each holding a
-// point record ("internal", "response", "norm_x", "norm_y", and whatever further members
-// the record carries). Written in the plain form of the program's JSON layout.
+// point record ("internal", "response", "norm_x", "norm_y", the clause anchor's "quote" and
+// "clause", the customer's "customer_reply" and "status" when the point has them
+// (review/point_status.h), and whatever further members the record carries). Written in the
+// plain form of the program's JSON layout.
 
 #include <QByteArray>
 #include <QList>

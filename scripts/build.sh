@@ -8,10 +8,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
-  zlib1g-dev libxlsxwriter-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
+  zlib1g-dev libxlsxwriter-dev libminizip-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
-  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick)
+  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick libreoffice-calc-nogui)
 fi
 if [ "${1:-}" = "package" ]; then
   PACKAGES+=(dpkg-dev file)

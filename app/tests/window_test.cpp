@@ -147,7 +147,8 @@ private slots:
             entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
         QCOMPARE(entries,
             (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
-                "Export PDF with comment dots", "Export Resolution Sheet", "|", "Close" }));
+                "Export PDF with comment dots", "Export Resolution Sheet",
+                "Import Customer Replies", "|", "Close" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 1);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         for (QAction* a : menus[0]->menu()->actions())

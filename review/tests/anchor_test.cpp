@@ -171,6 +171,44 @@ private slots:
         QCOMPARE(anchor.clause, clause);
     }
 
+    // Dots set in the margin beside the text: the line at their height, across the page.
+    void margin_quotes_data()
+    {
+        QTest::addColumn<QPointF>("dot"); // in PDF space
+        QTest::addColumn<QString>("quote");
+        QTest::newRow("left of a table caption, the next paragraph nearer")
+            << QPointF(60, 513) << "Table 3 Pump data";
+        QTest::newRow("right margin beside a line")
+            << QPointF(560, 543) << "The pumps are listed below.";
+        QTest::newRow("left of two cells, nearest in x") << QPointF(30, 403) << "Left cell";
+        QTest::newRow("right of two cells, nearest in x") << QPointF(560, 403) << "Right cell";
+        QTest::newRow("just below a line, far to the left")
+            << QPointF(30, 470) << "Second paragraph line.";
+        QTest::newRow("between two lines of a paragraph, the nearer")
+            << QPointF(100, 489) << "Second paragraph line.";
+        QTest::newRow("far from every line") << QPointF(30, 300) << "";
+    }
+    void margin_quotes()
+    {
+        QFETCH(QPointF, dot);
+        QFETCH(QString, quote);
+        TextPageSpec page { {
+            { 72, 540, "The pumps are listed below." },
+            { 250, 510, "Table 3 Pump data" },
+            { 72, 498, "The paragraph after the table." },
+            { 72, 480, "Second paragraph line." },
+            { 72, 440, "Third paragraph line." },
+            { 72, 400, "Left cell" },
+            { 400, 400, "Right cell" },
+        } };
+        const QString path = tmp.filePath("margins.pdf");
+        save_file_whole(path, text_pdf({ page }));
+        AnchorFinder finder(fitz::Document::open(path));
+        const ClauseAnchor anchor
+            = finder.anchor_at(0, dot.x() / kWidth, (kHeight - dot.y()) / kHeight);
+        QCOMPARE(anchor.quote, quote);
+    }
+
     void rotated_pages_data()
     {
         QTest::addColumn<int>("rotate");

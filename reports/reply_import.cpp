@@ -1,0 +1,436 @@
+#include "reports/reply_import.h"
+
+#include <map>
+
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/records.h"
+#include "review/comment_store.h"
+#include "review/document_lock.h"
+#include "review/points.h"
+
+namespace quillery::reports {
+
+QList<ImportDocument> gather_import_documents(const QStringList& names,
+    const QString& project_folder, const QString& review_folder, const QString& internal_ref,
+    const FolderListing& listing)
+{
+    const QStringList specifications = specification_files(listing(project_folder));
+    QStringList review_entries;
+    try {
+        review_entries = listing(review_folder);
+    } catch (const IoError&) {
+        // No review folder (yet): no comment files.
+    }
+    QList<ImportDocument> documents;
+    QStringList seen;
+    for (const QString& name : names) {
+        if (seen.contains(name) || !specifications.contains(name))
+            continue;
+        seen << name;
+        ImportDocument document;
+        document.name = name;
+        const QString comment = find_comment_file(name, internal_ref, review_entries);
+        if (!comment.isEmpty()) {
+            document.comment_file = join_path(review_folder, comment);
+            try {
+                document.store = quillery::read_comment_file(document.comment_file);
+            } catch (const Error& e) {
+                document.unreadable = e.message();
+            }
+        }
+        documents.append(std::move(document));
+    }
+    return documents;
+}
+
+QString comparable_response(
+    const QString& text, const QString& document, int page_number, const QString& point_id)
+{
+    QString header = response_prefill(document, page_number, point_id);
+    while (header.endsWith(QLatin1Char('\n')))
+        header.chop(1);
+    QStringList lines;
+    for (QString line : QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n')))
+        lines << line.trimmed();
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    if (!lines.isEmpty() && lines.first() == header.trimmed())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+    struct IndexedPoint {
+        std::string page_key;
+        std::string id;
+        const Json* record = nullptr;
+        int page_number() const
+        {
+            const int index = page_index_of(page_key);
+            return index >= 0 ? index + 1 : 0;
+        }
+    };
+
+    // A point id read as a number ("6.10" as 6.1), when it is one.
+    std::optional<double> id_number(const QString& id)
+    {
+        static const QRegularExpression decimal(QStringLiteral("^\\d{1,12}([.,]\\d{1,12})?$"));
+        if (!decimal.match(id).hasMatch())
+            return std::nullopt;
+        return QString(id).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    }
+
+    // True when `id` could be what a spreadsheet writes for a number that was an id: "6.1"
+    // for "6.10"; a number never ends in a 0 after its point, so "6.10" is still an id.
+    bool may_be_shortened(const QString& id)
+    {
+        return id_number(id) && !(id.contains(QLatin1Char('.')) && id.endsWith(QLatin1Char('0')));
+    }
+
+    struct DocumentIndex {
+        const ImportDocument* document = nullptr;
+        QHash<QString, QList<IndexedPoint>> by_id;
+        std::map<double, QStringList> by_number; // the ids that read as this number
+
+        explicit DocumentIndex(const ImportDocument& doc)
+            : document(&doc)
+        {
+            if (!doc.store.is_object())
+                return;
+            for (auto page = doc.store.begin(); page != doc.store.end(); ++page) {
+                if (!page.value().is_object())
+                    continue;
+                for (auto point = page.value().begin(); point != page.value().end(); ++point) {
+                    const QString id = qstr(point.key());
+                    by_id[id].append(IndexedPoint { page.key(), point.key(), &point.value() });
+                    if (const std::optional<double> n = id_number(id))
+                        if (!by_number[*n].contains(id))
+                            by_number[*n].append(id);
+                }
+            }
+        }
+    };
+
+    QString reply_text(const QString& cell)
+    {
+        QString text = cell;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return text.trimmed();
+    }
+
+    QString listed_ids(const QStringList& ids)
+    {
+        return ids.join(QStringLiteral(" and "));
+    }
+
+    // What the rows of one point ask for.
+    struct Answer {
+        std::optional<QString> reply;
+        std::optional<PointStatus> status;
+        bool operator==(const Answer&) const = default;
+    };
+
+} // namespace
+
+ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents)
+{
+    ImportPlan plan;
+    plan.rows = int(sheet.rows.size());
+    std::vector<DocumentIndex> indexes;
+    indexes.reserve(size_t(documents.size()));
+    for (const ImportDocument& document : documents)
+        indexes.emplace_back(document);
+    const auto find_index = [&indexes](const QString& name) -> DocumentIndex* {
+        for (DocumentIndex& index : indexes)
+            if (index.document->name == name)
+                return &index;
+        // A name whose letter case the customer changed still names one document.
+        DocumentIndex* found = nullptr;
+        for (DocumentIndex& index : indexes)
+            if (index.document->name.compare(name, Qt::CaseInsensitive) == 0) {
+                if (found)
+                    return nullptr;
+                found = &index;
+            }
+        return found;
+    };
+
+    // Per document (by index) and point: the answer of its first row, and whether a later
+    // row disagreed.
+    struct Matched {
+        DocumentIndex* index;
+        IndexedPoint point;
+        Answer answer;
+        RowNote note;
+        bool conflict = false;
+    };
+    std::vector<Matched> matched;
+    QHash<QString, size_t> matched_at; // "{document}\n{page key}\n{id}" -> index in matched
+    QStringList unreadable_named;
+
+    for (const ReturnedRow& row : sheet.rows) {
+        const RowNote note { row.document, row.point, row.line, QString() };
+        DocumentIndex* index = find_index(row.document);
+        if (!index) {
+            plan.unmatched.append(
+                { row.document, row.point, row.line, QStringLiteral("no such document") });
+            continue;
+        }
+        const ImportDocument& document = *index->document;
+        if (!document.unreadable.isEmpty()) {
+            if (!unreadable_named.contains(document.name)) {
+                unreadable_named << document.name;
+                plan.unreadable.append({ document.name, QString(), 0, document.unreadable });
+            }
+            continue;
+        }
+        QList<IndexedPoint> exact = index->by_id.value(row.point);
+        if (exact.size() > 1 && !row.page.isEmpty()) {
+            // The same id on several pages (a hand-edited file): the page column decides.
+            QList<IndexedPoint> on_page;
+            for (const IndexedPoint& p : exact)
+                if (QString::number(p.page_number()) == row.page)
+                    on_page.append(p);
+            exact = on_page;
+        }
+        if (row.point_is_number && may_be_shortened(row.point)) {
+            const std::optional<double> n = id_number(row.point);
+            const QStringList twins = n ? index->by_number[*n] : QStringList();
+            if (twins.size() > 1) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("matches the points %1").arg(listed_ids(twins)) });
+                continue;
+            }
+            if (exact.isEmpty() && twins.size() == 1) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("no such point; %1 may be meant").arg(twins.first()) });
+                continue;
+            }
+        }
+        if (exact.size() != 1) {
+            plan.unmatched.append({ row.document, row.point, row.line,
+                exact.isEmpty() ? QStringLiteral("no such point")
+                                : QStringLiteral("the point is on several pages") });
+            continue;
+        }
+        const IndexedPoint& point = exact.first();
+        const bool page_differs = sheet.has_page && !row.page.isEmpty()
+            && row.page != QString::number(point.page_number());
+        bool response_differs = false;
+        if (sheet.has_response) {
+            const QString now = comparable_response(record_text(*point.record, kResponse),
+                document.name, point.page_number(), qstr(point.id));
+            const QString then = comparable_response(
+                row.response, document.name, point.page_number(), qstr(point.id));
+            response_differs = now != then;
+        }
+        if (page_differs && response_differs) {
+            plan.doubtful_id.append({ row.document, row.point, row.line,
+                QStringLiteral("the point is on page %1 and its response differs")
+                    .arg(point.page_number()) });
+            continue;
+        }
+        if (sheet.typed && row.point_is_number && may_be_shortened(row.point) && response_differs) {
+            plan.doubtful_id.append({ row.document, row.point, row.line,
+                QStringLiteral("a number in the sheet, and the point's response differs") });
+            continue;
+        }
+        if (response_differs)
+            plan.response_changed.append(note);
+
+        Answer answer;
+        if (sheet.has_reply) {
+            const QString reply = reply_text(row.reply);
+            if (!reply.isEmpty())
+                answer.reply = reply;
+        }
+        if (sheet.has_status && !row.status.trimmed().isEmpty()) {
+            answer.status = point_status::parse(row.status);
+            if (!answer.status)
+                plan.unknown_status.append(
+                    { row.document, row.point, row.line, row.status.trimmed() });
+        }
+        const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
+            + QLatin1Char('\n') + qstr(point.id);
+        if (const auto at = matched_at.constFind(key); at != matched_at.cend()) {
+            Matched& first = matched[*at];
+            if (!(first.answer == answer) && !first.conflict) {
+                first.conflict = true;
+                plan.conflicting.append({ row.document, row.point, row.line,
+                    QStringLiteral("also in row %1 with another answer").arg(first.note.line) });
+            }
+            continue;
+        }
+        matched_at.insert(key, matched.size());
+        matched.push_back({ index, point, answer, note });
+    }
+
+    QHash<const DocumentIndex*, qsizetype> document_at;
+    for (const Matched& m : matched) {
+        if (m.conflict)
+            continue;
+        const Json& record = *m.point.record;
+        PointChange change { m.point.page_key, m.point.id, {}, {} };
+        int new_reply = 0, changed_reply = 0, changed_status = 0;
+        if (m.answer.reply && *m.answer.reply != point_reply(record)) {
+            change.reply = m.answer.reply;
+            (point_reply(record).isEmpty() ? new_reply : changed_reply) = 1;
+        }
+        if (m.answer.status && *m.answer.status != point_status_of(record)) {
+            change.status = m.answer.status;
+            changed_status = 1;
+        }
+        if (!change.reply && !change.status)
+            continue;
+        auto at = document_at.constFind(m.index);
+        if (at == document_at.cend()) {
+            const ImportDocument& document = *m.index->document;
+            plan.documents.append(
+                DocumentImport { document.name, document.comment_file, document.open_here, {} });
+            at = document_at.insert(m.index, plan.documents.size() - 1);
+        }
+        DocumentImport& target = plan.documents[*at];
+        target.changes.append(std::move(change));
+        target.new_replies += new_reply;
+        target.changed_replies += changed_reply;
+        target.changed_statuses += changed_status;
+    }
+    return plan;
+}
+
+namespace {
+
+    constexpr int kListedRows = 12;
+
+    QString row_line(const RowNote& note)
+    {
+        QString line = QStringLiteral("  %1, point %2").arg(note.document, note.point);
+        if (note.line > 0)
+            line += QStringLiteral(" (row %1)").arg(note.line);
+        if (!note.detail.isEmpty())
+            line += QStringLiteral(": ") + note.detail;
+        return line;
+    }
+
+    void add_list(QStringList& out, const QString& heading, const QList<RowNote>& notes)
+    {
+        if (notes.isEmpty())
+            return;
+        out << QString() << heading;
+        for (qsizetype i = 0; i < notes.size() && i < kListedRows; ++i)
+            out << row_line(notes[i]);
+        if (notes.size() > kListedRows)
+            out << QStringLiteral("  ... and %1 more").arg(notes.size() - kListedRows);
+    }
+
+    QString counted(int n, const QString& one, const QString& many)
+    {
+        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+    }
+
+} // namespace
+
+QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
+{
+    QStringList out;
+    out << QStringLiteral("%1: %2 read.")
+               .arg(sheet_name, counted(plan.rows, QStringLiteral("row"), QStringLiteral("rows")));
+    out << QString();
+    if (plan.documents.isEmpty()) {
+        out << QStringLiteral("Nothing to import: no reply or status differs from the points.");
+    } else {
+        out << QStringLiteral("To import:");
+        for (const DocumentImport& document : plan.documents) {
+            QStringList parts;
+            if (document.new_replies > 0)
+                parts << counted(document.new_replies, QStringLiteral("new reply"),
+                    QStringLiteral("new replies"));
+            if (document.changed_replies > 0)
+                parts << counted(document.changed_replies, QStringLiteral("changed reply"),
+                    QStringLiteral("changed replies"));
+            if (document.changed_statuses > 0)
+                parts << counted(document.changed_statuses, QStringLiteral("status changed"),
+                    QStringLiteral("statuses changed"));
+            out << QStringLiteral("  %1: %2")
+                       .arg(document.document, parts.join(QStringLiteral(", ")));
+        }
+    }
+    add_list(out, QStringLiteral("Rows that match no point (not imported):"), plan.unmatched);
+    add_list(out,
+        QStringLiteral("Point ids a spreadsheet program may have changed (not imported):"),
+        plan.doubtful_id);
+    add_list(out, QStringLiteral("Points given in rows that disagree (not imported):"),
+        plan.conflicting);
+    add_list(out,
+        QStringLiteral("Responses changed since the sheet was made (imported all the same):"),
+        plan.response_changed);
+    add_list(out, QStringLiteral("Unknown status words (the status is left as it is):"),
+        plan.unknown_status);
+    if (!plan.unreadable.isEmpty()) {
+        out << QString() << QStringLiteral("Comment files that cannot be read (not imported):");
+        for (const RowNote& note : plan.unreadable)
+            out << QStringLiteral("  %1: %2").arg(note.document, note.detail);
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+int apply_point_changes(Json& store, const QList<PointChange>& changes)
+{
+    int changed = 0;
+    if (!store.is_object())
+        return 0;
+    for (const PointChange& change : changes) {
+        const auto page = store.find(change.page_key);
+        if (page == store.end() || !page->is_object())
+            continue;
+        const auto point = page->find(change.id);
+        if (point == page->end() || !point->is_object())
+            continue;
+        const Json before = *point;
+        if (change.reply)
+            set_point_reply(*point, *change.reply);
+        if (change.status)
+            set_point_status(*point, *change.status);
+        if (*point != before)
+            ++changed;
+    }
+    return changed;
+}
+
+QString write_imported_changes(const QString& comment_file, const QList<PointChange>& changes)
+{
+    DocumentLock lock(comment_file);
+    switch (lock.take()) {
+    case DocumentLock::Outcome::Taken:
+        break;
+    case DocumentLock::Outcome::HeldElsewhere: {
+        const LockOwner owner = lock.owner();
+        return QStringLiteral("open in another window (%1 on %2)")
+            .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
+                owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
+    }
+    case DocumentLock::Outcome::Failed:
+        return lock.error();
+    }
+    try {
+        Json store = quillery::read_comment_file(comment_file);
+        if (apply_point_changes(store, changes) > 0)
+            write_comment_file(comment_file, store);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace quillery::reports

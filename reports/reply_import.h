@@ -1,0 +1,114 @@
+#pragma once
+// Importing the customer's replies: the rows of a returned resolution sheet matched to the
+// points of the project's comment files by Document and Point, what the import would change
+// (the plan, shown to the reviewer before anything is written), and the writing of it.
+// Widget-free.
+
+#include <optional>
+#include <string>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/json.h"
+#include "reports/customer_report.h"
+#include "reports/sheet_reader.h"
+#include "review/point_status.h"
+
+namespace quillery::reports {
+
+// A document of the project as the import sees it.
+struct ImportDocument {
+    QString name; // the specification file's name, as the sheet's "Document" column has it
+    QString comment_file; // the path of its comment file; empty when it has none
+    Json store = Json::object(); // the comment file's content
+    QString unreadable; // why the comment file cannot be read; empty when it was read
+    bool open_here = false; // open in the importing window: `store` is the window's
+};
+
+// The documents of the project folder among `names` (the specification files, as the
+// export lists them), each with its comment file in the review folder read (found as the
+// customer report finds it); names that are no specification file of the project are left
+// out. Throws IoError when the project folder cannot be listed; a review folder that cannot
+// be listed counts as one without comment files.
+QList<ImportDocument> gather_import_documents(const QStringList& names,
+    const QString& project_folder, const QString& review_folder, const QString& internal_ref,
+    const FolderListing& listing = list_folder);
+
+// What the import does to one point: the reply and the status it gets, where they change.
+struct PointChange {
+    std::string page_key;
+    std::string id;
+    std::optional<QString> reply;
+    std::optional<PointStatus> status;
+    bool operator==(const PointChange&) const = default;
+};
+
+struct DocumentImport {
+    QString document;
+    QString comment_file;
+    bool open_here = false;
+    QList<PointChange> changes;
+    int new_replies = 0; // replies for points that had none
+    int changed_replies = 0; // replies that replace another one
+    int changed_statuses = 0;
+};
+
+// A row the summary names.
+struct RowNote {
+    QString document;
+    QString point;
+    int line = 0; // the row's number in the sheet
+    QString detail; // why it is named, where that needs saying
+    bool operator==(const RowNote&) const = default;
+};
+
+struct ImportPlan {
+    int rows = 0; // the rows read below the header
+    QList<DocumentImport> documents; // the documents with something to change, in sheet order
+    QList<RowNote> unmatched; // rows that match no point: not imported
+    QList<RowNote> response_changed; // the point's response differs from the sheet's: imported
+    QList<RowNote> unknown_status; // the status is no status word (detail): left as it is
+    QList<RowNote> doubtful_id; // an id a spreadsheet may have turned into a number: not imported
+    QList<RowNote> conflicting; // a point given in several rows that disagree: not imported
+    QList<RowNote> unreadable; // one per document whose comment file cannot be read (detail)
+    bool writes_anything() const { return !documents.isEmpty(); }
+};
+
+// The response as the sheet and the point are compared: carriage returns removed, every
+// line trimmed, a first line that is exactly the editor's prefilled header of the point
+// ("{document} - Page {page} - Point {id} :") left out, empty lines at either end left out.
+QString comparable_response(
+    const QString& text, const QString& document, int page_number, const QString& point_id);
+
+// Matches every row of `sheet` to a point of `documents` by Document and Point and works out
+// what changes. A reply is new or changed when the row's "Customer reply" (line ends made
+// "\n", white space around it removed) is not empty and differs from the point's; an empty
+// cell changes nothing. A status changes when the row's "Status" names a status (exactly or
+// letter case not counting) other than the point's; an empty cell changes nothing, a word
+// that names none is listed and changes nothing. A Point cell that holds a number a
+// spreadsheet program may have made of an id ("6.1" of "6.10": a number without a 0 at the
+// end of its decimals; in a CSV every such field, CSV having no types) is listed and not
+// imported when, read as a number, it fits two points, or no point by its text but one as a
+// number; so is a number cell of a workbook whose response differs from its point's. Any row
+// whose page and response both differ from its point's is listed and not imported too; one
+// whose response alone differs is listed and imported. A point given in several rows that
+// ask for different things is listed and not imported. Does not throw.
+ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents);
+
+// The summary box's text: what the import will do, document by document, and the rows it
+// names, each list cut after a number of lines with the count of the rest.
+QString plan_summary(const ImportPlan& plan, const QString& sheet_name);
+
+// Gives the points of `store` the plan's changes; points the store lacks are passed over.
+// Returns how many points changed. Does not throw.
+int apply_point_changes(Json& store, const QList<PointChange>& changes);
+
+// Writes the changes into the comment file of a document open in no window of this one:
+// takes the document's lock (when another window holds it, nothing is written), reads the
+// file afresh, applies the changes and writes the file whole. Returns "" when the file was
+// written or needed no change, else why it was not written. Does not throw.
+QString write_imported_changes(const QString& comment_file, const QList<PointChange>& changes);
+
+} // namespace quillery::reports

@@ -1,0 +1,161 @@
+#include "reports/reply_importer.h"
+
+#include <QThread>
+#include <QWidget>
+
+#include "core/crash.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/status.h"
+
+namespace quillery::reports {
+
+namespace {
+    const QString kTitle = QStringLiteral("Import Customer Replies");
+    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.csv)");
+} // namespace
+
+// What the thread reads: the sheet and the comment files of the documents it names.
+struct ReplyImporter::Reading {
+    QString path;
+    QString project_folder;
+    QString review_folder;
+    QString internal_ref;
+    ReturnedSheet sheet;
+    QList<ImportDocument> documents;
+    QString error; // why the sheet cannot be imported; empty when it was read
+};
+
+ReplyImporter::ReplyImporter(Window window, QObject* parent)
+    : QObject(parent)
+    , window_(std::move(window))
+{
+}
+
+ReplyImporter::~ReplyImporter()
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void ReplyImporter::start(
+    const QString& project_folder, const QString& review_folder, const QString& internal_ref)
+{
+    if (busy_) {
+        status_line(QStringLiteral("A customer sheet is being read already."));
+        return;
+    }
+    const QString path
+        = window_.dialogs->open_file_name(window_.widget, kTitle, review_folder, kSheetFilter);
+    if (path.isEmpty())
+        return;
+    busy_ = true;
+    reading_ = std::make_shared<Reading>();
+    reading_->path = path;
+    reading_->project_folder = project_folder;
+    reading_->review_folder = review_folder;
+    reading_->internal_ref = internal_ref;
+    status_line(QStringLiteral("Reading the customer's sheet: ") + path);
+    // A sheet of thousands of rows takes a moment to unpack and parse: not on the window's
+    // thread.
+    thread_ = QThread::create([reading = reading_] {
+        try {
+            reading->sheet = read_returned_sheet(reading->path);
+            QStringList names;
+            for (const ReturnedRow& row : reading->sheet.rows)
+                if (!names.contains(row.document))
+                    names << row.document;
+            reading->documents = gather_import_documents(
+                names, reading->project_folder, reading->review_folder, reading->internal_ref);
+        } catch (const Error& e) {
+            reading->error = e.message();
+        } catch (const std::exception& e) {
+            reading->error = QString::fromUtf8(e.what());
+        }
+    });
+    connect(thread_, &QThread::finished, this, [this] {
+        thread_->deleteLater();
+        thread_ = nullptr;
+        run_operation([this] { read_done(); }, kTitle);
+        busy_ = false;
+        emit finished();
+    });
+    thread_->start();
+}
+
+void ReplyImporter::read_done()
+{
+    const std::shared_ptr<Reading> reading = std::exchange(reading_, nullptr);
+    if (!reading->error.isEmpty()) {
+        status_line(QStringLiteral("The customer's sheet was not imported: ") + reading->error,
+            StatusKind::Failure);
+        show_critical(*window_.dialogs, window_.widget, QStringLiteral("Importing error"),
+            QStringLiteral("The file cannot be imported:\n%1\n\n%2.\n\nNothing was written.")
+                .arg(reading->path, reading->error));
+        return;
+    }
+    // The open document as the window has it now: its points may have changed meanwhile.
+    QList<ImportDocument> documents = reading->documents;
+    const OpenDocument open = window_.open_document();
+    if (!open.name.isEmpty())
+        for (ImportDocument& document : documents)
+            if (document.name == open.name) {
+                document.store = open.store;
+                document.unreadable.clear();
+                document.open_here = true;
+            }
+    const ImportPlan plan = plan_import(reading->sheet, documents);
+
+    MessageBoxContent box;
+    box.icon = QMessageBox::Question;
+    box.title = kTitle;
+    box.text = plan_summary(plan, file_name_of(reading->path));
+    if (plan.writes_anything()) {
+        box.buttons
+            = { { QMessageBox::NoButton, QStringLiteral("Import"), QMessageBox::AcceptRole },
+                  { QMessageBox::NoButton, QStringLiteral("Cancel"), QMessageBox::RejectRole } };
+        box.default_button = 1;
+    } else {
+        box.icon = QMessageBox::Information;
+        box.buttons
+            = { { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole } };
+    }
+    if (window_.dialogs->message(window_.widget, box) != 0 || !plan.writes_anything()) {
+        status_line(QStringLiteral("Customer replies not imported: nothing was written."));
+        return;
+    }
+    write(plan);
+}
+
+void ReplyImporter::write(const ImportPlan& plan)
+{
+    QStringList skipped;
+    for (const DocumentImport& document : plan.documents) {
+        const QString reason = document.open_here
+            ? window_.import_into_open_document(document.changes)
+            : write_imported_changes(document.comment_file, document.changes);
+        if (reason.isEmpty()) {
+            status_line(QStringLiteral("Customer replies imported into ") + document.document);
+            continue;
+        }
+        skipped << QStringLiteral("%1: %2").arg(document.document, reason);
+        status_line(QStringLiteral("Customer replies not imported into %1: %2")
+                        .arg(document.document, reason),
+            StatusKind::Failure);
+    }
+    if (skipped.isEmpty())
+        return;
+    const bool none = skipped.size() == plan.documents.size();
+    show_warning(*window_.dialogs, window_.widget, kTitle,
+        QStringLiteral("The replies of these documents were not imported:\n\n%1\n\n%2")
+            .arg(skipped.join(QLatin1Char('\n')),
+                none ? QStringLiteral("Nothing was written.")
+                     : QStringLiteral("The other documents have their replies. Import the sheet "
+                                      "again once these can be written.")));
+}
+
+} // namespace quillery::reports

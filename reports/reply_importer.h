@@ -1,0 +1,71 @@
+#pragma once
+// "Import Customer Replies": the returned resolution sheet chosen, read off the window's
+// thread, what the import will do shown in a box, and, after "Import", every affected comment
+// file written. Owns its state; the window hands it what it needs to know of the document it
+// has open and the one way to change that document's points.
+
+#include <functional>
+#include <memory>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include "core/json.h"
+#include "reports/reply_import.h"
+
+class QThread;
+class QWidget;
+
+namespace quillery {
+class Dialogs;
+}
+
+namespace quillery::reports {
+
+class ReplyImporter : public QObject {
+    Q_OBJECT
+
+public:
+    // The document open in the importing window, as the import takes it.
+    struct OpenDocument {
+        QString name; // its file name; empty when no document of the project folder is open
+        Json store; // the window's points of it
+    };
+    struct Window {
+        QWidget* widget = nullptr; // the parent of the boxes
+        Dialogs* dialogs = nullptr;
+        std::function<OpenDocument()> open_document;
+        // Gives the open document's points the changes through the window's own save path;
+        // returns "" when they are stored, else why not.
+        std::function<QString(const QList<PointChange>&)> import_into_open_document;
+    };
+
+    ReplyImporter(Window window, QObject* parent);
+    // Waits for a sheet still being read.
+    ~ReplyImporter() override;
+
+    // Asks for the sheet (starting in `review_folder`), reads it on a thread of its own and
+    // comes back on the window's thread to show the summary. Nothing happens while a sheet
+    // is being read already (the status bar says so), nor when the dialog is cancelled.
+    void start(
+        const QString& project_folder, const QString& review_folder, const QString& internal_ref);
+    // True from the choice of a sheet until the import has ended.
+    bool busy() const { return busy_; }
+
+signals:
+    // The import has ended: written, cancelled, refused or failed.
+    void finished();
+
+private:
+    struct Reading;
+    void read_done();
+    void write(const ImportPlan& plan);
+
+    Window window_;
+    bool busy_ = false;
+    QThread* thread_ = nullptr;
+    std::shared_ptr<Reading> reading_;
+};
+
+} // namespace quillery::reports

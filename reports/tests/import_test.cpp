@@ -1,0 +1,484 @@
+// Importing the customer's replies: our own sheet exported, filled in and read back in every
+// form it comes back in (our XLSX and CSV, the XLSX and CSV LibreOffice Calc writes after an
+// edit, moved, hidden and extra columns, ";" and LF, with and without a byte-order mark), the
+// rows the summary names, and the files that are not sheets of this shape.
+
+#include <QtTest>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <xlsxwriter.h>
+
+#include "core/errors.h"
+#include "core/files.h"
+#include "reports/reply_import.h"
+#include "reports/resolution_sheet.h"
+#include "reports/sheet_reader.h"
+#include "review/comment_store.h"
+
+using namespace quillery;
+using namespace quillery::reports;
+
+namespace {
+
+QByteArray json_bytes(const char* text)
+{
+    return QByteArray::fromStdString(write_json(Json::parse(text), JsonForm::Plain));
+}
+
+// The project's comment files as the reviewer left them before the sheet went out. Spec 6.1
+// and 6.10 are both points: a spreadsheet that makes "6.10" a number makes it 6.1.
+const char kSpecPoints[] = R"({
+    "0": {
+        "1.1": {"internal": "i", "response": "Spec.pdf - Page 1 - Point 1.1 :\n\nPump A",
+            "norm_x": 0.1, "norm_y": 0.1, "quote": "q", "clause": "c"},
+        "1.2": {"internal": "i", "response": "Pump B", "norm_x": 0.1, "norm_y": 0.2,
+            "quote": "q", "clause": "c"}
+    },
+    "5": {
+        "6.1": {"internal": "i", "response": "Six one", "norm_x": 0.1, "norm_y": 0.1,
+            "quote": "q", "clause": "c"},
+        "6.10": {"internal": "i", "response": "Six ten", "norm_x": 0.1, "norm_y": 0.2,
+            "quote": "q", "clause": "c"}
+    }
+})";
+const char kOtherPoints[] = R"({"0": {"1.1": {"internal": "i", "response": "Other one",
+    "norm_x": 0.5, "norm_y": 0.5, "quote": "q", "clause": "c"}}})";
+
+// What the customer fills in, by document and point: reply, status.
+const QMap<QString, QPair<QString, QString>>& answers()
+{
+    static const QMap<QString, QPair<QString, QString>> map {
+        { "Spec.pdf 1.1", { "Agreed, \"see\" rev B;\nsecond line", "Accepted" } },
+        { "Spec.pdf 1.2", { "", "clarification needed" } },
+        { "Spec.pdf 6.10", { "Ten", "Closed" } },
+        { "Other.pdf 1.1", { "Fine", "Rejected" } },
+    };
+    return map;
+}
+
+// The points as "{document} {id}: {reply} | {status}", those with a reply or a status.
+QStringList customer_side(const QString& review)
+{
+    QStringList out;
+    for (const QString& document : { QStringLiteral("Other"), QStringLiteral("Spec") }) {
+        const Json store = quillery::read_comment_file(review + "/" + document + "_NoRef.json");
+        for (const auto& page : store.items())
+            for (const auto& point : page.value().items())
+                if (!point_reply(point.value()).isEmpty()
+                    || point_status_of(point.value()) != PointStatus::Open)
+                    out << QStringLiteral("%1.pdf %2: %3 | %4")
+                               .arg(document, qstr(point.key()), point_reply(point.value()),
+                                   point_status::word(point_status_of(point.value())));
+    }
+    return out;
+}
+
+const QStringList kAllImported {
+    "Other.pdf 1.1: Fine | Rejected",
+    "Spec.pdf 1.1: Agreed, \"see\" rev B;\nsecond line | Accepted",
+    "Spec.pdf 1.2:  | Clarification needed",
+    "Spec.pdf 6.10: Ten | Closed",
+};
+
+using Table = QList<QList<SheetCell>>;
+
+// The sheet's cells as lines read give them, header first, gaps empty.
+Table table_of(const QList<SheetLine>& lines)
+{
+    Table table;
+    for (const SheetLine& line : lines) {
+        QList<SheetCell> row;
+        const int width = line.cells.isEmpty() ? 0 : line.cells.lastKey() + 1;
+        for (int c = 0; c < width; ++c)
+            row << line.cells.value(c);
+        table << row;
+    }
+    return table;
+}
+
+// The customer's answers written into the "Customer reply" and "Status" columns.
+void fill_in(Table& table)
+{
+    const QList<SheetCell>& header = table[0];
+    const auto column = [&header](const QString& name) {
+        for (int c = 0; c < header.size(); ++c)
+            if (header[c].text == name)
+                return c;
+        return -1;
+    };
+    const int document = column("Document"), point = column("Point");
+    const int reply = column("Customer reply"), status = column("Status");
+    for (int r = 1; r < table.size(); ++r) {
+        QList<SheetCell>& row = table[r];
+        while (row.size() <= std::max(reply, status))
+            row << SheetCell();
+        const auto it = answers().constFind(row[document].text + " " + row[point].text);
+        if (it == answers().cend())
+            continue;
+        row[reply] = SheetCell { it->first, false };
+        row[status] = SheetCell { it->second, false };
+    }
+}
+
+// What a customer does to the columns: Status moved to the front, a column of their own
+// after Document.
+void move_columns(Table& table)
+{
+    for (int r = 0; r < table.size(); ++r) {
+        QList<SheetCell>& row = table[r];
+        while (row.size() < 9)
+            row << SheetCell();
+        const SheetCell status = row.takeAt(8);
+        row.insert(2, SheetCell { r == 0 ? "Remarks" : "ours", false });
+        row.prepend(status);
+    }
+}
+
+void write_xlsx(const QString& path, const Table& table, bool hide_page)
+{
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Responses");
+    for (int r = 0; r < table.size(); ++r)
+        for (int c = 0; c < table[r].size(); ++c) {
+            const SheetCell& cell = table[r][c];
+            if (cell.text.isEmpty())
+                continue;
+            if (cell.number)
+                worksheet_write_number(sheet, r, c, cell.text.toDouble(), nullptr);
+            else
+                worksheet_write_string(sheet, r, c, cell.text.toUtf8().constData(), nullptr);
+        }
+    if (hide_page) {
+        lxw_row_col_options hidden { 1, 0, 0 };
+        for (int c = 0; c < table[0].size(); ++c)
+            if (table[0][c].text == "Page")
+                worksheet_set_column_opt(sheet, c, c, 8, nullptr, &hidden);
+    }
+    QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+}
+
+QString csv_quoted(const QString& text, QChar separator)
+{
+    if (!text.contains(separator) && !text.contains('"') && !text.contains('\n')
+        && !text.contains('\r'))
+        return text;
+    return "\"" + QString(text).replace("\"", "\"\"") + "\"";
+}
+
+QByteArray csv_bytes(const Table& table, QChar separator, bool bom, const QString& line_end)
+{
+    QString text;
+    for (const QList<SheetCell>& row : table) {
+        QStringList fields;
+        for (const SheetCell& cell : row)
+            fields << csv_quoted(cell.text, separator);
+        text += fields.join(separator) + line_end;
+    }
+    return (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + text.toUtf8();
+}
+
+// Has LibreOffice Calc open `path` (read with `in_filter` when given) and save it into
+// `folder` as `format`, as a customer who edits the sheet in Calc does.
+QString calc_resave(const QString& path, const QString& folder, const QString& format,
+    const QString& in_filter = QString())
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        return QString();
+    QStringList args { "-env:UserInstallation=file://" + folder + "/profile", "--headless" };
+    if (!in_filter.isEmpty())
+        args << "--infilter=" + in_filter;
+    args << "--convert-to" << format << "--outdir" << folder + "/calc" << path;
+    QProcess calc;
+    calc.start(soffice, args);
+    if (!calc.waitForFinished(180000))
+        return QString();
+    const QString ext = format.section(':', 0, 0);
+    const QString out = folder + "/calc/" + QFileInfo(path).completeBaseName() + "." + ext;
+    return QFile::exists(out) ? out : QString();
+}
+
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp;
+    QString project, review;
+
+    void fresh_project()
+    {
+        static int n = 0;
+        project = tmp.filePath(QString("project%1").arg(++n));
+        review = project + "/Review and Response";
+        QDir().mkpath(review);
+        save_file_whole(project + "/Spec.pdf", "");
+        save_file_whole(project + "/Other.pdf", "");
+        save_file_whole(review + "/Spec_NoRef.json", json_bytes(kSpecPoints));
+        save_file_whole(review + "/Other_NoRef.json", json_bytes(kOtherPoints));
+    }
+
+    ImportPlan plan_for(const QString& sheet_path)
+    {
+        const ReturnedSheet sheet = read_returned_sheet(sheet_path);
+        QStringList names;
+        for (const ReturnedRow& row : sheet.rows)
+            names << row.document;
+        return plan_import(sheet, gather_import_documents(names, project, review, ""));
+    }
+
+    void import(const QString& sheet_path)
+    {
+        for (const DocumentImport& document : plan_for(sheet_path).documents)
+            QCOMPARE(write_imported_changes(document.comment_file, document.changes), QString());
+    }
+
+private slots:
+    // Our own sheet, exported, filled in and read back in each form it returns in.
+    void sheet_forms_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QStringList>("imported");
+        QTest::addColumn<QStringList>("doubtful");
+        QTest::newRow("our xlsx") << "xlsx" << false << kAllImported << QStringList();
+        QTest::newRow("our xlsx, columns moved, hidden and added")
+            << "xlsx" << true << kAllImported << QStringList();
+        QTest::newRow("xlsx saved by Calc")
+            << "calc xlsx" << false << kAllImported << QStringList();
+        QTest::newRow("xlsx saved by Calc, columns moved, hidden and added")
+            << "calc xlsx" << true << kAllImported << QStringList();
+        // CSV has no types: "6.1" may be 6.10 made a number, since 6.10 exists (its row
+        // answers nothing, so nothing is lost).
+        QTest::newRow("our csv") << "csv" << false << kAllImported << QStringList { "6.1" };
+        QTest::newRow("csv with ; and LF, no byte-order mark")
+            << "csv;" << false << kAllImported << QStringList { "6.1" };
+        QTest::newRow("csv, columns moved and added")
+            << "csv" << true << kAllImported << QStringList { "6.1" };
+        // Calc reads "6.10" as the number 6.1 and writes it so: both rows are doubtful.
+        QStringList without_ten = kAllImported;
+        without_ten.removeLast();
+        QTest::newRow("csv saved by Calc")
+            << "calc csv" << false << without_ten << QStringList { "6.1", "6.1" };
+    }
+    void sheet_forms()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, moved);
+        QFETCH(QStringList, imported);
+        QFETCH(QStringList, doubtful);
+        fresh_project();
+        const QList<SheetRow> rows = gather_sheet_rows(project, review, "");
+        QCOMPARE(rows.size(), 5);
+        // The export read back: it is a sheet of its own shape.
+        const QString exported = tmp.filePath("exported.xlsx");
+        write_sheet_xlsx(exported, rows);
+        Table table = form.contains("xlsx") ? table_of(read_xlsx_lines(exported))
+                                            : table_of(read_csv_lines(sheet_csv(rows), ','));
+        QCOMPARE(table.size(), 6);
+        fill_in(table);
+        if (moved)
+            move_columns(table);
+
+        QString path = tmp.filePath("returned");
+        if (form.contains("xlsx")) {
+            path += ".xlsx";
+            write_xlsx(path, table, moved);
+        } else if (form == "csv;") {
+            path += ".csv";
+            save_file_whole(path, csv_bytes(table, ';', false, "\n"));
+        } else {
+            path += ".csv";
+            save_file_whole(path, csv_bytes(table, ',', true, "\r\n"));
+        }
+        if (form == "calc xlsx")
+            path = calc_resave(path, tmp.path(), "xlsx:Calc MS Excel 2007 XML");
+        else if (form == "calc csv")
+            path = calc_resave(
+                path, tmp.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1", "CSV:44,34,76,1");
+        if (form.startsWith("calc") && path.isEmpty())
+            QSKIP("LibreOffice Calc (soffice) is not installed");
+        if (form == "calc xlsx") // what Calc writes: the texts as shared strings
+            QVERIFY(!read_xlsx_lines(path).isEmpty());
+
+        const ImportPlan plan = plan_for(path);
+        QStringList doubtful_ids;
+        for (const RowNote& note : plan.doubtful_id)
+            doubtful_ids << note.point;
+        QCOMPARE(doubtful_ids, doubtful);
+        QVERIFY(plan.unmatched.isEmpty());
+        QVERIFY(plan.unknown_status.isEmpty());
+        // The response of 1.1 went out with the editor's header line; it is not a change.
+        QVERIFY(plan.response_changed.isEmpty());
+        import(path);
+        QCOMPARE(customer_side(review), imported);
+        // Read again: nothing more to do.
+        QVERIFY(!plan_for(path).writes_anything());
+    }
+
+    // The rows the summary names, in a CSV written by hand.
+    void rows_named_in_the_summary()
+    {
+        fresh_project();
+        const QString path = tmp.filePath("named.csv");
+        save_file_whole(path,
+            "Document,Point,Page,Response,Customer reply,Status\n"
+            "Spec.pdf,9.9,9,Gone,A reply,Accepted\n" // the point no longer exists
+            "Gone.pdf,1.1,1,x,A reply,Accepted\n" // nor the document
+            "Spec.pdf,1.2,1,Pump B (old text),New reply,Accepted\n" // response changed since
+            "Other.pdf,1.1,1,Other one,,Akzeptiert\n" // a status that is none
+            "Spec.pdf,6.1,6,Six one,One,Closed\n" // 6.1 and 6.10 both exist
+            "Spec.pdf,1.1,1,Pump A,,Rejected\n"
+            "Spec.pdf,1.1,1,Pump A,,Closed\n"); // the same point, another answer
+        const ImportPlan plan = plan_for(path);
+        QCOMPARE(plan.rows, 7);
+        QCOMPARE(plan.unmatched,
+            (QList<RowNote> { { "Spec.pdf", "9.9", 2, "no such point" },
+                { "Gone.pdf", "1.1", 3, "no such document" } }));
+        QCOMPARE(plan.response_changed, (QList<RowNote> { { "Spec.pdf", "1.2", 4, "" } }));
+        QCOMPARE(plan.unknown_status, (QList<RowNote> { { "Other.pdf", "1.1", 5, "Akzeptiert" } }));
+        QCOMPARE(plan.doubtful_id,
+            (QList<RowNote> { { "Spec.pdf", "6.1", 6, "matches the points 6.1 and 6.10" } }));
+        QCOMPARE(plan.conflicting,
+            (QList<RowNote> { { "Spec.pdf", "1.1", 8, "also in row 7 with another answer" } }));
+        // Only 1.2 changes: its reply is new, its status changed.
+        QCOMPARE(plan.documents.size(), 1);
+        QCOMPARE(plan.documents[0].document, QString("Spec.pdf"));
+        QCOMPARE(plan.documents[0].new_replies, 1);
+        QCOMPARE(plan.documents[0].changed_statuses, 1);
+        const QString summary = plan_summary(plan, "named.csv");
+        for (const QString& expected :
+            { "named.csv: 7 rows read.", "  Spec.pdf: 1 new reply, 1 status changed",
+                "Rows that match no point (not imported):\n  Spec.pdf, point 9.9 (row 2): no "
+                "such point\n  Gone.pdf, point 1.1 (row 3): no such document",
+                "Unknown status words (the status is left as it is):\n  Other.pdf, point 1.1 "
+                "(row 5): Akzeptiert",
+                "Responses changed since the sheet was made (imported all the same):\n  "
+                "Spec.pdf, point 1.2 (row 4)" })
+            QVERIFY2(summary.contains(expected), qPrintable(summary));
+        import(path);
+        QCOMPARE(customer_side(review), QStringList { "Spec.pdf 1.2: New reply | Accepted" });
+    }
+
+    // "6.10" typed as a number: where no other reading is left, it is still not guessed.
+    void numbers_for_ids_data()
+    {
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("doubtful");
+        const QString both = R"({"5": {"6.1": {"response": "Six one"}, "6.10": {"response":
+            "Six ten"}}})";
+        QTest::newRow("6.1 matches two points") << both << "6.1,6,Six ten"
+                                                << "matches the points 6.1 and 6.10";
+        QTest::newRow("only 6.10 is left") << R"({"5": {"6.10": {"response": "Six ten"}}})"
+                                           << "6.1,6,Six ten"
+                                           << "no such point; 6.10 may be meant";
+        QTest::newRow("page and response differ")
+            << R"({"5": {"6.1": {"response": "Six one"}}})"
+            << "6.1,7,Something else"
+            << "the point is on page 6 and its response differs";
+        QTest::newRow("as text, one point: imported")
+            << R"({"5": {"6.1": {"response": "Six one"}}})"
+            << "\"6.1\",6,Six one"
+            << "";
+    }
+    void numbers_for_ids()
+    {
+        QFETCH(QString, points);
+        QFETCH(QString, row);
+        QFETCH(QString, doubtful);
+        fresh_project();
+        save_file_whole(review + "/Spec_NoRef.json", points.toUtf8());
+        const QString path = tmp.filePath("numbers.csv");
+        save_file_whole(path,
+            ("Document,Point,Page,Response,Customer reply,Status\nSpec.pdf," + row + ",R,Closed\n")
+                .toUtf8());
+        const ImportPlan plan = plan_for(path);
+        QCOMPARE(plan.doubtful_id.isEmpty() ? QString() : plan.doubtful_id[0].detail, doubtful);
+        QCOMPARE(plan.writes_anything(), doubtful.isEmpty());
+    }
+
+    void responses_compared_without_the_header_line_data()
+    {
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("header in the point only")
+            << "Answer"
+            << "Spec.pdf - Page 2 - Point 2.1 :\n\nAnswer" << true;
+        QTest::newRow("header in both, CRLF")
+            << "Spec.pdf - Page 2 - Point 2.1 :\r\n\r\nAnswer "
+            << "Spec.pdf - Page 2 - Point 2.1 :\n\nAnswer" << true;
+        QTest::newRow("another point's header")
+            << "Answer"
+            << "Spec.pdf - Page 2 - Point 2.2 :\n\nAnswer" << false;
+        QTest::newRow("other words") << "Answer"
+                                     << "Another answer" << false;
+    }
+    void responses_compared_without_the_header_line()
+    {
+        QFETCH(QString, sheet);
+        QFETCH(QString, point);
+        QFETCH(bool, same);
+        QCOMPARE(comparable_response(sheet, "Spec.pdf", 2, "2.1")
+                == comparable_response(point, "Spec.pdf", 2, "2.1"),
+            same);
+    }
+
+    // Files that are not sheets of this shape: a clear reason, nothing read.
+    void not_a_sheet_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray() << "a.csv"
+                               << "the file is empty";
+        QTest::newRow("only a byte-order mark") << QByteArray("\xEF\xBB\xBF") << "a.csv"
+                                                << "the file is empty";
+        QTest::newRow("no Document column")
+            << QByteArray("No.,Point,Status\n1,1.1,Open\n") << "a.csv"
+            << "no header row";
+        QTest::newRow("neither reply nor status")
+            << QByteArray("Document,Point\nSpec.pdf,1.1\n") << "a.csv"
+            << "neither";
+        QTest::newRow("damaged zip")
+            << QByteArray("PK\x03\x04 and then nothing of a zip") << "a.xlsx"
+            << "not a readable zip file";
+        QTest::newRow("xlsx that is no zip") << QByteArray("Document,Point") << "a.xlsx"
+                                             << "not a readable zip file";
+    }
+    void not_a_sheet()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const QString path = tmp.filePath(name);
+        save_file_whole(path, bytes);
+        try {
+            read_returned_sheet(path);
+            QFAIL("read as a sheet");
+        } catch (const FormatError& e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+    }
+
+    void truncated_workbook_is_damaged()
+    {
+        fresh_project();
+        const QString path = tmp.filePath("cut.xlsx");
+        write_sheet_xlsx(path, gather_sheet_rows(project, review, ""));
+        const QByteArray whole = read_file(path);
+        save_file_whole(path, whole.left(whole.size() / 2));
+        QVERIFY_THROWS_EXCEPTION(FormatError, read_returned_sheet(path));
+        // A byte changed inside a packed part: its checksum tells.
+        QByteArray changed = whole;
+        changed[whole.indexOf("xl/worksheets/sheet1.xml") + 40] ^= 0x55;
+        save_file_whole(path, changed);
+        QVERIFY_THROWS_EXCEPTION(FormatError, read_returned_sheet(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportTest)
+#include "import_test.moc"
