@@ -11,7 +11,8 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3
   zlib1g-dev libxlsxwriter-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
-  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick)
+  # libreoffice-writer-nogui: the tests convert Word documents.
+  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick libreoffice-writer-nogui)
 fi
 if [ "${1:-}" = "package" ]; then
   PACKAGES+=(dpkg-dev file)
