@@ -37,6 +37,7 @@ class QVBoxLayout;
 
 namespace quillery {
 class ClickableLabel;
+class ConversionBar;
 class CommentFileGuard;
 class Dialogs;
 class DocumentLock;
@@ -49,10 +50,12 @@ struct PageOverlay;
 class PointsPanel;
 class ReadOnlyBar;
 class SearchResults;
+class SourceChangedBar;
 class ToolbarOverflow;
 class PageView;
 namespace fitz {
     class Document;
+    struct Source;
     class TextSearch;
 }
 namespace reports {
@@ -223,6 +226,17 @@ private:
     // The vertical angle delta of Ctrl with the wheel not yet turned into a zoom step.
     int wheel_angle = 0;
     void end_opening();
+    // Opens the pages of `source` as load_pdf opens a file (a PDF, a laid-out text, the PDF
+    // converted from a Word document).
+    void load_source(const fitz::Source& source);
+    // A Word document (view/conversion.h): its kept conversion when it fits the source, else
+    // a conversion in the background (the conversion bar), whose pages open when it is done.
+    void open_word_document(const QString& path);
+    void open_conversion(const QString& source, const QString& pdf, bool changed);
+    // The conversion bar and the bar over the pages saying the source changed; made with
+    // the window's first Word document.
+    ConversionBar* conversion_bar();
+    SourceChangedBar* source_changed_bar();
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;

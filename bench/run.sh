@@ -7,10 +7,17 @@
 # find_ratio (bench/find_bench.cpp) is the time to find every hit of a common word in the
 # whole document, as the find bar does, divided by the time of
 # `mutool draw -q -F txt -o /dev/null` of the document in the same run.
+# txt_open_s (text-10000-lines), docx_convert_s and docx_reopen_ratio (docx-30-pages)
+# (bench/open_bench.cpp) are the seconds to lay out and open a text of 10,000 lines, the
+# seconds LibreOffice takes to convert a Word document of about 30 pages, and the time to open
+# that document again from its kept conversion divided by the time to open the same PDF
+# directly (target: 1.1 at most). Documents made at run time; the docx figures need
+# LibreOffice (libreoffice-writer-nogui).
 #
 #   bash bench/run.sh [--no-build] [RUNS [DOCUMENT...]]
 #
-# DOCUMENT: debian-reference, cea-manual, circuit-macros, refman (default: all four).
+# DOCUMENT: debian-reference, cea-manual, circuit-macros, refman, text-10000-lines,
+# docx-30-pages (default: all).
 #
 # Build directory: $QUILLERY_BUILD_DIR, default build-bench.
 set -euo pipefail
@@ -36,7 +43,7 @@ fi
 
 if [ "$build" = 1 ]; then
   QUILLERY_BUILD_DIR="$BUILD_DIR" QUILLERY_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" bash scripts/build.sh
-  cmake --build "$BUILD_DIR" --target render_bench find_bench
+  cmake --build "$BUILD_DIR" --target render_bench find_bench open_bench
 fi
 
 # fetch PACKAGE PATH-INSIDE-PACKAGE NAME-IN-DATA
@@ -62,3 +69,4 @@ fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
 
 "$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS" "$@"
 "$BUILD_DIR/bench/find_bench" run "$DATA" "$RUNS" "$@"
+"$BUILD_DIR/bench/open_bench" run "$RUNS" "$@"

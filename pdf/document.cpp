@@ -13,6 +13,7 @@
 #include "pdf/context.h"
 #include "pdf/document.h"
 #include "pdf/owners.h"
+#include "pdf/text_layout.h"
 
 namespace quillery::fitz {
 
@@ -177,15 +178,34 @@ bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& pas
     return !password.isEmpty() && fz_authenticate_password(ctx, doc, password.constData()) != 0;
 }
 
-std::shared_ptr<Document> Document::open(const QString& path, const QString& password)
+Owned<fz_document> open_source(fz_context* ctx, const Source& source)
+{
+    if (source.kind != Source::Kind::Text) {
+        const QByteArray name = source.file_read().toUtf8();
+        return owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
+    }
+    const QByteArray bytes = source.bytes.isEmpty() ? lay_out_text_file(source.path) : source.bytes;
+    // The buffer keeps its own copy, for as long as the document reads from it.
+    const Owned<fz_buffer> buffer = owned(ctx, [&] {
+        return fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(bytes.constData()), size_t(bytes.size()));
+    });
+    const Owned<fz_stream> stream = owned(ctx, [&] { return fz_open_buffer(ctx, buffer.get()); });
+    return owned(
+        ctx, [&] { return fz_open_document_with_stream(ctx, "application/pdf", stream.get()); });
+}
+
+std::shared_ptr<Document> Document::open(const Source& opened, const QString& password)
 {
     fz_context* ctx = thread_context();
     auto impl = std::make_unique<Impl>();
-    const QByteArray name = path.toUtf8();
+    Source source = opened;
+    if (source.kind == Source::Kind::Text && source.bytes.isEmpty())
+        source.bytes = lay_out_text_file(source.path);
     const QByteArray key = password.toUtf8();
     int count = 0;
     int refused = 0;
-    Owned<fz_document> doc = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
+    Owned<fz_document> doc = open_source(ctx, source);
     guarded(ctx, [&] {
         if (open_with_password(ctx, doc.get(), key))
             count = fz_count_pages(ctx, doc.get());
@@ -203,28 +223,28 @@ std::shared_ptr<Document> Document::open(const QString& path, const QString& pas
     impl->doc = doc.release();
     impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
-    result->path_ = path;
+    result->source_ = std::move(source);
     result->password_ = password;
     result->page_count_ = count;
     result->d_ = std::move(impl);
     return result;
 }
 
-Opening::Opening(const QString& path, const QString& password, std::function<void()> finished)
+Opening::Opening(const Source& source, const QString& password, std::function<void()> finished)
 {
     // Cloned here from the context of the thread that asks, which no other thread uses.
     OwnedContext own(fz_clone_context(thread_context()));
     if (!own)
         throw RenderError(QStringLiteral("cannot create a MuPDF context to open the document"));
     thread_ = std::thread(
-        [this, path, password, own = std::move(own), finished = std::move(finished)]() mutable {
+        [this, source, password, own = std::move(own), finished = std::move(finished)]() mutable {
             set_thread_context(own.get());
             try {
-                document_ = Document::open(path, password);
+                document_ = Document::open(source, password);
             } catch (const PasswordError& e) {
                 failed_ = password_error_ = true;
                 error_ = e.message();
-            } catch (const RenderError& e) {
+            } catch (const Error& e) {
                 failed_ = true;
                 error_ = e.message();
             } catch (...) {

@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include "core/errors.h"
+#include "pdf/source.h"
 
 namespace quillery::fitz {
 
@@ -39,7 +40,9 @@ public:
     // it needs a password and `password` is empty or wrong, RenderError when MuPDF cannot
     // open it or it has no page that can be read (a damaged file whose page tree is lost
     // opens in MuPDF as a document of no pages).
-    static std::shared_ptr<Document> open(const QString& path, const QString& password = QString());
+    // A text source is laid out here; the document's source() then holds its pages.
+    static std::shared_ptr<Document> open(
+        const Source& source, const QString& password = QString());
     ~Document();
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
@@ -52,7 +55,11 @@ public:
     // another kind is tried as a PDF. Does not throw.
     static bool known_kind(const QString& path);
 
-    const QString& path() const { return path_; }
+    // The file the reviewer opened (a text or a converted file included): the document's name.
+    const QString& path() const { return source_.path; }
+    // Where its pages come from: whoever opens the document anew (the search's workers, the
+    // marked copy) opens this, and sees the very pages shown.
+    const Source& source() const { return source_; }
     // The password that opened it (empty for a document without one): whoever opens the
     // file anew, as the search's workers do, needs it too.
     const QString& password() const { return password_; }
@@ -87,7 +94,7 @@ public:
 
 private:
     Document() = default;
-    QString path_;
+    Source source_;
     QString password_;
     int page_count_ = 0;
     std::unique_ptr<Impl> d_;
@@ -100,7 +107,7 @@ class Opening {
 public:
     // Starts opening. `finished` is called on the opening thread once the document is open
     // or has failed to open.
-    Opening(const QString& path, const QString& password, std::function<void()> finished);
+    Opening(const Source& source, const QString& password, std::function<void()> finished);
     // Waits for the opening thread.
     ~Opening();
     Opening(const Opening&) = delete;

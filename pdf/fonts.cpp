@@ -76,6 +76,18 @@ namespace {
 
 } // namespace
 
+const FallbackFont* mono_font()
+{
+    static const FallbackFont* font = load_fallback({ QStringLiteral("DejaVuSansMono.ttf") });
+    return font;
+}
+
+const FallbackFont* sans_font()
+{
+    static const FallbackFont* font = load_fallback({ QStringLiteral("DejaVuSans.ttf") });
+    return font;
+}
+
 const WriterFace& writer_face(const QString& name)
 {
     static std::mutex mutex;
@@ -88,7 +100,7 @@ const WriterFace& writer_face(const QString& name)
     const bool bold = name.contains(QLatin1String("Bold"));
     const bool slanted
         = name.contains(QLatin1String("Oblique")) || name.contains(QLatin1String("Italic"));
-    static const FallbackFont* regular = load_fallback({ QStringLiteral("DejaVuSans.ttf") });
+    static const FallbackFont* regular = sans_font();
     static const FallbackFont* bold_font = load_fallback(
         { QStringLiteral("DejaVuSans-Bold.ttf"), QStringLiteral("DejaVuSans.ttf") });
     static const FallbackFont* oblique_font = load_fallback(

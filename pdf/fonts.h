@@ -22,6 +22,11 @@ struct FallbackFont {
     QByteArray base_name; // its PostScript name, e.g. DejaVuSans-Bold
 };
 
+// DejaVu Sans Mono (the font of laid-out texts) and DejaVu Sans, loaded once; null when not
+// installed.
+const FallbackFont* mono_font();
+const FallbackFont* sans_font();
+
 // A standard font with the fallback font that stands in for it.
 struct WriterFace {
     fz_font* standard = nullptr; // MuPDF's built-in copy, for the advances

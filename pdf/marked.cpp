@@ -26,15 +26,13 @@ MarkedPdf::MarkedPdf()
 
 MarkedPdf::~MarkedPdf() = default;
 
-std::unique_ptr<MarkedPdf> MarkedPdf::open(const QString& path, const QString& password)
+std::unique_ptr<MarkedPdf> MarkedPdf::open(const Source& source, const QString& password)
 {
     fz_context* ctx = thread_context();
     std::unique_ptr<MarkedPdf> result(new MarkedPdf());
     Impl* d = result->d_.get();
-    const QByteArray name = path.toUtf8();
     const QByteArray key = password.toUtf8();
-    const Owned<fz_document> doc
-        = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
+    const Owned<fz_document> doc = open_source(ctx, source);
     pdf_document* pdf = nullptr;
     guarded(ctx, [&] {
         pdf = pdf_specifics(ctx, doc.get());

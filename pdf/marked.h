@@ -11,6 +11,7 @@
 #include <QTransform>
 
 #include "core/errors.h"
+#include "pdf/source.h"
 
 namespace quillery::fitz {
 
@@ -37,7 +38,7 @@ class MarkedPdf {
 public:
     // Opens `path`. Throws RenderError when it cannot be opened or is not a PDF.
     static std::unique_ptr<MarkedPdf> open(
-        const QString& path, const QString& password = QString());
+        const Source& source, const QString& password = QString());
     ~MarkedPdf();
     MarkedPdf(const MarkedPdf&) = delete;
     MarkedPdf& operator=(const MarkedPdf&) = delete;

@@ -58,4 +58,11 @@ struct ContextDropper {
 };
 using OwnedContext = std::unique_ptr<fz_context, ContextDropper>;
 
+struct Source;
+
+// The MuPDF document of `source` opened on `ctx`: the file it reads, or its laid-out pages
+// (a text whose pages are not laid out yet is laid out first, on this thread's context).
+// Throws RenderError, or IoError for a text that cannot be read.
+Owned<fz_document> open_source(fz_context* ctx, const Source& source);
+
 } // namespace quillery::fitz

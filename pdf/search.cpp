@@ -1,5 +1,5 @@
 // Finding a text in a whole document on worker threads, each with a context of its own
-// and its own MuPDF document opened from the path.
+// and its own MuPDF document opened from its source.
 
 #include "pdf/search.h"
 
@@ -111,7 +111,7 @@ QList<std::pair<int, int>> find_in_text(const QString& text, const QString& need
 }
 
 struct TextSearch::Impl {
-    QString path;
+    Source source;
     QByteArray password; // UTF-8, for a document that needs one
     QString needle;
     int first_page = 0;
@@ -149,9 +149,7 @@ struct TextSearch::Impl {
             fz_set_warning_callback(ctx, quiet, nullptr);
             fz_set_error_callback(ctx, quiet, nullptr);
             guarded(ctx, [&] { fz_register_document_handlers(ctx); });
-            const QByteArray name = path.toUtf8();
-            const Owned<fz_document> doc
-                = owned(ctx, [&] { return fz_open_document(ctx, name.constData()); });
+            const Owned<fz_document> doc = open_source(ctx, source);
             int count = 0;
             guarded(ctx, [&] {
                 if (!open_with_password(ctx, doc.get(), password))
@@ -288,11 +286,11 @@ struct TextSearch::Impl {
     }
 };
 
-TextSearch::TextSearch(const QString& path, const QString& needle, int first_page,
+TextSearch::TextSearch(const Source& source, const QString& needle, int first_page,
     PageDone page_done, Finished finished, int workers, const QString& password)
     : d_(std::make_unique<Impl>())
 {
-    d_->path = path;
+    d_->source = source;
     d_->password = password.toUtf8();
     d_->needle = needle;
     d_->first_page = first_page;

@@ -16,6 +16,8 @@
 #include <QRectF>
 #include <QString>
 
+#include "pdf/source.h"
+
 namespace quillery::fitz {
 
 // One hit: the boxes of its characters, one box per line it spans, in the page's bounds
@@ -45,7 +47,7 @@ public:
     // Starts searching the document at `path` for `needle` from page `first_page` on; each
     // worker opens it with `password` when it needs one. Does not throw: a document that
     // cannot be opened ends in `finished` with its error.
-    TextSearch(const QString& path, const QString& needle, int first_page, PageDone page_done,
+    TextSearch(const Source& source, const QString& needle, int first_page, PageDone page_done,
         Finished finished, int workers = 2, const QString& password = QString());
     // Cancels and waits for the workers; no callback runs after it returns.
     ~TextSearch();

@@ -137,6 +137,95 @@ void PdfWriter::draw_text(double x, double y, const QString& text)
     d_->append(s + " ET\n");
 }
 
+namespace {
+    const FallbackFont& required_mono_font()
+    {
+        const FallbackFont* mono = mono_font();
+        if (!mono)
+            throw RenderError(QStringLiteral(
+                "the font DejaVu Sans Mono is not installed (package fonts-dejavu-core)"));
+        return *mono;
+    }
+
+    int glyph_of(fz_context* ctx, const FallbackFont* font, char32_t cp)
+    {
+        int glyph = 0;
+        if (font)
+            guarded(ctx, [&] { glyph = fz_encode_character(ctx, font->font, int(cp)); });
+        return glyph;
+    }
+} // namespace
+
+double PdfWriter::monospaced_advance(double size)
+{
+    const FallbackFont& mono = required_mono_font();
+    fz_context* ctx = thread_context();
+    const int zero = glyph_of(ctx, &mono, U'0');
+    float advance = 0;
+    guarded(ctx, [&] { advance = fz_advance_glyph(ctx, mono.font, zero, 0); });
+    return advance * size;
+}
+
+void PdfWriter::draw_monospaced(double x, double y, double size, const QString& text)
+{
+    if (!d_->contents)
+        throw RenderError(QStringLiteral("draw_monospaced without a page"));
+    const FallbackFont& mono = required_mono_font();
+    const double cell = monospaced_advance(size);
+    fz_context* ctx = d_->ctx;
+    const std::string tf = " " + pdf_number(size) + " Tf ";
+    std::string s;
+    // Glyphs of the mono font in consecutive cells go out as one string.
+    std::vector<int> run;
+    int run_start = 0;
+    auto flush = [&] {
+        if (run.empty())
+            return;
+        UsedFallback& used = d_->fallback(&mono);
+        s += "BT /" + used.key + tf + "1 0 0 1 " + pdf_number(x + run_start * cell) + " "
+            + pdf_number(y) + " Tm " + glyph_string(run) + " Tj ET\n";
+        run.clear();
+    };
+    int column = 0;
+    for (const char32_t cp : text.toUcs4()) {
+        const int cell_index = column++;
+        if (cp == U' ') {
+            if (!run.empty()) {
+                const int space = glyph_of(ctx, &mono, cp);
+                run.push_back(space);
+                d_->fallback(&mono).glyphs.emplace(space, int(cp));
+            }
+            continue;
+        }
+        int glyph = glyph_of(ctx, &mono, cp);
+        if (glyph > 0) {
+            if (run.empty())
+                run_start = cell_index;
+            run.push_back(glyph);
+            d_->fallback(&mono).glyphs.emplace(glyph, int(cp));
+            continue;
+        }
+        flush();
+        const FallbackFont* font = sans_font();
+        char32_t shown = cp;
+        glyph = glyph_of(ctx, font, cp);
+        if (glyph <= 0) {
+            font = &mono;
+            shown = U'?';
+            glyph = glyph_of(ctx, font, shown);
+        }
+        UsedFallback& used = d_->fallback(font);
+        used.glyphs.emplace(glyph, int(shown));
+        s += "BT /" + used.key + tf + "1 0 0 1 " + pdf_number(x + cell_index * cell) + " "
+            + pdf_number(y) + " Tm " + glyph_string({ glyph }) + " Tj ET\n";
+    }
+    // Trailing spaces are left out.
+    while (!run.empty() && run.back() == glyph_of(ctx, &mono, U' '))
+        run.pop_back();
+    flush();
+    d_->append(s);
+}
+
 void PdfWriter::fill_rect(const QRectF& r, const QColor& color)
 {
     if (!d_->contents)

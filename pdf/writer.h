@@ -31,6 +31,13 @@ public:
     // Characters that neither the font nor DejaVu Sans can show are drawn as "?" (after
     // trying their compatibility form); text_width() measures exactly what is drawn.
     void draw_text(double x, double y, const QString& text);
+    // Draws `text` in DejaVu Sans Mono at `size`, each character in a cell of the font's one
+    // advance (monospaced_advance), the first cell's baseline starting at (x, y). A character
+    // the font lacks is drawn from DejaVu Sans in its cell, else as "?". Spaces are cells
+    // left empty. Throws RenderError when DejaVu Sans Mono is not installed.
+    void draw_monospaced(double x, double y, double size, const QString& text);
+    // The width of one cell of draw_monospaced at `size`. Throws RenderError as it.
+    static double monospaced_advance(double size);
     void fill_rect(const QRectF& rect, const QColor& color);
     void end_page();
 

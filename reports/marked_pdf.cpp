@@ -87,16 +87,18 @@ bool same_file(const QString& a, const QString& b)
 #endif
 }
 
-void write_marked_pdf(const QString& source_path, const Json& comments_db,
+void write_marked_pdf(const fitz::Source& source, const Json& comments_db,
     const QString& target_path, const QString& password, int pages)
 {
+    const QString& source_path = source.path;
     // The source is also the open document; writing over it would replace the reviewed
     // file itself with its marked copy.
-    if (same_file(source_path, target_path))
+    if (same_file(source_path, target_path)
+        || (!source.file_read().isEmpty() && same_file(source.file_read(), target_path)))
         throw IoError(QStringLiteral("'%1' is the open document itself; choose another file name.")
                           .arg(target_path));
 
-    std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source_path, password);
+    std::unique_ptr<fitz::MarkedPdf> copy = fitz::MarkedPdf::open(source, password);
     const int count = copy->page_count();
     if (count <= 0)
         throw RenderError(QStringLiteral("no page of '%1' can be read.").arg(source_path));

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include "core/json.h"
+#include "pdf/source.h"
 
 namespace quillery::reports {
 
@@ -26,14 +27,16 @@ QTransform label_matrix(int rotate, const QPointF& centre, double width, double 
 // characters such as 1208.1).
 double label_size(double width_at_one_point);
 
-// Opens a copy of `source_path`, draws the points of `comments_db` into it and saves it
-// as a new file at `target_path`. A target that is the source's own file is refused.
+// Opens a copy of the pages of `source` (a PDF, the laid-out pages of a text, or the PDF
+// converted from a Word document), draws the points of `comments_db` into it and saves it
+// as a new file at `target_path`. A target that is the source's own file (or the PDF read in
+// its place) is refused.
 // A source protected by a password is opened with `password`; the copy keeps the protection.
 // A source without pages is refused, and so is one of another page count than `pages`,
 // when that is above 0 (the open document's own: its file has changed since). Nothing is
 // written unless the copy reads back whole. The copy is released in every case. Throws
 // RenderError or IoError.
-void write_marked_pdf(const QString& source_path, const Json& comments_db,
+void write_marked_pdf(const fitz::Source& source, const Json& comments_db,
     const QString& target_path, const QString& password = QString(), int pages = 0);
 
 // True when both paths name the same existing file.

@@ -136,7 +136,7 @@ void PDFViewer::export_marked_pdf()
         return;
     try {
         reports::write_marked_pdf(
-            doc->path(), comments_db, path, doc->password(), doc->page_count());
+            doc->source(), comments_db, path, doc->password(), doc->page_count());
     } catch (const std::exception& e) {
         show_critical(dialogs(), this, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the marked PDF:\n") + exception_text(e));

@@ -11,7 +11,10 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3
   zlib1g-dev libxlsxwriter-dev libminizip-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
-  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick libreoffice-calc-nogui)
+  # libreoffice-writer-nogui: the tests convert Word documents; libreoffice-calc-nogui: they
+  # re-save resolution sheets as a customer's spreadsheet program does.
+  PACKAGES+=(clang-format desktop-file-utils appstream imagemagick libreoffice-writer-nogui
+    libreoffice-calc-nogui)
 fi
 if [ "${1:-}" = "package" ]; then
   PACKAGES+=(dpkg-dev file)

@@ -12,4 +12,4 @@ rm -f build-package/quillery_*.deb
 deb=(build-package/quillery_*.deb)
 mv "${deb[0]}" .
 echo "Built $(basename "${deb[0]}")"
-dpkg-deb --field "$(basename "${deb[0]}")" Package Version Architecture Depends
+dpkg-deb --field "$(basename "${deb[0]}")" Package Version Architecture Depends Recommends

@@ -75,7 +75,7 @@ void PDFViewer::start_search(const QString& text)
         const quint64 generation = search_generation_;
         // The callbacks run on the workers; they hand the results to the window's thread.
         text_search_ = std::make_unique<fitz::TextSearch>(
-            doc->path(), text, start,
+            doc->source(), text, start,
             [this, generation](int page, const QList<fitz::TextHit>& hits) {
                 QList<QList<QRectF>> boxes;
                 for (const fitz::TextHit& hit : hits)

@@ -22,6 +22,8 @@
 #include "pdf/document.h"
 #include "project/project_session.h"
 #include "view/clickable_label.h"
+#include "view/conversion.h"
+#include "view/conversion_bar.h"
 #include "view/geometry.h"
 #include "view/page_view.h"
 
@@ -115,10 +117,10 @@ namespace {
     // at each turn of the loop until it returns false: work the window can do before the document
     // is there.
     std::shared_ptr<fitz::Document> open_aside(
-        const QString& path, const QString& password, const std::function<bool()>& meanwhile)
+        const fitz::Source& source, const QString& password, const std::function<bool()>& meanwhile)
     {
         QEventLoop loop;
-        fitz::Opening opening(path, password,
+        fitz::Opening opening(source, password,
             [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
         QTimer steps;
         steps.setInterval(0);
@@ -139,13 +141,13 @@ namespace {
     // Throws PasswordError after the last wrong password and RenderError when the file
     // cannot be opened.
     std::shared_ptr<fitz::Document> open_document(
-        PDFViewer& viewer, const QString& path, const std::function<bool()>& meanwhile)
+        PDFViewer& viewer, const fitz::Source& source, const std::function<bool()>& meanwhile)
     {
         try {
-            return open_aside(path, QString(), meanwhile);
+            return open_aside(source, QString(), meanwhile);
         } catch (const fitz::PasswordError&) {
         }
-        const QString name = file_name_of(path);
+        const QString name = file_name_of(source.path);
         QString label = QStringLiteral("%1 is protected by a password.\nPassword:").arg(name);
         for (int attempt = 1;; ++attempt) {
             const QString password
@@ -153,7 +155,7 @@ namespace {
             if (password.isNull())
                 return nullptr;
             try {
-                return open_aside(path, password, meanwhile);
+                return open_aside(source, password, meanwhile);
             } catch (const fitz::PasswordError&) {
                 if (attempt == kPasswordTries)
                     throw;
@@ -166,9 +168,12 @@ namespace {
     }
 
     // Why `path` could not be opened, in words for the reviewer.
-    QString opening_failure(const QString& path, const std::exception& e)
+    QString opening_failure(const fitz::Source& source, const std::exception& e)
     {
         const QString message = QString::fromUtf8(e.what());
+        if (source.kind != fitz::Source::Kind::Pdf)
+            return message;
+        const QString& path = source.path;
         // A file of a kind MuPDF has no reader for was tried as a PDF: its complaint about
         // PDF syntax would only confuse.
         const QString suffix = QFileInfo(path).suffix();
@@ -186,10 +191,28 @@ void PDFViewer::load_pdf(const QString& file_path)
     QString path = file_path;
     if (path.isEmpty()) {
         path = dialogs().open_file_name(this, QStringLiteral("Open PDF"), project_->folder(),
-            QStringLiteral("PDF Files (*.pdf)"));
+            QStringLiteral("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
+                           "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
         if (path.isEmpty())
             return;
     }
+    // The document asked for now is the one that opens: a conversion still running for
+    // another is given up.
+    if (ConversionBar* bar = findChild<ConversionBar*>())
+        bar->cancel();
+    if (is_word_document(path)) {
+        open_word_document(path);
+        return;
+    }
+    if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
+        load_source(fitz::Source::text_file(path));
+    else
+        load_source(fitz::Source(path));
+}
+
+void PDFViewer::load_source(const fitz::Source& source)
+{
+    const QString& path = source.path;
     // A file that cannot be opened throws here, before anything has changed: the reviewer
     // is told why, and the failure goes on to the crash hook's record.
     std::shared_ptr<fitz::Document> opened;
@@ -197,17 +220,19 @@ void PDFViewer::load_pdf(const QString& file_path)
         opening_document = true;
         // The page widgets of a long document are made while it is read.
         opened = open_document(
-            *this, path, [this] { return page_view->make_widgets_ahead(kWidgetsPerTurn); });
+            *this, source, [this] { return page_view->make_widgets_ahead(kWidgetsPerTurn); });
         end_opening();
     } catch (const std::exception& e) {
         end_opening();
         const QString name = file_name_of(path);
         show_critical(dialogs(), this, QStringLiteral("Cannot open ") + name,
-            QStringLiteral("Cannot open %1:\n%2").arg(name, opening_failure(path, e)));
+            QStringLiteral("Cannot open %1:\n%2").arg(name, opening_failure(source, e)));
         throw;
     }
     if (!opened)
         return; // the password question was cancelled
+    if (SourceChangedBar* changed = findChild<SourceChangedBar*>())
+        changed->hide();
     // A document of a project folder is reviewed in its project.
     project_->take_project_of(path);
     doc = std::move(opened);

@@ -128,10 +128,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason"); // a part of the box's text
         QTest::addColumn<bool>("from_list");
-        QTest::newRow("docx, Open PDF") << "Spec 1.docx" << QByteArray("PK\x03\x04 not a pdf")
-                                        << "cannot open .docx files" << false;
-        QTest::newRow("txt, project list")
-            << "notes.txt" << QByteArray("plain text\n") << "cannot open .txt files" << true;
+        QTest::newRow("odp, Open PDF") << "Slides 1.odp" << QByteArray("PK\x03\x04 not a pdf")
+                                       << "cannot open .odp files" << false;
+        QTest::newRow("missing txt, project list")
+            << "gone.txt" << QByteArray() << "gone.txt" << true;
         QTest::newRow("broken pdf, project list")
             << "broken.pdf" << QByteArray("%PDF-1.4\n%%EOF garbage") << "" << true;
         QTest::newRow("missing file") << "gone.pdf" << QByteArray() << "" << false;

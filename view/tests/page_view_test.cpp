@@ -106,7 +106,9 @@ private slots:
         QCOMPARE(v.dialogs->file_questions.size(), 2);
         QCOMPARE(v.dialogs->file_questions[0].caption, QStringLiteral("Open PDF"));
         QCOMPARE(v.dialogs->file_questions[0].dir, tmp.path());
-        QCOMPARE(v.dialogs->file_questions[0].filter, QStringLiteral("PDF Files (*.pdf)"));
+        QCOMPARE(v.dialogs->file_questions[0].filter,
+            QStringLiteral("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
+                           "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
     }
 
     void unreadable_file_changes_nothing()

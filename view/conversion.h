@@ -1,0 +1,67 @@
+#pragma once
+// A Word document (.docx, .odt, .doc, .rtf) converted to PDF by LibreOffice, in the
+// background: `soffice --headless --convert-to pdf` runs in a QProcess of its own, with a
+// private profile folder so that a LibreOffice the reviewer has open is not disturbed and two
+// conversions do not collide. Nothing of the window waits for it.
+
+#include <memory>
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace quillery {
+
+// True for the names of the files LibreOffice converts for the page view: ".docx", ".odt",
+// ".doc" and ".rtf" (any case).
+bool is_word_document(const QString& path);
+
+// The LibreOffice program on PATH ("soffice"), or empty when there is none.
+QString find_soffice();
+
+// The message of the box when LibreOffice is missing.
+QString libreoffice_missing_message();
+
+class DocumentConversion : public QObject {
+    Q_OBJECT
+
+public:
+    // How long a conversion may run before it is killed.
+    static constexpr int kTimeoutMs = 120 * 1000;
+
+    explicit DocumentConversion(QObject* parent = nullptr);
+    // Kills a conversion still running; no signal follows.
+    ~DocumentConversion() override;
+
+    // Starts converting `source` with `soffice` (find_soffice()); `timeout_ms` for tests.
+    // Emits failed() at once (queued) when LibreOffice cannot be started. Only one conversion
+    // at a time: a running one is cancelled first.
+    void start(const QString& source, const QString& soffice, int timeout_ms = kTimeoutMs);
+    // Kills the running conversion and removes what it made; emits cancelled().
+    void cancel();
+    bool running() const;
+    const QString& source() const { return source_; }
+
+signals:
+    // The PDF made, in a temporary folder that lives until the next start, cancel or the
+    // end of this object: the receiver copies it where it is kept.
+    void finished(const QString& source, const QString& pdf);
+    // Why it failed, in words for the reviewer (LibreOffice's own message included).
+    void failed(const QString& source, const QString& message);
+    void cancelled(const QString& source);
+
+private:
+    void process_finished(int exit_code, QProcess::ExitStatus status);
+    void stop();
+
+    QString source_;
+    std::unique_ptr<QTemporaryDir> work_;
+    QProcess* process_ = nullptr;
+    QTimer timeout_;
+    bool timed_out_ = false;
+};
+
+} // namespace quillery
