@@ -399,9 +399,10 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         Json record;
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
-            record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
-            page_num, point_anchor(page_index, record));
+        const CommentAnswer answer
+            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
+                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
+                point_anchor(page_index, record), point_reply(record), point_status_of(record));
         if (answer.saved) {
             // The store is looked up anew: references into it do not outlive the editor.
             Json& entry = comments_db[key];
@@ -414,6 +415,9 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
                 Json& stored = entry[id_key];
                 update_point_record(stored, answer.internal, answer.response,
                     record_number(stored, kNormX), record_number(stored, kNormY));
+                // A status word the program does not know stays until one is chosen.
+                if (answer.status != point_status_of(record))
+                    set_point_status(stored, answer.status);
             }
         }
     } else {
@@ -424,6 +428,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
             Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
             set_anchor(record, anchor);
+            set_point_status(record, answer.status);
             comments_db[key][ustr(id)] = std::move(record);
             if (label)
                 label->comments_on_page.append(Marker { click_pos, id, id });
@@ -438,15 +443,17 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 
 PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
-    const QString& file_name, int page_num, const ClauseAnchor& anchor)
+    const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
+    PointStatus status)
 {
     PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
+    editor.show_customer_side(reply, status);
     if (document_read_only)
         editor.set_read_only();
     if (dialogs().exec(editor) != QDialog::Accepted || document_read_only)
         return { QString(), QString(), false };
-    return { editor.internal_text(), editor.response_text(), true };
+    return { editor.internal_text(), editor.response_text(), true, editor.status() };
 }
 
 } // namespace quillery
