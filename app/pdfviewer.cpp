@@ -98,6 +98,8 @@ void PDFViewer::setup_menus()
         actions, QStringLiteral("Export Resolution Sheet"), [this] { export_resolution_sheet(); });
     add_entry(
         actions, QStringLiteral("Import Customer Replies"), [this] { import_customer_replies(); });
+    add_entry(actions, QStringLiteral("Export Resolution Sheet (without closed points)"),
+        [this] { export_resolution_sheet(true); });
     actions->addSeparator();
     add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 

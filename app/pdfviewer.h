@@ -23,6 +23,7 @@
 #include "core/project_info.h"
 #include "review/clause_anchor.h"
 #include "review/naming.h"
+#include "review/point_status.h"
 
 class QFileSystemWatcher;
 class QHBoxLayout;
@@ -137,11 +138,14 @@ public:
         QString internal;
         QString response;
         bool saved = false;
+        PointStatus status = PointStatus::Open;
     };
-    // `anchor`, when not empty, is shown small and read-only under the editor's header.
+    // `anchor`, when not empty, is shown small and read-only under the editor's header; the
+    // customer's `reply` read-only under the response, and `status` in the status list.
     CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
         const QString& title, const QString& point_id, const QString& file_name, int page_num,
-        const ClauseAnchor& anchor = {});
+        const ClauseAnchor& anchor = {}, const QString& reply = {},
+        PointStatus status = PointStatus::Open);
 
     void load_pdf_from_list(const QString& file_path);
 
@@ -155,7 +159,8 @@ public:
         const QString& report_path, const QString& txt_path = QString());
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
     // (reports/pdfviewer_sheet.cpp).
-    void export_resolution_sheet();
+    // With `without_closed`, the rows of points whose status is "Closed" are left out.
+    void export_resolution_sheet(bool without_closed = false);
     // "Import Customer Replies": a returned resolution sheet read into the project's points
     // (reports/pdfviewer_import.cpp; the work is reports/reply_importer.h's).
     void import_customer_replies();

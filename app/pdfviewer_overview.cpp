@@ -180,12 +180,17 @@ void PDFViewer::update_status_bar()
     }
     const int pages = doc->page_count();
     const int page = qMin(page_at_view_middle(), pages - 1);
-    lbl_status_page->setText(
-        page < 0 ? QString() : QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages));
+    lbl_status_page->setText(page < 0
+            ? QString()
+            : QStringLiteral("Page %1 of %2")
+                  .arg(page_with_label(page + 1, doc->page_labels().value(page)))
+                  .arg(pages));
     lbl_status_zoom->setText(QStringLiteral("%1%").arg(qRound64(zoom_level * 100)));
+    // "{open} open of {total}" once there are points; "0 points" before.
     const int points = points_panel->model()->total();
-    lbl_status_points->setText(
-        points == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(points));
+    lbl_status_points->setText(points == 0
+            ? QStringLiteral("0 points")
+            : QStringLiteral("%1 open of %2").arg(points_panel->model()->open_count()).arg(points));
     // The page list's current row is the page in the middle of the view, or the one pinned
     // there while the view has not moved since.
     if (pinned_row_ >= 0 && scroll_position(*scroll_area) == pinned_at_)

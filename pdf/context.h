@@ -20,6 +20,7 @@ extern "C" {
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include "core/errors.h"
 #include "pdf/document.h"
@@ -90,6 +91,10 @@ template <typename Body> void guarded(fz_context* ctx, Body&& body)
 // True when `doc` may be read: it needs no password, or `password` (UTF-8) opens it.
 // Throws a MuPDF error.
 bool open_with_password(fz_context* ctx, fz_document* doc, const QByteArray& password);
+
+// The label of every page of `doc` from its /PageLabels (pdf/page_labels.h); empty for a
+// document that defines none, is no PDF, or whose labels cannot be read. Does not throw.
+QStringList read_page_labels(fz_context* ctx, fz_document* doc, int page_count);
 
 inline fz_matrix to_fz(const QTransform& m)
 {

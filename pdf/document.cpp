@@ -221,11 +221,14 @@ std::shared_ptr<Document> Document::open(const Source& opened, const QString& pa
     // From here the document belongs to the document's own record, which drops it on the
     // thread that lets it go last.
     impl->doc = doc.release();
+    // Before the bounds, whose reader may go on on a thread of its own.
+    QStringList labels = read_page_labels(ctx, impl->doc, count);
     impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
     result->source_ = std::move(source);
     result->password_ = password;
     result->page_count_ = count;
+    result->page_labels_ = std::move(labels);
     result->d_ = std::move(impl);
     return result;
 }

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 
 #include "core/errors.h"
@@ -64,6 +65,9 @@ public:
     // file anew, as the search's workers do, needs it too.
     const QString& password() const { return password_; }
     int page_count() const { return page_count_; }
+    // The label printed on each page, from the PDF's /PageLabels (pdf/page_labels.h), read
+    // at open; empty when the document defines none.
+    const QStringList& page_labels() const { return page_labels_; }
 
     // The page bounds in points: upright, the page's own rotation applied, top-left at
     // (0, 0) for ordinary pages, exactly as MuPDF bounds the loaded page. A page whose box
@@ -97,6 +101,7 @@ private:
     Source source_;
     QString password_;
     int page_count_ = 0;
+    QStringList page_labels_;
     std::unique_ptr<Impl> d_;
 };
 

@@ -1,6 +1,7 @@
 // PDFViewer's resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "app/pdfviewer.h"
@@ -14,7 +15,9 @@
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/resolution_sheet.h"
+#include "reports/sheet_files.h"
 #include "review/naming.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -22,7 +25,7 @@ namespace {
 
     // The ready box of the sheet: as the report-ready box, with the workbook and the CSV.
     reports::ReportReadyBox sheet_ready_box(const QString& xlsx_path, const QString& csv_path,
-        const QList<reports::LeftOutFile>& left_out)
+        const QStringList& kept, int closed_left_out, const QList<reports::LeftOutFile>& left_out)
     {
         reports::ReportReadyBox box;
         box.spec.icon = QMessageBox::Information;
@@ -30,6 +33,19 @@ namespace {
         box.spec.text = QStringLiteral("The resolution sheet has been successfully created:\n\n")
             + QStringLiteral("XLSX: ") + file_name_of(xlsx_path) + QStringLiteral("\nCSV: ")
             + file_name_of(csv_path);
+        if (closed_left_out > 0)
+            box.spec.text += closed_left_out == 1
+                ? QStringLiteral("\n\n1 closed point left out.")
+                : QStringLiteral("\n\n%1 closed points left out.").arg(closed_left_out);
+        if (!kept.isEmpty()) {
+            QStringList names;
+            for (const QString& path : kept)
+                names << file_name_of(path);
+            box.spec.text
+                += QStringLiteral("\n\nThe sheet that was there differed from the one last "
+                                  "written (returned by the customer?) and was kept as:\n")
+                + names.join(QLatin1Char('\n'));
+        }
         box.spec.informative = QStringLiteral("Which file do you want to open and view?");
         box.spec.buttons = {
             { QMessageBox::NoButton, QStringLiteral("Open XLSX"), QMessageBox::AcceptRole },
@@ -43,7 +59,7 @@ namespace {
 
 } // namespace
 
-void PDFViewer::export_resolution_sheet()
+void PDFViewer::export_resolution_sheet(bool without_closed)
 {
     if (project_->folder().isEmpty())
         return;
@@ -54,26 +70,46 @@ void PDFViewer::export_resolution_sheet()
     const QString csv_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
     QList<reports::LeftOutFile> left_out;
+    QStringList kept;
+    qsizetype closed = 0;
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        const QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_->folder(),
+        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_->folder(),
             review_folder, project_->record().value(kInternalRef), reports::list_folder, &left_out);
-        reports::write_sheet_xlsx(xlsx_path, rows);
-        save_file_whole(csv_path, reports::sheet_csv(rows));
+        if (without_closed)
+            closed = rows.removeIf([](const reports::SheetRow& row) {
+                return row.status == point_status::word(PointStatus::Closed);
+            });
+        QByteArray xlsx;
+        try {
+            xlsx = reports::sheet_xlsx(rows);
+        } catch (const IoError& e) {
+            throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
+        }
+        // A sheet the customer returned is kept aside, never written over.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const auto& [path, bytes] :
+            { std::pair { xlsx_path, xlsx }, std::pair { csv_path, reports::sheet_csv(rows) } }) {
+            const QString kept_path = reports::write_sheet_file(path, bytes, now);
+            if (!kept_path.isEmpty())
+                kept << kept_path;
+        }
     } catch (const Error& e) {
         show_critical(dialogs(), this, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the resolution sheet:\n") + e.message());
         return;
     }
     status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
+    for (const QString& path : kept)
+        status_line(QStringLiteral("The sheet that was there was kept as ") + path);
     for (const reports::LeftOutFile& file : left_out)
         status_line(reports::left_out_line(file), StatusKind::Failure);
 
-    show_ready_box(sheet_ready_box(xlsx_path, csv_path, left_out));
+    show_ready_box(sheet_ready_box(xlsx_path, csv_path, kept, int(closed), left_out));
 }
 
 } // namespace quillery

@@ -16,24 +16,23 @@
 #include "pdf/document.h"
 #include "review/clause_anchor.h"
 #include "review/comment_store.h"
+#include "review/point_status.h"
+#include "review/points.h"
 
 namespace quillery::reports {
 
 const QStringList& sheet_columns()
 {
     static const QStringList columns { QStringLiteral("No."), QStringLiteral("Document"),
-        QStringLiteral("Page"), QStringLiteral("Point"), QStringLiteral("Clause"),
-        QStringLiteral("Quoted text"), QStringLiteral("Response"), QStringLiteral("Customer reply"),
-        QStringLiteral("Status") };
+        QStringLiteral("Page"), QStringLiteral("Printed page"), QStringLiteral("Point"),
+        QStringLiteral("Clause"), QStringLiteral("Quoted text"), QStringLiteral("Response"),
+        QStringLiteral("Customer reply"), QStringLiteral("Status") };
     return columns;
 }
 
 const QStringList& sheet_statuses()
 {
-    static const QStringList statuses { QStringLiteral("Open"), QStringLiteral("Accepted"),
-        QStringLiteral("Accepted with comment"), QStringLiteral("Rejected"),
-        QStringLiteral("Clarification needed"), QStringLiteral("Closed") };
-    return statuses;
+    return point_status::words();
 }
 
 QString sheet_file_name(const QString& project_name, const QString& extension)
@@ -57,15 +56,8 @@ namespace {
                 return stored_anchor(record);
             if (page_index < 0)
                 return stored_anchor(record);
-            if (!finder_) {
-                std::shared_ptr<fitz::Document> doc;
-                try {
-                    doc = fitz::Document::open(path_);
-                } catch (const Error&) {
-                    // Not readable (a Word file, a damaged or missing one): no anchors.
-                }
-                finder_.emplace(std::move(doc));
-            }
+            if (!finder_)
+                finder_.emplace(document());
             ClauseAnchor computed = finder_->anchor_at(
                 page_index, record_number(record, kNormX), record_number(record, kNormY));
             // A member that the record holds is kept.
@@ -77,8 +69,32 @@ namespace {
             return computed;
         }
 
+        // The printed label of the page, empty when the document defines none.
+        QString label(int page_index)
+        {
+            const std::shared_ptr<fitz::Document>& doc = document();
+            if (!doc || page_index < 0 || page_index >= doc->page_labels().size())
+                return {};
+            return doc->page_labels()[page_index];
+        }
+
     private:
+        const std::shared_ptr<fitz::Document>& document()
+        {
+            if (!opened_) {
+                opened_ = true;
+                try {
+                    doc_ = fitz::Document::open(path_);
+                } catch (const Error&) {
+                    // Not readable (a Word file, a damaged or missing one): no anchors.
+                }
+            }
+            return doc_;
+        }
+
         QString path_;
+        bool opened_ = false;
+        std::shared_ptr<fitz::Document> doc_;
         std::optional<AnchorFinder> finder_;
     };
 
@@ -120,14 +136,98 @@ QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& 
                 next = at + 1;
                 const Point& point = points[at];
                 row.page = point.page >= 0 ? point.page + 1 : 0;
+                row.page_label = anchors.label(point.page);
+                row.customer_reply = point_reply(*point.record);
+                if (const PointStatus status = point_status_of(*point.record);
+                    status != PointStatus::Open)
+                    row.status = point_status::word(status);
                 const ClauseAnchor anchor = anchors.of(point.page, *point.record);
                 row.clause = anchor.clause;
                 row.quote = anchor.quote;
             }
+            row.response = response_cell_text(row.document, row.page, row.point, row.response);
             rows.append(std::move(row));
         }
     }
     return rows;
+}
+
+QString response_cell_text(
+    const QString& document, int page, const QString& point, const QString& response)
+{
+    const QString header = response_prefill(document, page, point).section(QLatin1Char('\n'), 0, 0);
+    const qsizetype end = response.indexOf(QLatin1Char('\n'));
+    const QString first = end < 0 ? response : response.left(end);
+    if (page <= 0 || first.trimmed() != header)
+        return response;
+    QStringList rest = end < 0 ? QStringList() : response.mid(end + 1).split(QLatin1Char('\n'));
+    while (!rest.isEmpty() && rest.first().trimmed().isEmpty())
+        rest.removeFirst();
+    return rest.join(QLatin1Char('\n'));
+}
+
+namespace {
+    // The columns of the workbook: width in characters, and whether the text wraps.
+    struct SheetColumn {
+        double width;
+        bool wraps;
+    };
+    constexpr SheetColumn kSheetColumns[]
+        = { { 6, false }, { 28, true }, { 6, false }, { 12, false }, { 8, false }, { 30, true },
+              { 45, true }, { 60, true }, { 45, true }, { 22, false } };
+    // A line of the default font (11 points), with the room Calc and Excel leave around it.
+    constexpr double kLinePoints = 15;
+    // The tallest row a workbook may hold.
+    constexpr double kMaxRowPoints = 409;
+
+    // The cells of a row after "No.", left to right; the page numbers are not text.
+    QStringList row_texts(const SheetRow& row)
+    {
+        return { row.document, QString(), row.page_label, row.point, row.clause, row.quote,
+            row.response, row.customer_reply,
+            row.status.isEmpty() ? sheet_statuses().first() : row.status };
+    }
+} // namespace
+
+int wrapped_line_count(const QString& text, double width)
+{
+    // A column holds about as many characters of running text as its width: the width is
+    // counted in digits of the default font, a little wider than the average letter, which
+    // covers what breaking at blanks leaves empty at a line's end.
+    const int room = qMax(1, int(width));
+    int lines = 0;
+    for (QString paragraph : text.split(QLatin1Char('\n'))) {
+        paragraph.remove(QLatin1Char('\r'));
+        int used = 0;
+        int paragraph_lines = 1;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            int length = int(word.size());
+            if (used > 0 && used + 1 + length <= room) {
+                used += 1 + length;
+                continue;
+            }
+            if (used > 0)
+                ++paragraph_lines;
+            // A word longer than the column is broken where the column ends.
+            while (length > room) {
+                ++paragraph_lines;
+                length -= room;
+            }
+            used = length;
+        }
+        lines += paragraph_lines;
+    }
+    return qMax(1, lines);
+}
+
+double sheet_row_height(const SheetRow& row)
+{
+    const QStringList texts = row_texts(row);
+    int lines = 1;
+    for (int c = 1; c < int(std::size(kSheetColumns)); ++c)
+        if (kSheetColumns[c].wraps)
+            lines = qMax(lines, wrapped_line_count(texts[c - 1], kSheetColumns[c].width));
+    return qMin(kMaxRowPoints, lines * kLinePoints);
 }
 
 QString csv_field(const QString& text)
@@ -155,10 +255,12 @@ QByteArray sheet_csv(const QList<SheetRow>& rows)
     };
     add_row(sheet_columns());
     int number = 0;
-    for (const SheetRow& row : rows)
-        add_row({ QString::number(++number), row.document,
-            row.page > 0 ? QString::number(row.page) : QString(), row.point, row.clause, row.quote,
-            row.response, QString(), sheet_statuses().first() });
+    for (const SheetRow& row : rows) {
+        QStringList cells = row_texts(row);
+        cells[1] = row.page > 0 ? QString::number(row.page) : QString();
+        cells.prepend(QString::number(++number));
+        add_row(cells);
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 
@@ -199,31 +301,29 @@ namespace {
         format_set_text_wrap(wrapped);
         format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
 
-        // Widths in characters; the long texts wrap.
-        const struct {
-            double width;
-            lxw_format* format;
-        } columns[] = { { 6, plain }, { 28, wrapped }, { 6, plain }, { 8, plain }, { 30, wrapped },
-            { 45, wrapped }, { 60, wrapped }, { 45, wrapped }, { 22, plain } };
         lxw_error error = LXW_NO_ERROR;
         auto check = [&](lxw_error e) {
             if (error == LXW_NO_ERROR)
                 error = e;
         };
-        for (lxw_col_t c = 0; c < lxw_col_t(std::size(columns)); ++c)
-            check(worksheet_set_column(sheet, c, c, columns[c].width, columns[c].format));
+        constexpr lxw_col_t kColumns = lxw_col_t(std::size(kSheetColumns));
+        constexpr lxw_col_t kPageColumn = 2, kStatusColumn = kColumns - 1;
+        for (lxw_col_t c = 0; c < kColumns; ++c)
+            check(worksheet_set_column(
+                sheet, c, c, kSheetColumns[c].width, kSheetColumns[c].wraps ? wrapped : plain));
         for (lxw_col_t c = 0; c < lxw_col_t(sheet_columns().size()); ++c)
             check(worksheet_write_string(
                 sheet, 0, c, cell_text(sheet_columns()[c]).constData(), header));
         lxw_row_t r = 0;
         for (const SheetRow& row : rows) {
             ++r;
-            const QString texts[] = { row.document, QString(), row.point, row.clause, row.quote,
-                row.response, QString(), sheet_statuses().first() };
+            // Calc and Excel give a row without a height one line, whatever its cells wrap.
+            check(worksheet_set_row(sheet, r, sheet_row_height(row), nullptr));
+            const QStringList texts = row_texts(row);
             check(worksheet_write_number(sheet, r, 0, double(r), plain));
-            for (lxw_col_t c = 1; c < 9; ++c) {
-                lxw_format* format = columns[c].format;
-                if (c == 2) {
+            for (lxw_col_t c = 1; c < kColumns; ++c) {
+                lxw_format* format = kSheetColumns[c].wraps ? wrapped : plain;
+                if (c == kPageColumn) {
                     if (row.page > 0)
                         check(worksheet_write_number(sheet, r, c, double(row.page), format));
                     continue;
@@ -234,7 +334,7 @@ namespace {
             }
         }
         worksheet_freeze_panes(sheet, 1, 0);
-        check(worksheet_autofilter(sheet, 0, 0, r, 8));
+        check(worksheet_autofilter(sheet, 0, 0, r, kStatusColumn));
         std::vector<QByteArray> statuses;
         std::vector<char*> list;
         for (const QString& status : sheet_statuses())
@@ -246,7 +346,8 @@ namespace {
             lxw_data_validation validation {};
             validation.validate = LXW_VALIDATION_TYPE_LIST;
             validation.value_list = list.data();
-            check(worksheet_data_validation_range(sheet, 1, 8, r, 8, &validation));
+            check(worksheet_data_validation_range(
+                sheet, 1, kStatusColumn, r, kStatusColumn, &validation));
         }
         const lxw_error closed = workbook_close(book); // frees the workbook in every case
         check(closed);
@@ -255,19 +356,31 @@ namespace {
 
 } // namespace
 
-void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
+QByteArray sheet_xlsx(const QList<SheetRow>& rows)
 {
-    // The library writes a file of its own making (mode 0600); the workbook is then written
-    // whole like every other file, so that it gets the same permissions.
+    // The library writes a file of its own making; its bytes are then written whole like
+    // every other file, so that the workbook gets the same permissions.
     QTemporaryFile temp;
     if (!temp.open())
-        throw IoError(file_failure(QStringLiteral("Cannot write"), path, temp.errorString()));
+        throw IoError(
+            file_failure(QStringLiteral("Cannot write"), temp.fileName(), temp.errorString()));
     const QString temp_path = temp.fileName();
     temp.close();
     const QString failure = write_workbook(temp_path, rows);
     if (!failure.isEmpty())
-        throw IoError(file_failure(QStringLiteral("Cannot write"), path, failure));
-    save_file_whole(path, read_file(temp_path));
+        throw IoError(failure);
+    return read_file(temp_path);
+}
+
+void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
+{
+    QByteArray bytes;
+    try {
+        bytes = sheet_xlsx(rows);
+    } catch (const IoError& e) {
+        throw IoError(file_failure(QStringLiteral("Cannot write"), path, e.message()));
+    }
+    save_file_whole(path, bytes);
 }
 
 } // namespace quillery::reports

@@ -19,12 +19,27 @@ struct SheetRow {
     QString clause;
     QString quote;
     QString response; // the response's lines as the customer report has them, joined by "\n"
+    QString page_label; // the page's printed label, when the document defines labels
+    QString customer_reply;
+    QString status; // empty for "Open"
     bool operator==(const SheetRow&) const = default;
 };
 
+// The response as its cell shows it: a first line that is exactly the point editor's
+// prefilled header ("{file} - Page {n} - Point {id} :"), and the empty lines after it, left
+// out; the Document, Page and Point columns already say it.
+QString response_cell_text(
+    const QString& document, int page, const QString& point, const QString& response);
+
+// The number of lines a cell's text takes in a column `width` characters wide that wraps
+// at blanks (a word longer than the column is broken); an empty text takes one.
+int wrapped_line_count(const QString& text, double width);
+// The height in points a row of the workbook is given: the tallest of its wrapped cells.
+double sheet_row_height(const SheetRow& row);
+
 // The header row, left to right.
 const QStringList& sheet_columns();
-// The Status list; every row starts as its first entry.
+// The Status list; a point without a status is "Open", its first entry.
 const QStringList& sheet_statuses();
 
 // "Resolution_Sheet_{file-name form}" followed by `extension`; a name longer than a
@@ -32,10 +47,10 @@ const QStringList& sheet_statuses();
 QString sheet_file_name(const QString& project_name, const QString& extension);
 
 // The rows of the project, from the customer report's gathering: its files, order and
-// responses. A point whose record lacks its clause anchor gets one worked out from the
-// specification file in the project folder (empty when that cannot be opened). The comment
-// files left out, as gather_customer_responses leaves them out, are added to `left_out`
-// when given. Throws what gather_customer_responses throws.
+// responses, with each point's printed page, customer reply and status. A point whose record lacks
+// its clause anchor gets one worked out from the specification file in the project folder (empty
+// when that cannot be opened). The comment files left out, as gather_customer_responses leaves them
+// out, are added to `left_out` when given. Throws what gather_customer_responses throws.
 QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& review_folder,
     const QString& internal_ref, const FolderListing& listing = list_folder,
     QList<LeftOutFile>* left_out = nullptr);
@@ -46,6 +61,10 @@ QString csv_field(const QString& text);
 // The CSV file: UTF-8 with a byte-order mark, comma separators, CRLF line ends, the header
 // row first. Does not throw.
 QByteArray sheet_csv(const QList<SheetRow>& rows);
+
+// The XLSX workbook's bytes (one sheet "Responses"). Throws IoError with the library's
+// description when it cannot be made.
+QByteArray sheet_xlsx(const QList<SheetRow>& rows);
 
 // Writes the XLSX workbook (one sheet "Responses") to a temporary file of the system's,
 // then puts it in place at `path` as every file is written (save_file_whole, so with the

@@ -191,17 +191,4 @@ void update_point_record(
     record[kNormY] = norm_y;
 }
 
-bool save_editor_answer(
-    Json& entry, const std::string& id, const QString& internal, const QString& response)
-{
-    if (internal.trimmed().isEmpty() && response.trimmed().isEmpty()) {
-        entry.erase(id);
-        return true;
-    }
-    Json& stored = entry[id];
-    update_point_record(
-        stored, internal, response, record_number(stored, kNormX), record_number(stored, kNormY));
-    return false;
-}
-
 } // namespace quillery

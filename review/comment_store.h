@@ -54,10 +54,4 @@ Json make_point_record(
 void update_point_record(
     Json& record, const QString& internal, const QString& response, double norm_x, double norm_y);
 
-// What "Save" in the point editor does to point `id` of the page entry `entry`, however the
-// editor was reached (a click on the dot, the points panel): both texts blank delete the
-// point (true), otherwise its texts change and it keeps its stored position (false).
-bool save_editor_answer(
-    Json& entry, const std::string& id, const QString& internal, const QString& response);
-
 } // namespace quillery

@@ -400,12 +400,14 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         Json record;
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
-            record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
-            page_num, point_anchor(page_index, record));
+        const CommentAnswer answer
+            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
+                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
+                point_anchor(page_index, record), point_reply(record), point_status_of(record));
         // The store is looked up anew: references into it do not outlive the editor.
         if (answer.saved)
-            save_editor_answer(comments_db[key], id_key, answer.internal, answer.response);
+            save_editor_answer(
+                comments_db[key], id_key, answer.internal, answer.response, answer.status);
     } else {
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         const ClauseAnchor anchor = anchor_at(page_index, norm);
@@ -414,6 +416,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
             Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
             set_anchor(record, anchor);
+            set_point_status(record, answer.status);
             comments_db[key][ustr(id)] = std::move(record);
         }
     }
@@ -428,15 +431,17 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 
 PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
-    const QString& file_name, int page_num, const ClauseAnchor& anchor)
+    const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
+    PointStatus status)
 {
     PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
+    editor.show_customer_side(reply, status);
     if (document_read_only)
         editor.set_read_only();
     if (dialogs().exec(editor) != QDialog::Accepted || document_read_only)
         return { QString(), QString(), false };
-    return { editor.internal_text(), editor.response_text(), true };
+    return { editor.internal_text(), editor.response_text(), true, editor.status() };
 }
 
 } // namespace quillery

@@ -1,6 +1,8 @@
 #include "review/point_editor.h"
 
+#include <QComboBox>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,6 +55,17 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     txt_response->moveCursor(QTextCursor::End);
     column->addWidget(txt_response, 1);
 
+    // The point's status, set by the reviewer (the customer's word comes with an import).
+    auto* status_row = new QHBoxLayout;
+    status_row->addWidget(new QLabel(QStringLiteral("Status:")));
+    cmb_status = new QComboBox;
+    cmb_status->setObjectName(QStringLiteral("cmb_status"));
+    for (const QString& word : point_status::words())
+        cmb_status->addItem(word);
+    status_row->addWidget(cmb_status);
+    status_row->addStretch(1);
+    column->addLayout(status_row);
+
     btn_save = new QPushButton(QStringLiteral("Save"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
     connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
@@ -100,10 +113,36 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
                         : QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
 }
 
+void PointEditor::show_customer_side(const QString& reply, PointStatus status)
+{
+    cmb_status->setCurrentIndex(int(point_status::all().indexOf(status)));
+    if (reply.isEmpty() || txt_reply)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int at = column->indexOf(txt_response) + 1;
+    lbl_reply = new QLabel(QStringLiteral("Customer reply:"));
+    lbl_reply->setObjectName(QStringLiteral("lbl_reply"));
+    txt_reply = new QPlainTextEdit;
+    txt_reply->setObjectName(QStringLiteral("txt_reply"));
+    txt_reply->setReadOnly(true);
+    txt_reply->setTabChangesFocus(true);
+    txt_reply->setPlainText(reply);
+    // Light grey: the customer's words, read here and changed only by a new import.
+    txt_reply->setStyleSheet(QStringLiteral("QPlainTextEdit { background: #f2f2f2; }"));
+    column->insertWidget(at, lbl_reply);
+    column->insertWidget(at + 1, txt_reply, 1);
+}
+
+PointStatus PointEditor::status() const
+{
+    return point_status::all().value(cmb_status->currentIndex(), PointStatus::Open);
+}
+
 void PointEditor::set_read_only()
 {
     txt_internal->setReadOnly(true);
     txt_response->setReadOnly(true);
+    cmb_status->setEnabled(false);
     btn_save->setText(QStringLiteral("Close"));
 }
 

@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+#include "review/point_status.h"
+
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +28,12 @@ public:
     // Shows the point's clause and quote, small and read-only, under the header (the labels
     // lbl_clause and lbl_quote); an empty one gets no label.
     void show_anchor(const QString& clause, const QString& quote);
+    // Shows the customer's reply (read-only, the label lbl_reply and the box txt_reply;
+    // nothing for an empty reply) and puts `status` in the status list.
+    void show_customer_side(const QString& reply, PointStatus status);
+    // The status chosen in the list.
+    PointStatus status() const;
+
     // For a document shown read-only: the texts can be read and copied, not changed, and
     // the button only closes the editor.
     void set_read_only();
@@ -34,6 +43,9 @@ public:
     QLabel* lbl_quote = nullptr;
     QPlainTextEdit* txt_internal = nullptr;
     QPlainTextEdit* txt_response = nullptr;
+    QLabel* lbl_reply = nullptr;
+    QPlainTextEdit* txt_reply = nullptr;
+    QComboBox* cmb_status = nullptr;
     QPushButton* btn_save = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #include "review/points.h"
 
+#include "review/comment_store.h"
+
 #include <cstdlib>
 
 namespace quillery {
@@ -88,6 +90,21 @@ QString response_prefill(const QString& file_name, int page_num, const QString& 
 {
     return QStringLiteral("%1 - Page %2 - Point %3 :\n\n")
         .arg(file_name, QString::number(page_num), point_id);
+}
+
+bool save_editor_answer(Json& entry, const std::string& id, const QString& internal,
+    const QString& response, PointStatus status)
+{
+    if (is_blank(internal) && is_blank(response)) {
+        entry.erase(id);
+        return true;
+    }
+    Json& stored = entry[id];
+    update_point_record(
+        stored, internal, response, record_number(stored, kNormX), record_number(stored, kNormY));
+    if (status != point_status_of(stored))
+        set_point_status(stored, status);
+    return false;
 }
 
 } // namespace quillery

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/json.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -28,6 +29,14 @@ QString new_point_id(const Json& page_entry, int page_number);
 // As above, the ids of `also_taken` (the page's entry in the comment file on disk, say)
 // counting as held by the page too.
 QString new_point_id(const Json& page_entry, int page_number, const Json& also_taken);
+
+// What "Save" in the point editor does to point `id` of the page entry `entry`, however the
+// editor was reached (a click on the dot, the points panel): both texts blank delete the
+// point (true); otherwise its texts change, it keeps its stored position, and its status
+// becomes `status` unless that is the status it reads as already (a status word the program
+// does not know stays until another is chosen) (false).
+bool save_editor_answer(Json& entry, const std::string& id, const QString& internal,
+    const QString& response, PointStatus status);
 
 // Blank: nothing left after removing leading and trailing white space.
 bool is_blank(const QString& text);

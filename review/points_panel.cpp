@@ -1,5 +1,7 @@
 #include "review/points_panel.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/operation.h"
+#include "review/point_status.h"
 #include "review/points_table.h"
 
 namespace quillery {
@@ -29,7 +32,16 @@ PointsPanel::PointsPanel(QWidget* parent)
     filter_->setAccessibleName(QStringLiteral("Filter points"));
     filter_->setPlaceholderText(QStringLiteral("Filter points"));
     filter_->setClearButtonEnabled(true);
-    rows->addWidget(filter_);
+    status_filter_ = new QComboBox;
+    status_filter_->setObjectName(QStringLiteral("points_status_filter"));
+    status_filter_->setAccessibleName(QStringLiteral("Status filter"));
+    status_filter_->addItem(QStringLiteral("All"));
+    for (const QString& word : point_status::words())
+        status_filter_->addItem(word);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(filter_, 1);
+    filters->addWidget(status_filter_);
+    rows->addLayout(filters);
 
     model_ = new PointsModel(this);
     table_ = new QTableView;
@@ -52,6 +64,31 @@ PointsPanel::PointsPanel(QWidget* parent)
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("points_count"));
     rows->addWidget(count_);
+
+    // The rings' colours, one entry per colour with the statuses that have it.
+    QList<QColor> colours;
+    QList<QStringList> names;
+    for (PointStatus status : point_status::all()) {
+        const QColor colour = point_status::ring_colour(status);
+        if (!colour.isValid())
+            continue;
+        const qsizetype at = colours.indexOf(colour);
+        if (at < 0) {
+            colours << colour;
+            names << QStringList { point_status::word(status) };
+        } else {
+            names[at] << point_status::word(status);
+        }
+    }
+    QStringList entries;
+    for (qsizetype i = 0; i < colours.size(); ++i)
+        entries << QStringLiteral("<span style=\"color:%1; font-size:large\">\u25EF</span>&nbsp;%2")
+                       .arg(colours[i].name(), names[i].join(QStringLiteral(", ")).toHtmlEscaped());
+    legend_ = new QLabel(QStringLiteral("Rings: ") + entries.join(QStringLiteral(" &nbsp; ")));
+    legend_->setObjectName(QStringLiteral("status_legend"));
+    legend_->setTextFormat(Qt::RichText);
+    legend_->setWordWrap(true);
+    rows->addWidget(legend_);
     setWidget(body);
 
     // Column widths: the id and the page as wide as their usual contents, the texts as wide
@@ -65,8 +102,13 @@ PointsPanel::PointsPanel(QWidget* parent)
             header->setSectionResizeMode(c, QHeaderView::Fixed);
         } else {
             header->setSectionResizeMode(c, QHeaderView::Interactive);
+            // The status as wide as "Accepted" beside its colour; longer ones are cut short
+            // (the tooltip has them whole).
+            const int contents = c == kStatusColumn
+                ? metrics.horizontalAdvance(QStringLiteral("Accepted")) + 20
+                : narrow;
             table_->setColumnWidth(c,
-                qMax(qMax(narrow, metrics.horizontalAdvance(column.title)) + 16,
+                qMax(qMax(contents, metrics.horizontalAdvance(column.title)) + 16,
                     header->sectionSizeHint(c)));
         }
     }
@@ -79,6 +121,15 @@ PointsPanel::PointsPanel(QWidget* parent)
     // Connections run the window's operations; a failure goes to the crash hook.
     connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
         run_operation([&] { reset_keeping_selection([&] { model_->set_filter(text); }); });
+    });
+    connect(status_filter_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        run_operation([&] {
+            reset_keeping_selection([&] {
+                model_->set_status_filter(index > 0
+                        ? std::optional<PointStatus>(point_status::all().value(index - 1))
+                        : std::nullopt);
+            });
+        });
     });
     // emit_for_row runs the window's operation through run_operation.
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -137,6 +188,14 @@ void PointsPanel::fit_columns()
 void PointsPanel::set_store(const Json& store, const Json& not_stored, const QString& note)
 {
     reset_keeping_selection([&] { model_->set_store(store, not_stored, note); });
+}
+
+void PointsPanel::set_page_labels(const QStringList& labels)
+{
+    reset_keeping_selection([&] { model_->set_page_labels(labels); });
+    // The page column as wide as "12 (iv)" where labels are shown.
+    if (!labels.isEmpty())
+        table_->resizeColumnToContents(1);
 }
 
 void PointsPanel::reset_keeping_selection(const std::function<void()>& change)

@@ -8,6 +8,7 @@
 
 #include "core/json.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -28,12 +29,20 @@ public:
     void set_store(
         const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
 
+    // The label printed on each page of the document (empty when it defines none), shown
+    // beside the page numbers.
+    void set_page_labels(const QStringList& labels);
+
     // The width of the panel at which every column shows its whole title, with room for the
     // table's vertical scroll bar: its width when the window first shows it.
     int width_for_titles() const;
 
     PointsModel* model() const { return model_; }
     QLineEdit* filter_field() const { return filter_; }
+    // "All", then each status: the points of the status chosen are shown.
+    QComboBox* status_filter() const { return status_filter_; }
+    // The colours of the rings round the dots, and the statuses they stand for.
+    QLabel* legend() const { return legend_; }
     QTableView* table() const { return table_; }
     QLabel* count_label() const { return count_; }
 
@@ -56,6 +65,8 @@ private:
 
     PointsModel* model_ = nullptr;
     QLineEdit* filter_ = nullptr;
+    QComboBox* status_filter_ = nullptr;
+    QLabel* legend_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* count_ = nullptr;
     bool restoring_ = false; // a reset is putting the selection back

@@ -7,6 +7,7 @@
 #include "core/natural_order.h"
 #include "core/records.h"
 #include "review/comment_store.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -18,7 +19,7 @@ namespace {
     }
     QString page_text(const PointRow& row)
     {
-        return QString::number(qint64(row.page_index) + 1);
+        return page_with_label(row.page_index + 1, row.page_label);
     }
     QString internal_text(const PointRow& row)
     {
@@ -27,6 +28,15 @@ namespace {
     QString response_text(const PointRow& row)
     {
         return record_text(row.record, kResponse);
+    }
+
+    QString status_text(const PointRow& row)
+    {
+        return point_status::word(point_status_of(row.record));
+    }
+    QString reply_text(const PointRow& row)
+    {
+        return point_reply(row.record);
     }
 
     QString clause_text(const PointRow& row)
@@ -50,11 +60,21 @@ const QList<PointColumn>& point_columns()
     static const QList<PointColumn> columns {
         { QStringLiteral("Point"), point_text, whole, true, false },
         { QStringLiteral("Page"), page_text, whole, false, false },
+        { QStringLiteral("Status"), status_text, whole, false, false },
         { QStringLiteral("Internal remark"), internal_text, line_of, true, true },
         { QStringLiteral("Response"), response_text, response_line, true, true },
+        { QStringLiteral("Customer reply"), reply_text, line_of, true, true },
         { QStringLiteral("Clause"), clause_text, whole, true, true },
     };
     return columns;
+}
+
+QString page_with_label(int page_number, const QString& label)
+{
+    const QString number = QString::number(page_number);
+    if (label.isEmpty() || label == number)
+        return number;
+    return number + QStringLiteral(" (") + label + QLatin1Char(')');
 }
 
 QList<PointRow> point_rows(const Json& store)
@@ -131,10 +151,41 @@ void PointsModel::set_store(const Json& store, const Json& not_stored, const QSt
 {
     beginResetModel();
     all_ = point_rows(store);
+    apply_labels();
     not_stored_ = not_stored.is_object() ? not_stored : Json::object();
     not_stored_note_ = note;
     apply_filter();
     endResetModel();
+}
+
+void PointsModel::set_page_labels(const QStringList& labels)
+{
+    if (labels == labels_)
+        return;
+    beginResetModel();
+    labels_ = labels;
+    apply_labels();
+    endResetModel();
+}
+
+void PointsModel::apply_labels()
+{
+    for (PointRow& row : all_)
+        row.page_label = labels_.value(row.page_index);
+}
+
+void PointsModel::set_status_filter(std::optional<PointStatus> status)
+{
+    beginResetModel();
+    status_filter_ = status;
+    apply_filter();
+    endResetModel();
+}
+
+int PointsModel::open_count() const
+{
+    return int(std::count_if(all_.begin(), all_.end(),
+        [](const PointRow& row) { return point_status_of(row.record) == PointStatus::Open; }));
 }
 
 void PointsModel::set_filter(const QString& filter)
@@ -149,7 +200,8 @@ void PointsModel::apply_filter()
 {
     shown_.clear();
     for (int i = 0; i < all_.size(); ++i)
-        if (row_matches(all_[i], filter_))
+        if (row_matches(all_[i], filter_)
+            && (!status_filter_ || point_status_of(all_[i].record) == *status_filter_))
             shown_.append(i);
 }
 
@@ -213,6 +265,13 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole:
         return unstored ? QVariant(QColor(0xc6, 0x28, 0x28)) : QVariant();
+    case Qt::DecorationRole: {
+        // The status shows the colour of its ring on the page.
+        if (column.text != point_columns()[kStatusColumn].text)
+            return QVariant();
+        const QColor ring = point_status::ring_colour(point_status_of(row->record));
+        return ring.isValid() ? QVariant(ring) : QVariant();
+    }
     case kNotStoredRole:
         return unstored;
     default:

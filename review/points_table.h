@@ -3,11 +3,15 @@
 // one row per point in page order and then point-number order (1.2 before 1.10), the
 // columns from one table, and the filter.
 
+#include <optional>
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/json.h"
+#include "review/point_status.h"
 
 namespace quillery {
 
@@ -16,7 +20,12 @@ struct PointRow {
     int page_index = 0; // from the page key
     QString id;
     Json record; // the point's record as stored
+    QString page_label; // the label printed on its page, when the document defines labels
 };
+
+// The page as the program shows it: "{page_number}", and "{page_number} ({label})" when
+// the page has a printed label that says something else (pdf/page_labels.h).
+QString page_with_label(int page_number, const QString& label);
 
 // One column of the panel. `text` gives the cell's whole text (the tooltip shows all of
 // it), `shown` the line the cell shows. A column with `filtered` set is searched by the
@@ -31,6 +40,8 @@ struct PointColumn {
 
 // The panel's columns, left to right.
 const QList<PointColumn>& point_columns();
+// The place of the "Status" column among them.
+inline constexpr int kStatusColumn = 2;
 
 // Every point of the store, in page order and then point-number order. Page keys that
 // are not page indexes and entries or records that are not objects are passed over.
@@ -65,10 +76,18 @@ public:
     // the same form); their rows are drawn in red, and their tooltips start with `note`.
     void set_store(
         const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
+    // The label printed on each page (empty when the document defines none), shown beside
+    // the page number; kept for the stores that follow.
+    void set_page_labels(const QStringList& labels);
     void set_filter(const QString& filter);
     const QString& filter() const { return filter_; }
+    // Shows only the points of this status; nothing shows every status.
+    void set_status_filter(std::optional<PointStatus> status);
+    std::optional<PointStatus> status_filter() const { return status_filter_; }
 
     int total() const { return int(all_.size()); }
+    // The number of points whose status is "Open", shown or not.
+    int open_count() const;
     // The number of points marked as not stored, shown or not.
     int not_stored() const;
     int shown() const { return int(shown_.size()); }
@@ -88,11 +107,15 @@ private:
 
     bool is_not_stored(const PointRow& row) const;
 
+    void apply_labels();
+
     QList<PointRow> all_;
+    QStringList labels_;
     QList<int> shown_; // indexes into all_
     Json not_stored_ = Json::object();
     QString not_stored_note_;
     QString filter_;
+    std::optional<PointStatus> status_filter_;
 };
 
 } // namespace quillery

@@ -54,7 +54,8 @@ void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& til
     }
 }
 
-void paint_markers(QPainter& painter, const QList<Marker>& markers)
+void paint_markers(
+    QPainter& painter, const QList<Marker>& markers, const QHash<QString, QColor>& rings)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
     QFont font(QStringLiteral("Arial"), 12);
@@ -67,6 +68,12 @@ void paint_markers(QPainter& painter, const QList<Marker>& markers)
         painter.setPen(QColor(Qt::black));
         painter.setFont(font);
         painter.drawText(square, Qt::AlignCenter, m.id);
+        const auto ring = rings.find(m.id);
+        if (ring != rings.end()) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(*ring, 4));
+            painter.drawEllipse(QPoint(m.pos), kStatusRingRadius, kStatusRingRadius);
+        }
     }
 }
 
@@ -98,7 +105,7 @@ void ClickableLabel::paintEvent(QPaintEvent*)
     paint_page(painter, size(), tiles, failed);
     const PageOverlay over = hub_ && hub_->overlay ? hub_->overlay(page_index) : PageOverlay {};
     paint_find_highlights(painter, over.find);
-    paint_markers(painter, comments_on_page);
+    paint_markers(painter, comments_on_page, over.status_rings);
     if (over.ringed)
         paint_marker_ring(painter, comments_on_page, over.ringed_point);
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -44,6 +46,8 @@ struct PageOverlay {
     FindHighlights find; // the hits of the search on the page
     bool ringed = false; // a marker of the page is ringed for a moment:
     QString ringed_point; // the one with this id
+    // The markers that carry a ring in the colour of their point's status, by point id.
+    QHash<QString, QColor> status_rings;
 };
 
 // What every page widget of one page column shares: where its left clicks go and what it
@@ -95,8 +99,13 @@ private:
 void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed);
 
 // Paints markers as the page widget does: 30 px red dots with a 2 px #006064 outline and
-// the number in black Arial 12 bold, later markers over earlier ones.
-void paint_markers(QPainter& painter, const QList<Marker>& markers);
+// the number in black Arial 12 bold, later markers over earlier ones. A marker whose id is
+// in `rings` gets a 4 px ring of that colour around its dot (kStatusRingRadius).
+void paint_markers(
+    QPainter& painter, const QList<Marker>& markers, const QHash<QString, QColor>& rings = {});
+
+// The middle of a status ring's 4 px line, from the marker's centre: just outside the dot.
+inline constexpr int kStatusRingRadius = 18;
 
 // Paints the hits of the search as translucent boxes: yellow, the current hit orange.
 void paint_find_highlights(QPainter& painter, const FindHighlights& highlights);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
@@ -256,7 +257,7 @@ private slots:
         });
         StatusCapture quiet;
         v->handle_pdf_click(QPoint(50, 50), 0);
-        QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 point"));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 open of 1"));
         v->zoom_in();
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_zoom")->text(), QStringLiteral("120%"));
         QScrollBar* bar = v->page_area()->verticalScrollBar();
@@ -303,10 +304,13 @@ private slots:
         QTRY_VERIFY(editor.txt_internal->hasFocus());
         QTest::keyClick(editor.txt_internal, Qt::Key_Tab);
         QVERIFY(editor.txt_response->hasFocus());
+        // Then the status list, then "Save".
         QTest::keyClick(editor.txt_response, Qt::Key_Tab);
+        QVERIFY(editor.cmb_status->hasFocus());
+        QTest::keyClick(editor.cmb_status, Qt::Key_Tab);
         QVERIFY(editor.btn_save->hasFocus());
         QTest::keyClick(editor.btn_save, Qt::Key_Backtab);
-        QVERIFY(editor.txt_response->hasFocus());
+        QVERIFY(editor.cmb_status->hasFocus());
         QCOMPARE(editor.internal_text(), QStringLiteral("a"));
         QCOMPARE(editor.response_text(), QStringLiteral("b"));
     }

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "reports/resolution_sheet.h"
+#include "reports/sheet_files.h"
 #include "review/tests/text_pdf.h"
 
 using namespace quillery;
@@ -117,6 +118,7 @@ struct Workbook {
     bool has_formula = false;
     QString pane_state, pane_split, autofilter, validation_type, validation_range, validation_list;
     QList<QMap<QString, QString>> columns; // the <col> elements' attributes
+    QMap<int, QMap<QString, QString>> rows; // the <row> elements' attributes, by number
     QList<bool> xf_bold, xf_wrap; // per cell format
 };
 
@@ -195,6 +197,8 @@ Workbook read_workbook(const QString& path)
         } else if (name == u"pane") {
             book.pane_state = a.value("state");
             book.pane_split = a.value("ySplit");
+        } else if (name == u"row") {
+            book.rows[a.value("r").toInt()] = a;
         } else if (name == u"col") {
             book.columns << a;
         } else if (name == u"autoFilter") {
@@ -215,7 +219,7 @@ QList<SheetRow> tricky_rows()
     return {
         { "a,b.pdf", 3, "3.1", "4.2 Pumps", "He said \"no\"", "=SUM(A1:A3)\nsecond line" },
         { QStringLiteral("Ünïcode 𝄞.pdf"), 0, "@1", "-", "+31 pumps", "\tTabbed" },
-        { "plain.pdf", 12, "12.10", "", "", "\rreturn" },
+        { "plain.pdf", 12, "12.10", "", "", "\rreturn", "xii", "Noted", "Rejected" },
     };
 }
 
@@ -293,6 +297,31 @@ private slots:
             (SheetRow { "Spec2.pdf", 5, "5.1", "", "", "Old reference" }));
     }
 
+    // "Printed page" holds the page's label where the document defines labels, and stays
+    // empty where it does not; "Page" keeps the sheet number.
+    void printed_page_from_the_labels()
+    {
+        const QString project = tmp.filePath("labelled");
+        const QString review = project + "/Review and Response";
+        QVERIFY(QDir().mkpath(review));
+        save_file_whole(project + "/A.pdf",
+            text_pdf(QList<TextPageSpec>(3), {},
+                "/PageLabels << /Nums [0 << /S /r >> 2 << /S /D /St 5 >>] >>"));
+        save_file_whole(project + "/B.pdf", text_pdf({ TextPageSpec {} }));
+        const char* points = R"({"1": {"2.1": {"response": "x", "quote": "", "clause": ""}},
+            "2": {"3.1": {"response": "y", "quote": "", "clause": ""}}})";
+        save_file_whole(review + "/A_R.json", json_bytes(points));
+        save_file_whole(review + "/B_R.json",
+            json_bytes(R"({"0": {"1.1": {"response": "z", "quote": "", "clause": ""}}})"));
+        QStringList got;
+        for (const SheetRow& row : gather_sheet_rows(project, review, "R", sorted_listing))
+            got << QStringLiteral("%1|%2|%3|%4")
+                       .arg(row.document)
+                       .arg(row.page)
+                       .arg(row.page_label, row.point);
+        QCOMPARE(got, (QStringList { "A.pdf|2|ii|2.1", "A.pdf|3|5|3.1", "B.pdf|1||1.1" }));
+    }
+
     void csv_fields_data()
     {
         QTest::addColumn<QString>("text");
@@ -343,13 +372,14 @@ private slots:
         QCOMPARE(records.size(), 4);
         QCOMPARE(records[0], sheet_columns());
         QCOMPARE(records[1],
-            QStringList({ "1", "a,b.pdf", "3", "3.1", "4.2 Pumps", "He said \"no\"",
+            QStringList({ "1", "a,b.pdf", "3", "", "3.1", "4.2 Pumps", "He said \"no\"",
                 "'=SUM(A1:A3)\nsecond line", "", "Open" }));
         QCOMPARE(records[2],
-            QStringList({ "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "'@1", "'-", "'+31 pumps",
+            QStringList({ "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "", "'@1", "'-", "'+31 pumps",
                 "'\tTabbed", "", "Open" }));
         QCOMPARE(records[3],
-            QStringList({ "3", "plain.pdf", "12", "12.10", "", "", "'\rreturn", "", "Open" }));
+            QStringList({ "3", "plain.pdf", "12", "xii", "12.10", "", "", "'\rreturn", "Noted",
+                "Rejected" }));
         // Every record ends in CRLF; a bare line feed stands only inside a quoted field.
         QCOMPARE(text.count("\r\n"), 4);
     }
@@ -362,8 +392,8 @@ private slots:
         QCOMPARE(book.sheet_names, QStringList { "Responses" });
         QVERIFY(!book.has_formula);
 
-        const QString letters = "ABCDEFGHI";
-        for (int c = 0; c < 9; ++c) {
+        const QString letters = "ABCDEFGHIJ";
+        for (int c = 0; c < 10; ++c) {
             const Cell cell = book.cells.value(letters[c] + QStringLiteral("1"));
             QCOMPARE(cell.type, QStringLiteral("s"));
             QCOMPARE(cell.value, sheet_columns()[c]);
@@ -371,14 +401,14 @@ private slots:
         }
         // Row by row: numbers where the column holds one, every other cell text as it is.
         const QList<QStringList> expected {
-            { "1", "a,b.pdf", "3", "3.1", "4.2 Pumps", "He said \"no\"", "=SUM(A1:A3)\nsecond line",
-                "", "Open" },
-            { "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "@1", "-", "+31 pumps", "\tTabbed", "",
+            { "1", "a,b.pdf", "3", "", "3.1", "4.2 Pumps", "He said \"no\"",
+                "=SUM(A1:A3)\nsecond line", "", "Open" },
+            { "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "", "@1", "-", "+31 pumps", "\tTabbed", "",
                 "Open" },
-            { "3", "plain.pdf", "12", "12.10", "", "", "\rreturn", "", "Open" },
+            { "3", "plain.pdf", "12", "xii", "12.10", "", "", "\rreturn", "Noted", "Rejected" },
         };
         for (int r = 0; r < expected.size(); ++r)
-            for (int c = 0; c < 9; ++c) {
+            for (int c = 0; c < 10; ++c) {
                 const QString ref = letters[c] + QString::number(r + 2);
                 const QString want = expected[r][c];
                 if (want.isEmpty()) {
@@ -389,24 +419,127 @@ private slots:
                 QCOMPARE(cell.type, QString(c == 0 || c == 2 ? "n" : "s"));
                 QCOMPARE(cell.value, want);
                 QVERIFY(!book.xf_bold.value(cell.style));
-                QCOMPARE(book.xf_wrap.value(cell.style), c == 1 || (c >= 4 && c <= 7));
+                QCOMPARE(book.xf_wrap.value(cell.style), c == 1 || (c >= 5 && c <= 8));
             }
         QCOMPARE(book.pane_state, QStringLiteral("frozen"));
         QCOMPARE(book.pane_split, QStringLiteral("1"));
-        QCOMPARE(book.autofilter, QStringLiteral("A1:I4"));
+        QCOMPARE(book.autofilter, QStringLiteral("A1:J4"));
         QCOMPARE(book.validation_type, QStringLiteral("list"));
-        QCOMPARE(book.validation_range, QStringLiteral("I2:I4"));
+        QCOMPARE(book.validation_range, QStringLiteral("J2:J4"));
         QCOMPARE(book.validation_list,
             QStringLiteral(
                 "\"Open,Accepted,Accepted with comment,Rejected,Clarification needed,Closed\""));
         // The text columns are wide and wrap; the number columns are narrow.
-        QCOMPARE(book.columns.size(), 9);
-        for (int c = 0; c < 9; ++c) {
+        QCOMPARE(book.columns.size(), 10);
+        for (int c = 0; c < 10; ++c) {
             const double width = book.columns[c].value("width").toDouble();
-            const bool text = c == 1 || (c >= 4 && c <= 7);
+            const bool text = c == 1 || (c >= 5 && c <= 8);
             QVERIFY2(text ? width >= 25 : width <= 25, qPrintable(QString::number(c)));
             QCOMPARE(book.xf_wrap.value(book.columns[c].value("style").toInt()), text);
         }
+    }
+
+    void wrapped_lines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << "" << 10.0 << 1;
+        QTest::newRow("fits") << "short" << 10.0 << 1;
+        QTest::newRow("fits exactly") << "aaaa bbbb" << 9.0 << 1;
+        QTest::newRow("breaks at the blank") << "aaaa bbbb cccc" << 9.0 << 2;
+        QTest::newRow("line feeds and an empty line") << "one\ntwo\n\nfour" << 30.0 << 4;
+        QTest::newRow("a word longer than the column") << QString(25, 'x') << 10.0 << 3;
+        QTest::newRow("long word after a short one") << "a " + QString(12, 'x') << 10.0 << 3;
+        QTest::newRow("carriage returns count as nothing") << "one\r\ntwo" << 10.0 << 2;
+    }
+    void wrapped_lines()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, lines);
+        QCOMPARE(wrapped_line_count(text, width), lines);
+    }
+
+    // Calc and Excel show a row without a height as one line: each row carries the height
+    // of its tallest wrapped cell, a long document name included.
+    void rows_take_the_height_of_their_text()
+    {
+        QStringList paragraphs;
+        for (int i = 0; i < 10; ++i)
+            paragraphs << QStringLiteral("Paragraph %1.").arg(i);
+        const QList<SheetRow> rows {
+            { "a.pdf", 1, "1.1", "", "", "Agreed." },
+            { "a.pdf", 1, "1.2", "", "", paragraphs.join('\n') },
+            { QString(70, 'N') + ".pdf", 1, "1.3", "", "", "Agreed." },
+            { "a.pdf", 1, "1.4", "", "", QString(5000, 'w') },
+        };
+        const QString path = tmp.filePath("heights.xlsx");
+        write_sheet_xlsx(path, rows);
+        const Workbook book = read_workbook(path);
+        const double expected[] = { 15, 150, 45, 409 };
+        for (int r = 0; r < rows.size(); ++r) {
+            const QMap<QString, QString> row = book.rows.value(r + 2);
+            // A row of one line may keep the default height of 15 points.
+            QCOMPARE(row.value("ht", "15").toDouble(), expected[r]);
+            QCOMPARE(sheet_row_height(rows[r]), expected[r]);
+        }
+    }
+
+    void response_header_left_out_data()
+    {
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("cell");
+        const QString header = "Spec.pdf - Page 3 - Point 3.4 :";
+        QTest::newRow("header, blank lines, answer")
+            << header + "\n\nWe agree.\nSecond line." << 3 << "We agree.\nSecond line.";
+        QTest::newRow("header alone") << header + "\n\n" << 3 << "";
+        QTest::newRow("header of another page")
+            << header + "\nWe agree." << 4 << header + "\nWe agree.";
+        QTest::newRow("header not first") << "We agree.\n" + header << 3 << "We agree.\n" + header;
+        QTest::newRow("header with more on its line")
+            << header + " yes\nWe agree." << 3 << header + " yes\nWe agree.";
+        QTest::newRow("no page") << header + "\nWe agree." << 0 << header + "\nWe agree.";
+    }
+    void response_header_left_out()
+    {
+        QFETCH(QString, response);
+        QFETCH(int, page);
+        QFETCH(QString, cell);
+        QCOMPARE(response_cell_text("Spec.pdf", page, "3.4", response), cell);
+    }
+
+    // The sheet last written is written over; one that differs from it (the customer's, or
+    // one without a record) is kept aside under the time of the export first.
+    void a_returned_sheet_is_kept_aside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Resolution_Sheet_P.xlsx");
+        const QDateTime when(QDate(2026, 12, 17), QTime(9, 30, 5));
+        const QString kept = dir.filePath("Resolution_Sheet_P-20261217-093005.xlsx");
+
+        QCOMPARE(write_sheet_file(path, "one", when), QString());
+        QCOMPARE(read_file(path), QByteArray("one"));
+        QCOMPARE(write_sheet_file(path, "two", when), QString());
+        QCOMPARE(read_file(path), QByteArray("two"));
+        QCOMPARE(sorted_listing(dir.path()),
+            QStringList({ "Resolution_Sheet_P.xlsx", "Resolution_Sheet_P.xlsx.sha256" }));
+
+        save_file_whole(path, "customer's");
+        QCOMPARE(write_sheet_file(path, "three", when), kept);
+        QCOMPARE(read_file(kept), QByteArray("customer's"));
+        QCOMPARE(read_file(path), QByteArray("three"));
+
+        // The same second again, and a sheet without its record.
+        save_file_whole(path, "customer's again");
+        const QString second = dir.filePath("Resolution_Sheet_P-20261217-093005-2.xlsx");
+        QCOMPARE(write_sheet_file(path, "four", when), second);
+        QCOMPARE(read_file(second), QByteArray("customer's again"));
+        QVERIFY(QFile::remove(written_record_path(path)));
+        QVERIFY(!write_sheet_file(path, "five", when.addSecs(1)).isEmpty());
+        QCOMPARE(read_file(path), QByteArray("five"));
+        QCOMPARE(list_folder(dir.path()).size(), 5);
     }
 
     void failed_write_leaves_nothing_data()

@@ -27,6 +27,7 @@ private slots:
         const qsizetype at = entries.indexOf("Export PDF with comment dots");
         QVERIFY(at >= 0);
         QCOMPARE(entries.value(at + 1), QStringLiteral("Export Resolution Sheet"));
+        QVERIFY(entries.indexOf("Export Resolution Sheet (without closed points)") > at + 1);
     }
 
     void without_project_nothing_happens()
@@ -59,7 +60,7 @@ private slots:
         const QString csv = review + "/Resolution_Sheet_PQ.csv";
         QVERIFY(read_file(xlsx).startsWith("PK"));
         const QString text = QString::fromUtf8(read_file(csv));
-        QVERIFY(text.contains("1,Spec.pdf,1,1.1,c,q,Agreed,,Open\r\n"));
+        QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open\r\n"));
         QVERIFY(!text.contains("never shown"));
         QVERIFY(!read_file(xlsx).contains("never shown"));
 
@@ -73,6 +74,63 @@ private slots:
         for (const MessageButton& b : box.buttons)
             buttons << b.text;
         QCOMPARE(buttons, (QStringList { "Open XLSX", "Open CSV", "Close" }));
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    // The stored replies and statuses go into their columns; the second entry leaves the
+    // closed points out. A sheet changed since the last export is kept aside first.
+    void replies_statuses_closed_points_and_a_returned_sheet()
+    {
+        QTemporaryDir project;
+        const QString review = project.filePath("Review and Response");
+        QVERIFY(QDir().mkpath(review));
+        save_file_whole(project.filePath("Spec.pdf"), "");
+        save_file_whole(review + "/Spec_NoRef.json", R"({"0": {
+            "1.1": {"response": "Spec.pdf - Page 1 - Point 1.1 :\n\nAgreed", "quote": "q",
+                    "clause": "c", "customer_reply": "Thanks", "status": "Accepted"},
+            "1.2": {"response": "Done", "quote": "q", "clause": "c", "status": "Closed"},
+            "1.3": {"response": "Later", "quote": "q", "clause": "c"}}})");
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        start_project(v, project.path(), info);
+        const QString csv = review + "/Resolution_Sheet_P.csv";
+        const auto lines = [&] {
+            QStringList rows = QString::fromUtf8(read_file(csv).mid(3)).split("\r\n");
+            rows.removeAll(QString());
+            return rows.mid(1);
+        };
+
+        v.dialogs->message_answers = { 2 };
+        v->export_resolution_sheet();
+        QCOMPARE(lines(),
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
+                "2,Spec.pdf,1,,1.2,c,q,Done,,Closed", "3,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+
+        // Written by the program last: written over without a word.
+        v.dialogs->message_answers = { 2 };
+        v->export_resolution_sheet(true);
+        QCOMPARE(lines(),
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
+                "2,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+        QCOMPARE(v.dialogs->messages.size(), 2);
+        QVERIFY(v.dialogs->messages[1].text.endsWith("\n\n1 closed point left out."));
+        QCOMPARE(list_folder(review).size(), 5); // the comment file, two sheets, two records
+
+        // The customer's sheet saved over ours: kept aside, named in the box.
+        const QByteArray customers = read_file(csv) + "4,Spec.pdf,,,9.9,,,,Extra row,Open\r\n";
+        save_file_whole(csv, customers);
+        v.dialogs->message_answers = { 2 };
+        v->export_resolution_sheet();
+        QStringList kept = QDir(review).entryList({ "Resolution_Sheet_P-*" });
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(QRegularExpression("^Resolution_Sheet_P-\\d{8}-\\d{6}\\.csv$")
+                    .match(kept[0])
+                    .hasMatch());
+        QCOMPARE(read_file(review + "/" + kept[0]), customers);
+        QCOMPARE(lines().size(), 3);
+        const QString box = v.dialogs->messages[2].text;
+        QVERIFY2(box.endsWith("was kept as:\n" + kept[0]), qPrintable(box));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 

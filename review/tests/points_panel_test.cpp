@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QDockWidget>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,8 +18,10 @@
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
 #include "review/comment_store.h"
+#include "review/point_status.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"
+#include "review/tests/text_pdf.h"
 #include "view/clickable_label.h"
 
 using namespace quillery;
@@ -58,10 +61,15 @@ std::function<int(QDialog&)> escape()
 QStringList table_rows(const Viewer& v)
 {
     QAbstractItemModel* model = points_panel(v)->table()->model();
+    QList<int> columns;
+    for (const char* title : { "Point", "Page", "Internal remark", "Response" })
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == QLatin1String(title))
+                columns << c;
     QStringList rows;
     for (int r = 0; r < model->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < 4; ++c)
+        for (int c : columns)
             cells << model->index(r, c).data().toString();
         rows << cells.join('|');
     }
@@ -85,6 +93,63 @@ void add(Viewer& v, int page, QPoint at, const QString& internal, const QString&
     v.dialogs->dialog_scripts.push_back(answer(internal, response));
     v->handle_pdf_click(at, page);
 }
+
+// The panel's cells of the columns with these titles, row by row, joined by "|".
+QStringList table_cells(const Viewer& v, const QStringList& titles)
+{
+    QAbstractItemModel* model = points_panel(v)->table()->model();
+    QStringList rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (const QString& title : titles)
+            for (int c = 0; c < model->columnCount(); ++c)
+                if (model->headerData(c, Qt::Horizontal).toString() == title)
+                    cells << model->index(r, c).data().toString();
+        rows << cells.join('|');
+    }
+    return rows;
+}
+
+// What the editor showed of the customer's side.
+struct EditorSeen {
+    bool reply_box = false;
+    bool reply_read_only = false;
+    QString reply;
+    QString status;
+    int statuses = 0;
+};
+
+// Notes what the editor shows of the customer's side, chooses `status` and presses Save.
+std::function<int(QDialog&)> set_status(EditorSeen* seen, const QString& status)
+{
+    return [=](QDialog& d) {
+        if (auto* reply = d.findChild<QPlainTextEdit*>("txt_reply")) {
+            seen->reply_box = true;
+            seen->reply_read_only = reply->isReadOnly();
+            seen->reply = reply->toPlainText();
+        }
+        auto* list = d.findChild<QComboBox*>("cmb_status");
+        seen->statuses = list->count();
+        seen->status = list->currentText();
+        list->setCurrentText(status);
+        d.findChild<QPushButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+// Two pages; on the first an accepted point with the customer's reply and a rejected one,
+// on the second one without a status.
+const char* kAnsweredPoints = R"({
+    "0": {"1.1": {"internal": "a", "response": "r1", "norm_x": 0.2, "norm_y": 0.2,
+                  "customer_reply": "Fine by us.\nSecond line", "status": "Accepted"},
+          "1.2": {"internal": "b", "response": "r2", "norm_x": 0.6, "norm_y": 0.2,
+                  "status": "Rejected"},
+          "1.3": {"internal": "c", "response": "r3", "norm_x": 0.2, "norm_y": 0.6,
+                  "status": "Clarification needed"},
+          "1.4": {"internal": "d", "response": "r4", "norm_x": 0.6, "norm_y": 0.6,
+                  "status": "Closed"}},
+    "1": {"2.1": {"internal": "e", "response": "r5", "norm_x": 0.2, "norm_y": 0.2}}
+})";
 
 } // namespace
 
@@ -271,6 +336,146 @@ private slots:
         }
         QCOMPARE(table_rows(v).size(), ids_after.size());
         QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    // The status and the customer's reply in the panel, the status filter, the legend and
+    // the status bar's count; the editor shows the reply and sets the status.
+    void status_and_reply_at_a_glance()
+    {
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
+        Viewer v = make_viewer();
+        v->load_pdf(pdf);
+        StatusCapture quiet;
+        write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"), kAnsweredPoints);
+        v->load_comments(false);
+        const QStringList titles { "Point", "Status", "Customer reply" };
+        QCOMPARE(table_cells(v, titles),
+            (QStringList { "1.1|Accepted|Fine by us.", "1.2|Rejected|", "1.3|Clarification needed|",
+                "1.4|Closed|", "2.1|Open|" }));
+        QLabel* status_points = part<QLabel>(v, "lbl_status_points");
+        QTRY_COMPARE(status_points->text(), QStringLiteral("1 open of 5"));
+
+        QComboBox* filter = points_panel(v)->status_filter();
+        QStringList items;
+        for (int i = 0; i < filter->count(); ++i)
+            items << filter->itemText(i);
+        QCOMPARE(items,
+            (QStringList { "All", "Open", "Accepted", "Accepted with comment", "Rejected",
+                "Clarification needed", "Closed" }));
+        filter->setCurrentText("Rejected");
+        QCOMPARE(table_cells(v, { "Point" }), QStringList { "1.2" });
+        QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("1 of 5 points"));
+        filter->setCurrentText("Open");
+        QCOMPARE(table_cells(v, { "Point" }), QStringList { "2.1" });
+        // The text filter searches the customer's reply too, within the status chosen.
+        filter->setCurrentText("All");
+        QTest::keyClicks(points_panel(v)->filter_field(), "second line");
+        QCOMPARE(table_cells(v, { "Point" }), QStringList { "1.1" });
+        points_panel(v)->filter_field()->clear();
+
+        const QString legend = points_panel(v)->legend()->text();
+        for (const char* entry :
+            { "Accepted, Closed", "Accepted with comment, Clarification needed", "Rejected" })
+            QVERIFY2(legend.contains(entry), qPrintable(legend));
+        QVERIFY(!legend.contains("Open"));
+
+        // The editor: the reply read-only, the status chosen is stored.
+        EditorSeen first, second;
+        v.dialogs->dialog_scripts.push_back(set_status(&first, "Open"));
+        v->edit_point(0, "1.1");
+        v.dialogs->dialog_scripts.push_back(set_status(&second, "Closed"));
+        v->edit_point(0, "1.2");
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+        QVERIFY(first.reply_box && first.reply_read_only);
+        QCOMPARE(first.reply, QStringLiteral("Fine by us.\nSecond line"));
+        QCOMPARE(first.status, QStringLiteral("Accepted"));
+        QCOMPARE(first.statuses, 6);
+        QVERIFY(!second.reply_box);
+        QCOMPARE(second.status, QStringLiteral("Rejected"));
+        QVERIFY(!v->comments()["0"]["1.1"].contains("status"));
+        QCOMPARE(v->comments()["0"]["1.1"]["customer_reply"], "Fine by us.\nSecond line");
+        QCOMPARE(v->comments()["0"]["1.2"]["status"], "Closed");
+        const Json stored = Json::parse(
+            read_file(tmp.filePath("Review and Response/spec_NoRef.json")).toStdString());
+        QCOMPARE(stored["0"]["1.2"]["status"], "Closed");
+        QVERIFY(!stored["0"]["1.1"].contains("status"));
+        QCOMPARE(table_cells(v, { "Point", "Status" }).mid(0, 2),
+            (QStringList { "1.1|Open", "1.2|Closed" }));
+        QTRY_COMPARE(status_points->text(), QStringLiteral("2 open of 5"));
+    }
+
+    // A point whose status is not "Open" keeps its red dot and gets a ring of its status's
+    // colour just outside it; an open point gets none.
+    void status_rings_on_the_page()
+    {
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { PageFixture {}, PageFixture {} });
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(pdf);
+        StatusCapture quiet;
+        write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"), kAnsweredPoints);
+        v->load_comments(false);
+        const QImage page = v->page_widget(0)->grab().toImage();
+        const struct {
+            double x, y;
+            QColor ring; // invalid: no ring
+        } points[] = { { 0.2, 0.2, point_status::ring_colour(PointStatus::Accepted) },
+            { 0.6, 0.2, point_status::ring_colour(PointStatus::Rejected) },
+            { 0.2, 0.6, point_status::ring_colour(PointStatus::ClarificationNeeded) },
+            { 0.6, 0.6, point_status::ring_colour(PointStatus::Closed) } };
+        QCOMPARE(points[0].ring, points[3].ring);
+        for (const auto& point : points) {
+            const QPoint centre = v->norm_to_view(0, point.x, point.y);
+            // The dot is still red inside.
+            const QColor dot = page.pixelColor(centre + QPoint(0, -11));
+            QVERIFY2(dot.red() > 200 && dot.green() < 60, qPrintable(dot.name()));
+            for (const QPoint side : { QPoint(kStatusRingRadius, 0), QPoint(0, kStatusRingRadius),
+                     QPoint(-kStatusRingRadius, 0) }) {
+                const QColor seen = page.pixelColor(centre + side);
+                QVERIFY2(qAbs(seen.red() - point.ring.red()) < 40
+                        && qAbs(seen.green() - point.ring.green()) < 40
+                        && qAbs(seen.blue() - point.ring.blue()) < 40,
+                    qPrintable(seen.name() + " for " + point.ring.name()));
+            }
+        }
+        // An open point: nothing of a ring's colours where its ring would be.
+        const QImage second = v->page_widget(1)->grab().toImage();
+        const QPoint open = v->norm_to_view(1, 0.2, 0.2) + QPoint(kStatusRingRadius, 0);
+        for (const auto& point : points)
+            QVERIFY(second.pixelColor(open) != point.ring);
+    }
+
+    // A document with page labels: the panel and the status bar show the printed label
+    // beside the sheet number where they differ; the ids keep the sheet numbers.
+    void page_labels_beside_the_page_numbers()
+    {
+        QTemporaryDir tmp;
+        const QString pdf = tmp.filePath("labelled.pdf");
+        save_file_whole(pdf,
+            text_pdf(QList<TextPageSpec>(3), {},
+                "/PageLabels << /Nums [0 << /S /r >> 2 << /S /D /P (A-) >>] >>"));
+        Viewer v = make_viewer();
+        v->resize(1200, 900);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->load_pdf(pdf);
+        StatusCapture quiet;
+        add(v, 1, { 100, 100 }, "roman", "");
+        add(v, 2, { 100, 100 }, "annex", "");
+        QCOMPARE(table_rows(v), (QStringList { "2.1|2 (ii)|roman|", "3.1|3 (A-1)|annex|" }));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 1 (i) of 3"));
+        // A document without labels shows the numbers alone.
+        const QString plain = tmp.filePath("plain.pdf");
+        make_pdf(plain, { PageFixture {} });
+        v->load_pdf(plain);
+        add(v, 0, { 100, 100 }, "plain", "");
+        QCOMPARE(table_rows(v), (QStringList { "1.1|1|plain|" }));
+        QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 1 of 1"));
     }
 
     void filter_field_and_count()

@@ -118,23 +118,25 @@ private slots:
         QStringList headers;
         for (int c = 0; c < model.columnCount(); ++c)
             headers << model.headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(
-            headers.mid(0, 4), (QStringList { "Point", "Page", "Internal remark", "Response" }));
+        QCOMPARE(headers,
+            (QStringList { "Point", "Page", "Status", "Internal remark", "Response",
+                "Customer reply", "Clause" }));
+        QCOMPARE(model.data(model.index(0, kStatusColumn)).toString(), QStringLiteral("Open"));
         QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("5.1"));
         QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("5"));
-        QCOMPARE(model.data(model.index(0, 2)).toString(), QStringLiteral("first"));
-        QCOMPARE(model.data(model.index(0, 2), Qt::ToolTipRole).toString(),
+        QCOMPARE(model.data(model.index(0, 3)).toString(), QStringLiteral("first"));
+        QCOMPARE(model.data(model.index(0, 3), Qt::ToolTipRole).toString(),
             QStringLiteral("\n first\r\nsecond"));
-        QCOMPARE(model.data(model.index(0, 3)).toString(), QString());
-        QVERIFY(!model.data(model.index(0, 3), Qt::ToolTipRole).isValid());
+        QCOMPARE(model.data(model.index(0, 4)).toString(), QString());
+        QVERIFY(!model.data(model.index(0, 4), Qt::ToolTipRole).isValid());
         // A new point's response starts with the editor's header line: the cell shows what
         // the reviewer wrote under it.
         const QString response
             = QStringLiteral("spec.pdf - Page 5 - Point 5.1 :\n\n Agreed. \nmore");
         store["4"]["5.1"]["response"] = ustr(response);
         model.set_store(store);
-        QCOMPARE(model.data(model.index(0, 3)).toString(), QStringLiteral("Agreed."));
-        QCOMPARE(model.data(model.index(0, 3), Qt::ToolTipRole).toString(), response);
+        QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("Agreed."));
+        QCOMPARE(model.data(model.index(0, 4), Qt::ToolTipRole).toString(), response);
         QCOMPARE(model.row_of(4, QStringLiteral("5.1")), 0);
         QCOMPARE(model.row_of(3, QStringLiteral("5.1")), -1);
     }

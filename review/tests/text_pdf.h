@@ -46,7 +46,9 @@ inline QByteArray pdf_literal(const QString& text)
     return out + ")";
 }
 
-inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<OutlineSpec>& outline = {})
+// `catalog_extra` is added to the catalog's entries as it is (a /PageLabels tree, say).
+inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<OutlineSpec>& outline = {},
+    const QByteArray& catalog_extra = {})
 {
     // Objects: 1 catalog, 2 page tree, 3 font, then a page and its content per page, then
     // the outline root and its entries.
@@ -59,7 +61,7 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
     objects[1] = "<< /Type /Catalog /Pages 2 0 R"
         + (outline.isEmpty() ? QByteArray()
                              : " /Outlines " + QByteArray::number(outline_root) + " 0 R")
-        + " >>";
+        + (catalog_extra.isEmpty() ? QByteArray() : " " + catalog_extra) + " >>";
     QByteArray kids;
     for (int i = 0; i < pages.size(); ++i)
         kids += QByteArray::number(page_obj(i)) + " 0 R ";
