@@ -5,7 +5,7 @@
 // docx_convert_s (docx-30-pages): LibreOffice converting a Word document of about 30 pages,
 // as the window runs it; docx_reopen_ratio (docx-30-pages): opening that document again from
 // its kept conversion (the check of the record included) divided by opening the same PDF
-// directly. Medians of RUNS runs (the reopening: of 20 runs each).
+// directly. Medians of RUNS runs (the reopening: of 50 runs each).
 
 #include <algorithm>
 #include <chrono>
@@ -50,19 +50,17 @@ void write(const QString& path, const QByteArray& bytes)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// Converts `source` as the window does; the seconds it took, or -1.
-double convert(const QString& source, const QString& soffice, QString* pdf)
+// Converts `source` as the window does and copies the PDF made to `pdf`; the seconds it
+// took, or -1.
+double convert(const QString& source, const QString& soffice, const QString& pdf)
 {
     DocumentConversion conversion;
     QEventLoop loop;
     bool ok = false;
     QObject::connect(&conversion, &DocumentConversion::finished, &loop,
         [&](const QString&, const QString& made) {
-            ok = true;
-            *pdf = made;
-            QFile::remove(made + ".kept");
-            QFile::copy(made, made + ".kept");
-            *pdf = made + ".kept";
+            QFile::remove(pdf);
+            ok = QFile::copy(made, pdf);
             loop.quit();
         });
     QObject::connect(
@@ -121,7 +119,7 @@ int main(int argc, char** argv)
     if (wanted("docx-30-pages") && !soffice.isEmpty()) {
         // About 30 pages of headings and paragraphs, made a Word document by LibreOffice.
         QByteArray html = "<html><body>";
-        for (int section = 1; section <= 60; ++section) {
+        for (int section = 1; section <= 90; ++section) {
             html += "<h2>" + QByteArray::number(section) + " Section " + QByteArray::number(section)
                 + "</h2>";
             for (int p = 1; p <= 4; ++p)
@@ -142,9 +140,9 @@ int main(int argc, char** argv)
         make.waitForFinished(300000);
         const QString docx = tmp.filePath("spec.docx");
         std::vector<double> converting;
-        QString pdf;
+        const QString pdf = tmp.filePath("spec.pdf");
         for (int r = 0; r < runs; ++r) {
-            const double seconds = convert(docx, soffice, &pdf);
+            const double seconds = convert(docx, soffice, pdf);
             if (seconds < 0)
                 return 1;
             converting.push_back(seconds);
@@ -154,7 +152,7 @@ int main(int argc, char** argv)
         keep_conversion(files, docx, pdf);
         const int pages = fitz::Document::open(files.pdf)->page_count();
         std::vector<double> direct, reopen;
-        for (int r = 0; r < 21; ++r) {
+        for (int r = 0; r < 51; ++r) {
             double t0 = now();
             fitz::Document::open(pdf);
             if (r > 0)

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct PdfWriter::Impl {
     double font_size = 12;
     QStringList font_names;
     std::vector<UsedFallback> fallbacks;
+    // draw_monospaced's glyph of each character in DejaVu Sans Mono (0: none), looked up once.
+    std::unordered_map<char32_t, int> mono_glyphs;
 
     void append(const std::string& s)
     {
@@ -41,13 +44,16 @@ namespace {
     // A PDF hex string of two-byte glyph ids (Identity-H).
     std::string glyph_string(const std::vector<int>& glyphs)
     {
-        std::string out = "<";
-        char buf[8];
+        static const char digits[] = "0123456789ABCDEF";
+        std::string out;
+        out.reserve(glyphs.size() * 4 + 2);
+        out += '<';
         for (const int g : glyphs) {
-            std::snprintf(buf, sizeof buf, "%04X", unsigned(g) & 0xFFFF);
-            out += buf;
+            const unsigned u = unsigned(g) & 0xFFFF;
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += digits[(u >> shift) & 0xF];
         }
-        out += ">";
+        out += '>';
         return out;
     }
 
@@ -186,23 +192,28 @@ void PdfWriter::draw_monospaced(double x, double y, double size, const QString& 
             + pdf_number(y) + " Tm " + glyph_string(run) + " Tj ET\n";
         run.clear();
     };
+    const auto mono_glyph = [&](char32_t cp) {
+        const auto [it, added] = d_->mono_glyphs.try_emplace(cp, 0);
+        if (added) {
+            it->second = glyph_of(ctx, &mono, cp);
+            if (it->second > 0)
+                d_->fallback(&mono).glyphs.emplace(it->second, int(cp));
+        }
+        return it->second;
+    };
     int column = 0;
     for (const char32_t cp : text.toUcs4()) {
         const int cell_index = column++;
         if (cp == U' ') {
-            if (!run.empty()) {
-                const int space = glyph_of(ctx, &mono, cp);
-                run.push_back(space);
-                d_->fallback(&mono).glyphs.emplace(space, int(cp));
-            }
+            if (!run.empty())
+                run.push_back(mono_glyph(cp));
             continue;
         }
-        int glyph = glyph_of(ctx, &mono, cp);
+        int glyph = mono_glyph(cp);
         if (glyph > 0) {
             if (run.empty())
                 run_start = cell_index;
             run.push_back(glyph);
-            d_->fallback(&mono).glyphs.emplace(glyph, int(cp));
             continue;
         }
         flush();
@@ -212,7 +223,7 @@ void PdfWriter::draw_monospaced(double x, double y, double size, const QString& 
         if (glyph <= 0) {
             font = &mono;
             shown = U'?';
-            glyph = glyph_of(ctx, font, shown);
+            glyph = mono_glyph(shown);
         }
         UsedFallback& used = d_->fallback(font);
         used.glyphs.emplace(glyph, int(shown));
@@ -220,7 +231,7 @@ void PdfWriter::draw_monospaced(double x, double y, double size, const QString& 
             + pdf_number(y) + " Tm " + glyph_string({ glyph }) + " Tj ET\n";
     }
     // Trailing spaces are left out.
-    while (!run.empty() && run.back() == glyph_of(ctx, &mono, U' '))
+    while (!run.empty() && run.back() == mono_glyph(U' '))
         run.pop_back();
     flush();
     d_->append(s);

@@ -14,6 +14,7 @@
 #include "project/project_files.h"
 #include "project/project_setup_dialog.h"
 #include "project/recent_projects.h"
+#include "view/conversion_bar.h"
 
 namespace quillery {
 

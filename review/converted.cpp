@@ -54,13 +54,13 @@ ConvertedFiles converted_files(const QString& review_folder, const QString& docu
 
 KeptConversion kept_conversion(const ConvertedFiles& files, const QString& source)
 {
-    if (!QFileInfo(files.pdf).isFile() || !QFileInfo(files.record).isFile())
+    if (!QFileInfo(files.pdf).isFile())
         return KeptConversion::None;
     Json record;
     try {
         record = read_json_file(files.record);
     } catch (const Error&) {
-        return KeptConversion::None;
+        return KeptConversion::None; // none, or not readable as a record
     }
     if (!record.is_object())
         return KeptConversion::None;

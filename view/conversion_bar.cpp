@@ -57,6 +57,7 @@ void ConversionBar::start(
 {
     cancel();
     changed_ = changed;
+    title_word_ = QStringLiteral("Active document");
     label_->setText(QStringLiteral("Converting %1 …").arg(QFileInfo(source).fileName()));
     if (file_name_bar_)
         file_name_bar_->hide();

@@ -30,6 +30,11 @@ public:
     // Cancels a running conversion (as "Cancel" does); nothing when none runs.
     void cancel();
     bool converting() const { return conversion_.running(); }
+    // The file-name bar's words for the document once it is open: "Active document" (as
+    // start() leaves it) or, for a document opened from the project's file list,
+    // "Active file".
+    void set_title_word(const QString& word) { title_word_ = word; }
+    const QString& title_word() const { return title_word_; }
 
     QLabel* label() const { return label_; }
     QPushButton* cancel_button() const { return cancel_; }
@@ -48,6 +53,7 @@ private:
     QProgressBar* busy_ = nullptr;
     QPushButton* cancel_ = nullptr;
     bool changed_ = false;
+    QString title_word_;
 };
 
 class SourceChangedBar : public QFrame {

@@ -115,7 +115,10 @@ void PDFViewer::open_conversion(const QString& source, const QString& pdf, bool 
     }
     const std::shared_ptr<const fitz::Document> before = doc;
     load_source(fitz::Source::converted(source, files.pdf));
-    if (doc != before && changed && point_count(comments_db) > 0)
+    if (doc == before)
+        return;
+    lbl_filename->setText(conversion_bar()->title_word() + QStringLiteral(": ") + name);
+    if (changed && point_count(comments_db) > 0)
         source_changed_bar()->show_changed(name);
 }
 

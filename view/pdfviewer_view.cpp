@@ -387,6 +387,9 @@ void PDFViewer::load_pdf_from_list(const QString& file_path)
     // password question that is cancelled, which leaves the document open before.
     const std::shared_ptr<const fitz::Document> before = doc;
     load_pdf(file_path);
+    // A Word document being converted opens later, named as opened from the list.
+    if (ConversionBar* bar = findChild<ConversionBar*>(); bar && bar->converting())
+        bar->set_title_word(QStringLiteral("Active file"));
     if (doc == before)
         return;
     lbl_filename->setText(QStringLiteral("Active file: ") + file_name_of(file_path));

@@ -3,8 +3,12 @@
 
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "pdf/anchor.h"
 #include "pdf/document.h"
+#include "pdf/search.h"
 #include "pdf/text_layout.h"
 
 using namespace quillery;
@@ -156,6 +160,40 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         QCOMPARE(fitz::decode_text(bytes), text);
+    }
+
+    // Find's workers open the very pages shown, not the text file as a PDF.
+    void search_reads_the_laid_out_pages()
+    {
+        QTemporaryDir tmp;
+        const QString path = tmp.filePath("list.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("first page\n\fsecond page with a needle\n");
+        file.close();
+        const auto doc = fitz::Document::open(fitz::Source::text_file(path));
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        QString error;
+        QList<int> pages_with_hits;
+        fitz::TextSearch search(
+            doc->source(), "needle", 0,
+            [&](int page, const QList<fitz::TextHit>& hits) {
+                const std::lock_guard<std::mutex> lock(m);
+                if (!hits.isEmpty())
+                    pages_with_hits << page;
+            },
+            [&](const QString& why) {
+                const std::lock_guard<std::mutex> lock(m);
+                error = why;
+                done = true;
+                cv.notify_all();
+            });
+        std::unique_lock<std::mutex> lock(m);
+        QVERIFY(cv.wait_for(lock, std::chrono::seconds(30), [&] { return done; }));
+        QCOMPARE(error, QString());
+        QCOMPARE(pages_with_hits, QList<int> { 1 });
     }
 
     void unreadable_file_fails()

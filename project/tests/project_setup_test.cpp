@@ -360,8 +360,7 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("text") << "readme.txt" << QByteArray("just some text\n");
-        QTest::newRow("word") << "spec.docx" << QByteArray("PK\x03\x04 not really a zip");
+        // Texts and Word documents open (view/tests/word_document_test.cpp).
         QTest::newRow("broken pdf") << "broken.pdf" << QByteArray("not a pdf at all");
     }
     void unopenable_listed_file_leaves_the_open_document()
@@ -446,7 +445,7 @@ private slots:
     void failure_inside_the_running_dialog_keeps_it_open()
     {
         const QString folder = make_project("live");
-        put(folder + "/readme.txt", "text");
+        put(folder + "/broken.pdf", "text");
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(folder);
         bool open_after_failure = false;
@@ -460,7 +459,7 @@ private slots:
                     dialog.spec_list->visualItemRect(item).center());
             };
             QTimer::singleShot(0, &dialog, [&, click] {
-                click("readme.txt");
+                click("broken.pdf");
                 QTimer::singleShot(0, &dialog, [&, click] {
                     open_after_failure = dialog.isVisible();
                     no_document_after_failure = !v->document();

@@ -143,7 +143,7 @@ private slots:
             QVERIFY(bar->isHidden());
             QVERIFY(!file_bar(v)->isHidden());
             QCOMPARE(v->document()->path(), path);
-            QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: Spec A.docx"));
+            QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
             QVERIFY(v.dialogs->messages.isEmpty());
             QVERIFY(QFileInfo(converted + "/Spec A.docx.pdf").isFile());
             QVERIFY(QFileInfo(converted + "/Spec A.docx.json").isFile());
@@ -164,6 +164,7 @@ private slots:
         v->load_pdf_from_list(path);
         QVERIFY(v->document());
         QCOMPARE(v->document()->source().file_read(), converted + "/Spec A.docx.pdf");
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
         QCOMPARE(point_count(v->comments()), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
     }
@@ -187,6 +188,7 @@ private slots:
         const auto before = v->document();
         v->load_pdf(path);
         QTRY_VERIFY_WITH_TIMEOUT(v->document() != before, kConversionWait);
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: spec.docx"));
         QCOMPARE(read_file(converted + "/spec.docx.previous.pdf"), first);
         QVERIFY(read_file(converted + "/spec.docx.pdf") != first);
         auto* changed = v->findChild<SourceChangedBar*>();
