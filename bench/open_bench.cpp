@@ -5,7 +5,8 @@
 // docx_convert_s (docx-30-pages): LibreOffice converting a Word document of about 30 pages,
 // as the window runs it; docx_reopen_ratio (docx-30-pages): opening that document again from
 // its kept conversion (the check of the record included) divided by opening the same PDF
-// directly. Medians of RUNS runs (the reopening: of 50 runs each).
+// directly, each timed as the window opens a document: until every page's bounds are known
+// and the first page is drawn. Medians of RUNS runs (the reopening: of 50 runs each).
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QUrl>
 
 #include "pdf/document.h"
@@ -153,14 +155,20 @@ int main(int argc, char** argv)
         const int pages = fitz::Document::open(files.pdf)->page_count();
         std::vector<double> direct, reopen;
         for (int r = 0; r < 51; ++r) {
+            // As the window opens a document: the file read, every page's bounds known for
+            // the column's layout, and the first page drawn.
+            const auto show = [](const std::shared_ptr<fitz::Document>& doc) {
+                doc->wait_for_bounds();
+                doc->render(0, QTransform());
+            };
             double t0 = now();
-            fitz::Document::open(pdf);
+            show(fitz::Document::open(pdf));
             if (r > 0)
                 direct.push_back(now() - t0);
             t0 = now();
             if (kept_conversion(files, docx) != KeptConversion::Current)
                 return 1;
-            fitz::Document::open(fitz::Source::converted(docx, files.pdf));
+            show(fitz::Document::open(fitz::Source::converted(docx, files.pdf)));
             if (r > 0)
                 reopen.push_back(now() - t0);
         }
