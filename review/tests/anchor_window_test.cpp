@@ -92,8 +92,8 @@ private slots:
         QCOMPARE(record_text(record, "clause"), QStringLiteral("3.1 Flanges"));
 
         const PointsModel* model = part<PointsPanel>(v, "points_panel")->model();
-        QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Clause"));
-        QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("3.1 Flanges"));
+        QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Clause"));
+        QCOMPARE(model->data(model->index(0, 6)).toString(), QStringLiteral("3.1 Flanges"));
     }
 
     void stored_anchor_keeps_its_form_and_missing_one_waits_for_a_save()
@@ -116,7 +116,7 @@ private slots:
         // Loaded and shown with an anchor, but the file is not written for that alone.
         QCOMPARE(read_file(comment_file()), before);
         const PointsModel* model = part<PointsPanel>(v, "points_panel")->model();
-        QCOMPARE(model->data(model->index(1, 4)).toString(), QStringLiteral("3.1 Flanges"));
+        QCOMPARE(model->data(model->index(1, 6)).toString(), QStringLiteral("3.1 Flanges"));
 
         Shown shown;
         v.dialogs->dialog_scripts.push_back(save_with("changed", &shown));

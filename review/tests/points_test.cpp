@@ -327,7 +327,7 @@ private slots:
         QCOMPARE(buttons, QStringList { "Save" });
         QCOMPARE(labels,
             (QStringList { "spec.pdf - Pagina 3 - Punt 3.4",
-                "Internal Remarks:", "Response to Specification:" }));
+                "Internal Remarks:", "Response to Specification:", "Status:" }));
         QVERIFY(got.saved);
         QCOMPARE(got.internal, QString());
         QCOMPARE(got.response, QStringLiteral("spec.pdf - Page 3 - Point 3.4 :\n\n"));
