@@ -7,8 +7,8 @@
 
 #include <QMenu>
 
-#include "core/files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "reports/reply_importer.h"
 #include "review/comment_store.h"
 #include "review/point_status.h"

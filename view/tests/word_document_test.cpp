@@ -15,9 +15,9 @@
 #include <QSignalSpy>
 #include <QUrl>
 
-#include "core/files.h"
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
+#include "core/files.h"
 #include "pdf/anchor.h"
 #include "pdf/document.h"
 #include "project/project_files.h"

@@ -13,8 +13,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/dialogs.h"
 #include "app/pdfviewer.h"
+#include "core/dialogs.h"
 #include "core/status.h"
 
 namespace quillery::test {
