@@ -41,10 +41,7 @@ PDFViewer::PDFViewer(std::unique_ptr<Dialogs> dialogs)
 {
     project_ = new ProjectSession(*dialogs_, this, file_guard,
         [this](const QString& path) { keep_changed_file_aside(path); });
-    project_->set_document_opener([this](const QString& path) {
-        load_pdf_from_list(path);
-        load_comments(true);
-    });
+    project_->set_document_opener([this](const QString& path) { open_listed_document(path); });
     setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
         + QStringLiteral("     by Yxler"));
     setup_menus();

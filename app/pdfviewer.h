@@ -148,6 +148,9 @@ public:
         PointStatus status = PointStatus::Open);
 
     void load_pdf_from_list(const QString& file_path);
+    // A file chosen in the project setup's list: opened, then its comments read silently.
+    // Throws when the file cannot be opened, before the window changes.
+    void open_listed_document(const QString& path);
 
     // ---- reports and exports -------------------------------------------------------
     void export_pdf_dialog();

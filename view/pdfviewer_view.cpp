@@ -395,4 +395,10 @@ void PDFViewer::load_pdf_from_list(const QString& file_path)
     lbl_filename->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 
+void PDFViewer::open_listed_document(const QString& path)
+{
+    load_pdf_from_list(path);
+    load_comments(true);
+}
+
 } // namespace quillery

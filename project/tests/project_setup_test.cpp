@@ -84,7 +84,8 @@ private slots:
         ProjectInfo info
             = ProjectInfo::from_members({ { "Projectname", "P" }, { "Specs", "a\nb" } });
         FileGuard guard;
-        ProjectSetupDialog dialog(v.window.get(), guard, folder, info);
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, info,
+            [&](const QString& path) { v->open_listed_document(path); });
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Project Setup & Specifications"));
         QCOMPARE(dialog.size(), QSize(600, 700));
         QCOMPARE(dialog.parentWidget(), v.window.get());
@@ -130,7 +131,8 @@ private slots:
             "sel2", "{\"Projectname\": \"Second\", \"Date\": \"2024\"}", "{\"two.pdf\": true}");
         Viewer v = make_viewer();
         FileGuard guard;
-        ProjectSetupDialog dialog(v.window.get(), guard, first, ProjectInfo());
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, first, ProjectInfo(),
+            [&](const QString& path) { v->open_listed_document(path); });
 
         v.dialogs->file_answers.push_back(QString()); // cancelled: nothing changes
         dialog.project_name->setText("typed");
@@ -165,7 +167,8 @@ private slots:
         const QString folder = make_project("broken", "{\"Projectname\": \"P\", ");
         Viewer v = make_viewer();
         FileGuard guard;
-        ProjectSetupDialog dialog(v.window.get(), guard, tmp.path(), ProjectInfo());
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, tmp.path(), ProjectInfo(),
+            [&](const QString& path) { v->open_listed_document(path); });
         dialog.project_name->setText("name");
         dialog.ref_number->setText("ref");
         StatusCapture status;
@@ -349,7 +352,8 @@ private slots:
         const QString folder = make_project("open");
         Viewer v = make_viewer();
         FileGuard guard;
-        ProjectSetupDialog dialog(v.window.get(), guard, folder, ProjectInfo());
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(),
+            [&](const QString& path) { v->open_listed_document(path); });
         dialog.handle_item_click(row_named(dialog.spec_list, "two.pdf"));
         QVERIFY(v->document());
         QCOMPARE(v->document()->page_count(), 2);
@@ -377,7 +381,8 @@ private slots:
         v->set_comments_for_test(changed);
         const Json points = v->comments();
         FileGuard guard;
-        ProjectSetupDialog dialog(v.window.get(), guard, folder, ProjectInfo());
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(),
+            [&](const QString& path) { v->open_listed_document(path); });
         QVERIFY_THROWS_EXCEPTION(
             RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
         QCOMPARE(v->document(), before);

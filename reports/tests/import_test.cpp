@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(plan.documents[0].new_replies, 1);
         QCOMPARE(plan.documents[0].changed_statuses, 1);
         const QString summary = plan_summary(plan, "named.csv");
-        for (const QString& expected :
+        for (const QString expected :
             { "named.csv: 7 rows read.", "  Spec.pdf: 1 new reply, 1 status changed",
                 "Rows that match no point (not imported):\n  Spec.pdf, point 9.9 (row 2): no "
                 "such point\n  Gone.pdf, point 1.1 (row 3): no such document",

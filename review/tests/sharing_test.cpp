@@ -373,7 +373,7 @@ private slots:
     {
         Viewer a = window_on_project();
         Viewer b = window_on_project();
-        for (const QString& text : { "a1", "b1", "a2", "b2", "a3" }) {
+        for (const QString text : { "a1", "b1", "a2", "b2", "a3" }) {
             Viewer& v = text.startsWith('a') ? a : b;
             v.dialogs->dialog_scripts.push_back(type_note(text));
             v->notepad().create_new_note();
@@ -565,7 +565,7 @@ private slots:
                     QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 07777, 0, 8)));
             entries << file_name_of(path);
         }
-        for (const QString& made : { "project_config.json", ".spec_status.json",
+        for (const QString made : { "project_config.json", ".spec_status.json",
                  "project_notes.json", "Review and Response", "spec_NoRef.json",
                  "spec_NoRef.json.lock", "spec_NoRef.json.lock.owner" })
             QVERIFY2(entries.contains(made), qPrintable(made));
