@@ -394,6 +394,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
     const QString file_name = file_name_of(doc->path());
     const int page_num = page_index + 1;
 
+    QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
         const QString id = label->comments_on_page[hit].id;
         const std::string id_key = ustr(id);
@@ -410,6 +411,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
                 comments_db[key], id_key, answer.internal, answer.response, answer.status);
     } else {
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
+        new_id = id;
         const ClauseAnchor anchor = anchor_at(page_index, norm);
         const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
             QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
@@ -423,6 +425,12 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
 
     if (label) {
         label->comments_on_page = markers_from_store(comments_db, page_index);
+        // A new point's dot stays exactly where it was clicked: the stored position maps
+        // back to the view to within a pixel's rounding, which would move it.
+        if (!new_id.isEmpty())
+            for (Marker& marker : label->comments_on_page)
+                if (marker.id == new_id)
+                    marker.pos = click_pos;
         label->update();
     }
     auto_save_comments();
