@@ -12,6 +12,7 @@
 #include <QTextEdit>
 
 #include "app/tests/support/testsupport.h"
+#include "core/file_guard.h"
 #include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
@@ -92,6 +93,34 @@ private slots:
         QCOMPARE(QFile::exists(folder + "/project_notes.json"), stored);
         if (stored)
             QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("hello"));
+    }
+
+    // The notepad and the project session are objects of their own: they work together by
+    // the session's signals, with no main window.
+    void notepad_follows_the_project_session_without_a_window()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[\"stored note\"]");
+        QWidget window;
+        ScriptedDialogs dialogs;
+        FileGuard guard;
+        ProjectSession project(dialogs, &window, guard, [](const QString&) {});
+        Notepad notepad(dialogs, &window, &window);
+        connect(&project, &ProjectSession::folder_changed, &notepad, &Notepad::set_folder);
+        connect(&project, &ProjectSession::entered, &notepad, &Notepad::load);
+
+        QVERIFY(project.open_recent(folder));
+        QCOMPARE(project.folder(), folder);
+        QCOMPARE(titles(notepad.list()), QStringList { "stored note" });
+
+        dialogs.dialog_scripts.push_back([](QDialog& d) {
+            editor(d).text_edit->setPlainText("new note");
+            editor(d).btn_save->click();
+            return d.result();
+        });
+        notepad.new_note_button()->click();
+        QCOMPARE(titles(notepad.list()), (QStringList { "stored note", "new note" }));
+        QCOMPARE(read_notes_file(folder + "/project_notes.json").size(), size_t(2));
     }
 
     void new_todo_with_tasks_is_stored()
