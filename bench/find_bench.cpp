@@ -20,24 +20,13 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "bench/timing.h"
 #include "pdf/search.h"
 
 namespace {
 
-double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using quillery::bench::median;
+using quillery::bench::now;
 
 int search(const char* file, const char* word, int workers)
 {

@@ -22,6 +22,7 @@
 #include <QTransform>
 #include <QUrl>
 
+#include "bench/timing.h"
 #include "pdf/document.h"
 #include "review/converted.h"
 #include "view/conversion.h"
@@ -30,20 +31,8 @@ using namespace quillery;
 
 namespace {
 
-double now()
-{
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
+using quillery::bench::median;
+using quillery::bench::now;
 
 void write(const QString& path, const QByteArray& bytes)
 {

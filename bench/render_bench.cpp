@@ -40,6 +40,7 @@
 #include <QWheelEvent>
 
 #include "app/pdfviewer.h"
+#include "bench/timing.h"
 #include "view/clickable_label.h"
 #include "view/page_view.h"
 
@@ -47,11 +48,8 @@ using namespace quillery;
 
 namespace {
 
-double now()
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using quillery::bench::median;
+using quillery::bench::now;
 
 long status_kb(const char* key)
 {
@@ -196,15 +194,6 @@ int steps(int argc, char** argv)
         static_cast<long long>(viewer.findChild<PageView*>()->held_bytes()));
     std::fflush(stdout);
     return 0;
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 QByteArray run_child(const QString& program, const QStringList& args, double* seconds, bool* ok)

@@ -96,18 +96,6 @@ QByteArray protected_pdf(const QByteArray& password)
         objects, " /Encrypt 6 0 R /ID [<" + id.toHex() + "> <" + id.toHex() + ">]");
 }
 
-// Every file and folder under `folder`, by its path from there.
-QStringList entries_under(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 } // namespace
 
 class OpeningTest : public QObject {

@@ -32,18 +32,6 @@ namespace {
 
 constexpr int kConversionWait = 150 * 1000;
 
-// Every entry under `folder`, relative, sorted.
-QStringList entries_under(const QString& folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-        QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
 // Places a point at `at` on page `page`, its editor answered with `text`.
 void place_point(const Viewer& v, int page, const QPoint& at, const QString& text)
 {

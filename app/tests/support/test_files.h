@@ -3,12 +3,27 @@
 // can use it without linking the test support library.
 
 #include <QByteArray>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QStringList>
 #include <QTest>
 
 namespace quillery::test {
+
+// Every file and folder under `folder`, by its path from there, sorted.
+inline QStringList entries_under(const QString& folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
 
 // Writes `bytes` as the file's whole content (a fixture, not a program write).
 inline void put(const QString& path, const QByteArray& bytes)
