@@ -24,8 +24,8 @@
 
 #include "bench/timing.h"
 #include "pdf/document.h"
-#include "review/converted.h"
 #include "view/conversion.h"
+#include "view/converted.h"
 
 using namespace quillery;
 

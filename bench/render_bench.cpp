@@ -1,4 +1,4 @@
-// Rendering benchmark: opens real documents in the real PDFViewer (offscreen platform) with
+// Rendering benchmark: opens real documents in the real MainWindow (offscreen platform) with
 // a 1200 px wide scroll area in an 800 px high window, and measures
 //
 //   first_view_ratio  the time from calling load_pdf until every page that intersects the
@@ -39,9 +39,17 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/pdfviewer.h"
+#include "app/main_window.h"
 #include "bench/timing.h"
+#include "notes/notepad.h"
+#include "project/project_session.h"
+#include "reports/report_commands.h"
+#include "review/overview.h"
+#include "review/review_session.h"
 #include "view/clickable_label.h"
+#include "view/document_session.h"
+#include "view/find.h"
+#include "view/page_column.h"
 #include "view/page_view.h"
 
 using namespace quillery;
@@ -73,7 +81,7 @@ void run_for(double seconds)
 
 // Runs the event loop until every page intersecting the viewport shows its final image
 // (at most `limit` seconds); the time it took.
-double until_shown(PDFViewer& viewer, double since, double limit = 60)
+double until_shown(MainWindow& viewer, double since, double limit = 60)
 {
     if (!viewer.findChild<PageView*>()->visible_pages_done()) {
         QEventLoop loop;
@@ -90,19 +98,20 @@ double until_shown(PDFViewer& viewer, double since, double limit = 60)
 }
 
 // The 1-based numbers of the pages intersecting the viewport, as mutool takes them.
-QString pages_seen(const PDFViewer& viewer)
+QString pages_seen(MainWindow& viewer)
 {
-    const QRect view(-viewer.page_area()->widget()->pos(), viewer.page_area()->viewport()->size());
+    const QRect view(-viewer.pages().scroll_area()->widget()->pos(),
+        viewer.pages().scroll_area()->viewport()->size());
     QStringList pages;
-    for (int i = 0; i < viewer.page_count(); ++i)
-        if (viewer.page_widget(i)->geometry().intersects(view))
+    for (int i = 0; i < viewer.pages().page_count(); ++i)
+        if (viewer.pages().page_widget(i)->geometry().intersects(view))
             pages << QString::number(i + 1);
     return pages.join(QLatin1Char(','));
 }
 
-void ctrl_wheel(PDFViewer& viewer)
+void ctrl_wheel(MainWindow& viewer)
 {
-    QWidget* viewport = viewer.page_area()->viewport();
+    QWidget* viewport = viewer.pages().scroll_area()->viewport();
     const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
     QCoreApplication::postEvent(viewport,
         new QWheelEvent(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
@@ -115,8 +124,8 @@ int steps(int argc, char** argv)
     QApplication app(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
 
-    PDFViewer viewer;
-    viewer.page_area()->setFixedWidth(1200);
+    MainWindow viewer;
+    viewer.pages().scroll_area()->setFixedWidth(1200);
     viewer.show();
     viewer.resize(viewer.sizeHint().width(), 800);
     run_for(0.2);
@@ -148,30 +157,30 @@ int steps(int argc, char** argv)
     last_tick = now();
 
     double t0 = now();
-    viewer.load_pdf(file);
+    viewer.documents().load_pdf(file);
     const double opened = now() - t0;
     const double first = until_shown(viewer, t0);
-    std::printf("FIRST %.6f %.9g %d %s %.6f\n", first, viewer.zoom(), viewer.view_rotation(),
-        qPrintable(pages_seen(viewer)), opened);
+    std::printf("FIRST %.6f %.9g %d %s %.6f\n", first, viewer.pages().zoom(),
+        viewer.pages().rotation(), qPrintable(pages_seen(viewer)), opened);
     run_for(0.1);
 
     in_phase("zoom");
     t0 = now();
-    viewer.zoom_in();
+    viewer.pages().zoom_in();
     const double zoomed = until_shown(viewer, t0);
-    std::printf("ZOOM %.6f %.9g %d %s\n", zoomed, viewer.zoom(), viewer.view_rotation(),
+    std::printf("ZOOM %.6f %.9g %d %s\n", zoomed, viewer.pages().zoom(), viewer.pages().rotation(),
         qPrintable(pages_seen(viewer)));
     run_for(std::max(0.0, 0.1 - zoomed));
     for (int i = 1; i < 10; ++i) {
-        viewer.zoom_in();
+        viewer.pages().zoom_in();
         run_for(0.1);
     }
     until_shown(viewer, now());
     in_phase("rotate");
-    viewer.rotate_all();
+    viewer.pages().rotate_all();
     until_shown(viewer, now());
     in_phase("fit");
-    viewer.fit_to_width();
+    viewer.pages().fit_to_width();
     until_shown(viewer, now());
     in_phase("wheel");
     for (int i = 0; i < 5; ++i)
@@ -179,7 +188,7 @@ int steps(int argc, char** argv)
     run_for(0.02);
     until_shown(viewer, now());
     in_phase("scroll");
-    QScrollBar* bar = viewer.page_area()->verticalScrollBar();
+    QScrollBar* bar = viewer.pages().scroll_area()->verticalScrollBar();
     for (int i = 1; i <= 20; ++i) {
         bar->setValue(int(qint64(bar->maximum()) * i / 20));
         run_for(0.05);
@@ -190,7 +199,7 @@ int steps(int argc, char** argv)
     for (const auto& [name, gap] : phases)
         std::printf("GAP %s %.3f\n", name, gap * 1000);
     std::printf("PEAK %ld\n", status_kb("VmHWM"));
-    std::printf("END %.9g %d %lld\n", viewer.zoom(), viewer.view_rotation(),
+    std::printf("END %.9g %d %lld\n", viewer.pages().zoom(), viewer.pages().rotation(),
         static_cast<long long>(viewer.findChild<PageView*>()->held_bytes()));
     std::fflush(stdout);
     return 0;

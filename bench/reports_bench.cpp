@@ -18,12 +18,12 @@
 #include <QTemporaryDir>
 
 #include "core/files.h"
+#include "core/naming.h"
 #include "core/records.h"
 #include "pdf/writer.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
 #include "reports/review_report.h"
-#include "review/naming.h"
 
 using namespace quillery;
 

@@ -33,13 +33,13 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/naming.h"
 #include "notes/notepad.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 #include "project/project_session.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
-#include "review/naming.h"
 #include "review/points.h"
 #include "review/read_only_bar.h"
 #include "view/clickable_label.h"
@@ -101,8 +101,8 @@ int run(const QString& dir, unsigned seed)
     // start read-only.
     if (QFile::exists(lock_path_for(comment_file_of(dir))))
         journal(QStringLiteral("LOCK-LEFT"));
-    v->load_pdf(doc_of(dir)); // reads the stored comment file
-    if (v->read_only()) {
+    v->documents().load_pdf(doc_of(dir)); // reads the stored comment file
+    if (v->review().read_only()) {
         std::fprintf(stderr, "the document opened read-only: %s\n",
             part<ReadOnlyBar>(v, "read_only_bar")->text().toUtf8().constData());
         return 3;
@@ -113,7 +113,7 @@ int run(const QString& dir, unsigned seed)
         const int choice = int(rng() % 4);
         if (choice <= 1) {
             const int page = int(rng() % 3);
-            ClickableLabel* label = v->page_widget(page);
+            ClickableLabel* label = v->pages().page_widget(page);
             const QPoint click(int(rng() % unsigned(label->width() - 20)) + 10,
                 int(rng() % unsigned(label->height() - 20)) + 10);
             QList<QPoint> centres;
@@ -125,15 +125,15 @@ int run(const QString& dir, unsigned seed)
                 near = near || (c - click).manhattanLength() < 3 * kHitDistance;
             if (hit >= 0) {
                 const Marker marker = label->comments_on_page[hit];
-                const QString old
-                    = record_text(v->comments()[page_key(page)][ustr(marker.id)], kInternal);
+                const QString old = record_text(
+                    v->review().comments()[page_key(page)][ustr(marker.id)], kInternal);
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
-                v->handle_pdf_click(marker.pos, page);
-            } else if (!near && v->comments().dump().size() < 60000) {
+                v->review().handle_pdf_click(marker.pos, page);
+            } else if (!near && v->review().comments().dump().size() < 60000) {
                 journal(QStringLiteral("TRY ADD-POINT %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
-                v->handle_pdf_click(click, page);
+                v->review().handle_pdf_click(click, page);
             } else {
                 continue;
             }

@@ -6,8 +6,8 @@
 
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "core/natural_order.h"
-#include "review/naming.h"
 
 namespace quillery {
 

@@ -14,7 +14,6 @@
 #include "project/project_files.h"
 #include "project/project_setup_dialog.h"
 #include "project/recent_projects.h"
-#include "view/conversion_bar.h"
 
 namespace quillery {
 
@@ -39,14 +38,28 @@ namespace {
 
 } // namespace
 
-ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window, FileGuard& file_guard,
-    std::function<void(const QString&)> keep_aside)
+ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window)
     : QObject(window)
     , dialogs_(dialogs)
     , window_(window)
-    , file_guard_(file_guard)
-    , keep_aside_(std::move(keep_aside))
 {
+}
+
+void ProjectSession::keep_changed_file_aside(const QString& path)
+{
+    if (!file_guard_.changed_on_disk(path) || !QFileInfo(path).isFile())
+        return;
+    const QString aside = keep_conflict_copy(path);
+    status_line(QStringLiteral("\"%1\" changed on disk since this window read or saved it; that "
+                               "version is kept as: %2")
+                    .arg(file_name_of(path), aside));
+    if (file_guard_.first_notice(path))
+        show_information(dialogs_, window_, QStringLiteral("File changed on disk"),
+            QStringLiteral("\"%1\" was changed outside this window since it was last read or "
+                           "saved here (by another reviewer, a sync tool or an editor).\n\n"
+                           "That version is kept as \"%2\" in the same folder; this window's "
+                           "version is saved in its place.")
+                .arg(file_name_of(path), file_name_of(aside)));
 }
 
 void ProjectSession::set_folder(const QString& folder)
@@ -87,7 +100,7 @@ void ProjectSession::open_setup()
     const QString record_path = join_path(folder_, kProjectConfigName);
     try {
         // A record another window saved meanwhile is kept aside, not written over unseen.
-        keep_aside_(record_path);
+        keep_changed_file_aside(record_path);
         write_project_record(folder_, record_);
         file_guard_.remember(record_path);
     } catch (const IoError& e) {

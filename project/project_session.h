@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include "core/file_guard.h"
 #include "core/project_info.h"
 
 class QMenu;
@@ -18,17 +19,13 @@ class QWidget;
 namespace quillery {
 
 class Dialogs;
-class FileGuard;
 
 class ProjectSession : public QObject {
     Q_OBJECT
 
 public:
-    // `window` is the parent of the setup dialog; `file_guard` is the window's record of the
-    // files it last read or wrote; `keep_aside` keeps a file changed on disk aside before it
-    // is written over (it throws IoError when it cannot).
-    ProjectSession(Dialogs& dialogs, QWidget* window, FileGuard& file_guard,
-        std::function<void(const QString&)> keep_aside);
+    // `window` is the parent of the setup dialog and of the boxes.
+    ProjectSession(Dialogs& dialogs, QWidget* window);
 
     // The project folder, empty before a project has been started.
     const QString& folder() const { return folder_; }
@@ -53,6 +50,14 @@ public:
     // other than this one, that project is taken as "Start Project" would, without its
     // dialog. Called before the naming rule and the lock are applied to the document.
     void take_project_of(const QString& document_path);
+    // The files of the project this window last read or wrote, as it read or wrote them.
+    FileGuard& file_guard() { return file_guard_; }
+    // Before `path` (a comment file or the project record) is written whole: when it changed
+    // on disk since this window last read or wrote it, that version is renamed to its
+    // conflict name, the status line says where, and a box tells the reviewer once per file.
+    // Throws IoError when it cannot be renamed.
+    void keep_changed_file_aside(const QString& path);
+
     // "Recent Projects" under `menu`, filled afresh each time it opens.
     void add_recent_menu(QMenu* menu);
 
@@ -75,8 +80,7 @@ private:
 
     Dialogs& dialogs_;
     QWidget* window_;
-    FileGuard& file_guard_;
-    std::function<void(const QString&)> keep_aside_;
+    FileGuard file_guard_;
     std::function<void(const QString&)> open_;
     QString folder_;
     ProjectInfo record_;

@@ -11,10 +11,10 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/long_names.h"
+#include "core/naming.h"
 #include "core/natural_order.h"
 #include "core/records.h"
 #include "review/comment_store.h"
-#include "review/naming.h"
 
 namespace quillery::reports {
 

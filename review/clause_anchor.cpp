@@ -201,7 +201,7 @@ QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, doubl
     return best ? collapse_text(best->title) : QString();
 }
 
-AnchorFinder::AnchorFinder(std::shared_ptr<fitz::Document> doc)
+AnchorFinder::AnchorFinder(std::shared_ptr<const fitz::Document> doc)
     : doc_(std::move(doc))
 {
 }

@@ -77,7 +77,7 @@ QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, doubl
 // page without text).
 class AnchorFinder {
 public:
-    explicit AnchorFinder(std::shared_ptr<fitz::Document> doc);
+    explicit AnchorFinder(std::shared_ptr<const fitz::Document> doc);
     const fitz::Document* document() const { return doc_.get(); }
 
     // The anchor of a dot at (norm_x, norm_y) on page `page_index`; empty for a page the
@@ -93,7 +93,7 @@ private:
     QString heading_before(int page_index, int last_line);
     QString numbered_title(const QString& title, int page_index, double y);
 
-    std::shared_ptr<fitz::Document> doc_;
+    std::shared_ptr<const fitz::Document> doc_;
     std::optional<QList<fitz::OutlineEntry>> outline_;
     QHash<int, PageText> pages_;
 };

@@ -12,13 +12,14 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/pdfviewer.h"
 #include "core/files.h"
 #include "core/operation.h"
 #include "pdf/document.h"
 #include "pdf/raster.h"
 #include "view/clickable_label.h"
+#include "view/document_session.h"
 #include "view/geometry.h"
+#include "view/page_column.h"
 
 namespace quillery {
 
@@ -37,22 +38,20 @@ namespace {
 
 } // namespace
 
-PageView::PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QListWidget* list)
-    : QObject(viewer)
-    , viewer_(viewer)
+PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QListWidget* list)
+    : QObject(pages)
+    , pages_(pages)
     , area_(area)
     , column_(column)
     , list_(list)
     , viewport_(area->viewport())
 {
     hub_ = new PageColumnHub(this);
-    // A left click on a page goes to the window's review operation.
-    connect(
-        hub_, &PageColumnHub::clicked, viewer, [this, viewer](int page, const QPoint& position) {
-            complete();
-            viewer->handle_pdf_click(position, page);
-        });
-    hub_->overlay = [viewer](int page) { return viewer->page_overlay(page); };
+    // A left click on a page is the page column's, every page placed first.
+    connect(hub_, &PageColumnHub::clicked, this, [this](int page, const QPoint& position) {
+        complete();
+        emit pages_->page_clicked(position, page);
+    });
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
@@ -61,6 +60,11 @@ PageView::PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QL
     bounds_timer_ = new QTimer(this);
     bounds_timer_->setInterval(kBoundsPoll);
     connect(bounds_timer_, &QTimer::timeout, this, operation_slot([this] { follow_bounds(); }));
+}
+
+void PageView::set_overlay(std::function<PageOverlay(int)> overlay)
+{
+    hub_->overlay = std::move(overlay);
 }
 
 PageView::~PageView()
@@ -109,9 +113,9 @@ double PageView::max_zoom(const fitz::Document& doc, int rotation) const
 
 void PageView::lay_out()
 {
-    const std::shared_ptr<const fitz::Document> doc = viewer_->document();
+    const std::shared_ptr<const fitz::Document> doc = pages_->documents().document();
     const int n = doc ? doc->page_count() : 0;
-    const QTransform matrix = view_matrix(viewer_->zoom(), viewer_->view_rotation());
+    const QTransform matrix = view_matrix(pages_->zoom(), pages_->rotation());
     const bool same_doc = doc && doc == doc_;
     const bool same_view = same_doc && matrix == matrix_;
     const bool keep_images = same_doc && same_rotation(matrix, matrix_);
@@ -231,7 +235,7 @@ void PageView::size_pages(int from, int to)
 
 void PageView::follow_bounds()
 {
-    if (!doc_ || doc_ != viewer_->document()) {
+    if (!doc_ || doc_ != pages_->documents().document()) {
         bounds_timer_->stop();
         return;
     }
@@ -247,7 +251,7 @@ void PageView::follow_bounds()
 
 void PageView::complete()
 {
-    if (!doc_ || doc_ != viewer_->document() || exact_ >= page_count())
+    if (!doc_ || doc_ != pages_->documents().document() || exact_ >= page_count())
         return;
     doc_->wait_for_bounds();
     follow_bounds();
@@ -306,14 +310,14 @@ std::optional<PageView::Anchor> PageView::anchor_at_middle() const
 void PageView::center_on(int page_index, double norm_x, double norm_y)
 {
     ClickableLabel* label = widget(page_index);
-    if (!label || !doc_ || doc_ != viewer_->document())
+    if (!label || !doc_ || doc_ != pages_->documents().document())
         return;
     complete();
     settle();
     // An explicit place replaces the one a layout still had to take.
     go_to_top_ = false;
     anchor_.reset();
-    const QPoint spot = label->pos() + viewer_->norm_to_view(page_index, norm_x, norm_y);
+    const QPoint spot = label->pos() + pages_->norm_to_view(page_index, norm_x, norm_y);
     const QSize view = area_->viewport()->size();
     area_->horizontalScrollBar()->setValue(spot.x() - view.width() / 2);
     area_->verticalScrollBar()->setValue(spot.y() - view.height() / 2);
@@ -322,7 +326,7 @@ void PageView::center_on(int page_index, double norm_x, double norm_y)
 void PageView::show_top(int page_index)
 {
     ClickableLabel* label = widget(page_index);
-    if (!label || !doc_ || doc_ != viewer_->document())
+    if (!label || !doc_ || doc_ != pages_->documents().document())
         return;
     complete();
     settle();
@@ -378,7 +382,7 @@ void PageView::show_near(int first, int last)
 void PageView::update_view()
 {
     update_pending_ = false;
-    if (!doc_ || widgets_.empty() || doc_ != viewer_->document())
+    if (!doc_ || widgets_.empty() || doc_ != pages_->documents().document())
         return;
     updating_ = true;
     struct Done {
@@ -616,8 +620,8 @@ void PageView::release_over_budget()
 
 bool PageView::visible_pages_done() const
 {
-    if (!doc_ || doc_ != viewer_->document())
-        return !viewer_->document();
+    if (!doc_ || doc_ != pages_->documents().document())
+        return !pages_->documents().document();
     const QRect seen = seen_rect();
     if (seen.isEmpty())
         return true;
@@ -644,7 +648,7 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
             // Ctrl with the wheel over the pages zooms, as over the rest of the window; the
             // scroll area would scroll by pages.
             if (wheel->modifiers() == Qt::ControlModifier) {
-                run_operation([&] { viewer_->wheel_zoom(wheel); });
+                run_operation([&] { pages_->wheel_zoom(wheel); });
                 return true;
             }
         } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show

@@ -8,6 +8,7 @@
 // document) stops the work that no longer matches; until a page's new image arrives, its
 // old one is shown scaled. Ctrl with the wheel over the pages zooms as the window does.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,7 +28,8 @@ namespace quillery {
 
 class ClickableLabel;
 class PageColumnHub;
-class PDFViewer;
+class PageColumn;
+struct PageOverlay;
 namespace fitz {
     class Document;
     class RenderPool;
@@ -44,9 +46,10 @@ public:
     static constexpr qint64 kDefaultTileLimit = qint64(64) << 20;
     static constexpr int kTileSize = 1024;
 
-    // Lays out the pages of `viewer`'s document in `column`, the layout of `area`'s widget,
-    // and lists them in `list`.
-    PageView(PDFViewer* viewer, QScrollArea* area, QVBoxLayout* column, QListWidget* list);
+    // Lays out the pages of `pages`' document at its zoom and rotation in `column`, the
+    // layout of `area`'s widget, and lists them in `list`. A left click on a page is
+    // `pages`' page_clicked.
+    PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QListWidget* list);
     ~PageView() override;
 
     // Makes the page column show the window's document at its zoom and rotation: one page
@@ -78,6 +81,9 @@ public:
     // which would otherwise cost its layout most of its time. False once kMostAhead wait.
     bool make_widgets_ahead(int count);
     static constexpr int kMostAhead = 4096;
+
+    // What every page widget draws over its page besides its markers.
+    void set_overlay(std::function<PageOverlay(int page_index)> overlay);
 
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);
@@ -143,7 +149,7 @@ private:
     void drop_images(int page);
     bool covers(int page, const QRect& rect) const;
 
-    PDFViewer* viewer_;
+    PageColumn* pages_;
     QScrollArea* area_;
     QVBoxLayout* column_;
     QListWidget* list_;

@@ -47,9 +47,9 @@ private slots:
         const QStringList lines = log.trimmed().split('\n');
         QVERIFY2(lines.last().startsWith("quillery::RenderError: "), qPrintable(lines.last()));
         // The chain of calls names the operation that failed.
-        QVERIFY2(log.contains("PDFViewer::load_pdf"), qPrintable(log));
+        QVERIFY2(log.contains("DocumentSession::load_pdf"), qPrintable(log));
         QVERIFY(v->isVisible());
-        QVERIFY(!v->document());
+        QVERIFY(!v->documents().document());
         // The window still answers.
         QTest::mouseClick(v->findChild<QPushButton*>("btn_fs"), Qt::LeftButton);
         QVERIFY(v->isFullScreen());

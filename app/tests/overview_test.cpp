@@ -16,13 +16,13 @@
 #include <QScrollBar>
 #include <QToolButton>
 
-#include "app/elided_label.h"
 #include "app/tests/support/testsupport.h"
 #include "app/toolbar_fit.h"
 #include "app/toolbar_overflow.h"
 #include "review/point_editor.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
+#include "view/elided_label.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         QCOMPARE(v->size(), QSize(1200, 800));
         QVERIFY(v->minimumSizeHint().width() <= 800);
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         QVERIFY(v->minimumSizeHint().width() <= 800);
         v->resize(800, 800);
         QTRY_COMPARE(v->width(), 800);
@@ -191,7 +191,7 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(long_pdf);
+        v->documents().load_pdf(long_pdf);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: ") + long_name);
         QVERIFY(v->minimumSizeHint().width() <= 800);
         QCOMPARE(v->size(), QSize(1200, 800));
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(bar->shown_text().endsWith(QStringLiteral("nnn_end.pdf")));
         QVERIFY(bar->shown_text().contains(QStringLiteral("…")));
 
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         QCOMPARE(bar->shown_text(), QStringLiteral("Active document: doc.pdf"));
         QTRY_VERIFY(bar->toolTip().isEmpty());
         QCOMPARE(v->size(), QSize(1200, 800));
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(panel_entry->isChecked());
         // On the right of the page column.
         QVERIFY(panel->mapTo(v.window.get(), QPoint(0, 0)).x()
-            > v->page_area()->mapTo(v.window.get(), QPoint(0, 0)).x());
+            > v->pages().scroll_area()->mapTo(v.window.get(), QPoint(0, 0)).x());
         panel_entry->trigger();
         QVERIFY(!panel->isVisible());
         QVERIFY(!panel_entry->isChecked());
@@ -248,7 +248,7 @@ private slots:
         };
         QCoreApplication::processEvents();
         QCOMPARE(texts(), (QStringList { "", "", "" }));
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         QTRY_COMPARE(texts(), (QStringList { "Page 1 of 6", "100%", "0 points" }));
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("x");
@@ -256,18 +256,19 @@ private slots:
             return int(QDialog::Accepted);
         });
         StatusCapture quiet;
-        v->handle_pdf_click(QPoint(50, 50), 0);
+        v->review().handle_pdf_click(QPoint(50, 50), 0);
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_points")->text(), QStringLiteral("1 open of 1"));
-        v->zoom_in();
+        v->pages().zoom_in();
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_zoom")->text(), QStringLiteral("120%"));
-        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
         // The new pages are laid out: five pages of 1010 px stand above the last.
-        QTRY_VERIFY(v->page_widget(5)->y() > 5 * 1010);
+        QTRY_VERIFY(v->pages().page_widget(5)->y() > 5 * 1010);
         bar->setValue(bar->maximum());
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 6 of 6"));
         // The page whose area holds the middle of the view.
-        QWidget* page3 = v->page_widget(2);
-        bar->setValue(page3->y() + page3->height() / 2 - v->page_area()->viewport()->height() / 2);
+        QWidget* page3 = v->pages().page_widget(2);
+        bar->setValue(
+            page3->y() + page3->height() / 2 - v->pages().scroll_area()->viewport()->height() / 2);
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 3 of 6"));
     }
 
@@ -277,9 +278,9 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->activateWindow();
-        v->load_pdf(pdf);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->page_area()));
-        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        v->documents().load_pdf(pdf);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(v->pages().scroll_area()));
+        QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         QWidget* target = QApplication::focusWidget();
         QTest::keyClick(target, Qt::Key_PageDown);

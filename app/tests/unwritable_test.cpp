@@ -90,39 +90,39 @@ private slots:
         QVERIFY(QFile::copy(pdf, folder + "/doc.pdf"));
 
         Viewer v = make_viewer();
-        v->load_pdf(folder + "/doc.pdf");
+        v->documents().load_pdf(folder + "/doc.pdf");
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(point_answer("first"));
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(record_text(v->comments()["0"]["1.1"], "internal"), QString("first"));
-        QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(record_text(v->review().comments()["0"]["1.1"], "internal"), QString("first"));
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
 
         // A load finds the entry (a folder counts), cannot read it, and changes nothing.
-        const Json store = v->comments();
-        v->load_comments(true);
+        const Json store = v->review().comments();
+        v->review().load_comments(true);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->comments(), store);
-        QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
 
         // Saving to a chosen folder: the failure goes to the crash hook, no success line.
         status.lines.clear();
         v.dialogs->file_answers.push_back(comments);
-        QVERIFY_THROWS_EXCEPTION(IoError, v->save_comments());
+        QVERIFY_THROWS_EXCEPTION(IoError, v->review().save_comments());
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->comments(), store);
+        QCOMPARE(v->review().comments(), store);
         QCOMPARE(read_file(comments + "/inside.txt"), QByteArray("kept"));
         QCOMPARE(entries(review), QStringList { "doc_NoRef.json" });
 
         // Once the way is clear the window carries on as before, nothing lost.
         QVERIFY(QDir(comments).removeRecursively());
         v.dialogs->dialog_scripts.push_back(point_answer("second"));
-        v->handle_pdf_click(QPoint(300, 300), 0);
+        v->review().handle_pdf_click(QPoint(300, 300), 0);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->comments());
-        QCOMPARE(v->comments()["0"].size(), size_t(2));
+        QCOMPARE(read_comment_file(comments), v->review().comments());
+        QCOMPARE(v->review().comments()["0"].size(), size_t(2));
     }
 
     void full_disk()
@@ -141,13 +141,14 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, project);
         v->notepad().load();
-        v->load_pdf(pdf); // the document lies outside; its comment file goes onto the small disk
+        v->documents().load_pdf(
+            pdf); // the document lies outside; its comment file goes onto the small disk
         write_project_record(project, v->project_session().record());
         write_ticks(project, { { "source.pdf", true } });
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(point_answer("small point"));
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         v.dialogs->dialog_scripts.push_back(note_answer("small note"));
         v->notepad().create_new_note();
         QCOMPARE(status.lines.filter("failed").size() + status.lines.filter("Fout").size(), 0);
@@ -163,10 +164,10 @@ private slots:
         const QString huge(300 * 1024, QLatin1Char('x'));
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(point_answer(huge));
-        v->handle_pdf_click(QPoint(300, 300), 1);
+        v->review().handle_pdf_click(QPoint(300, 300), 1);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(v->comments()["1"].size(), size_t(1)); // kept in memory
+        QCOMPARE(v->review().comments()["1"].size(), size_t(1)); // kept in memory
 
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(note_answer(huge));
@@ -194,9 +195,9 @@ private slots:
         // With the big texts made small again, the next saves go through whole.
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(point_answer("now small"));
-        v->handle_pdf_click(QPoint(300, 300), 1);
+        v->review().handle_pdf_click(QPoint(300, 300), 1);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->comments());
+        QCOMPARE(read_comment_file(comments), v->review().comments());
         v.dialogs->dialog_scripts.push_back(note_answer("short again"));
         v->notepad().open_existing_note(notes_list(v)->item(1));
         QCOMPARE(read_notes_file(notes), v->notepad().notes());
@@ -248,20 +249,20 @@ private slots:
         const QStringList before = entries(project);
 
         Viewer v = make_viewer();
-        v->load_pdf(project + "/doc.pdf"); // as "quillery FILE": in its project
-        QVERIFY(v->read_only());
+        v->documents().load_pdf(project + "/doc.pdf"); // as "quillery FILE": in its project
+        QVERIFY(v->review().read_only());
         const QString bar = v->findChild<QLabel*>("lbl_read_only")->isVisibleTo(v.window.get())
             ? v->findChild<QLabel*>("lbl_read_only")->text()
             : QString();
         QCOMPARE(bar, "Read-only, points cannot be saved: " + reason.arg(project) + ".");
         QVERIFY(!v->findChild<QPushButton*>("btn_take_over")->isVisibleTo(v.window.get()));
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Read-only"));
         QVERIFY(v.dialogs->messages[0].text.contains(reason.arg(project)));
         QVERIFY(v.dialogs->dialog_titles.isEmpty()); // no editor
         if (!review_folder_there) {
-            v->load_comments();
+            v->review().load_comments();
             QCOMPARE(v.dialogs->messages.size(), 2);
             QCOMPARE(v.dialogs->messages[1].title, QString("Loading error"));
             QVERIFY(v.dialogs->messages[1].text.contains(reason.arg(project)));
@@ -271,8 +272,8 @@ private slots:
         // Writable again: the next click takes the document and places the point.
         unmount.now();
         v.dialogs->dialog_scripts.push_back(point_answer("now it can"));
-        v->handle_pdf_click(QPoint(100, 100), 0);
-        QVERIFY(!v->read_only());
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
+        QVERIFY(!v->review().read_only());
         QCOMPARE(record_text(
                      read_comment_file(project + "/Review and Response/doc_NoRef.json")["0"]["1.1"],
                      "internal"),

@@ -40,10 +40,11 @@ private slots:
             QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
         QVERIFY(notes_list(v)->styleSheet().contains("QToolTip"));
         QVERIFY(notes_list(v)->styleSheet().contains("border: 1px solid #FBC02D;"));
-        QVERIFY(v->page_area()->widgetResizable());
-        QCOMPARE(v->page_area()->widget(), v->page_area()->widget());
-        QCOMPARE(v->page_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
-        QCOMPARE(v->page_count(), 0);
+        QVERIFY(v->pages().scroll_area()->widgetResizable());
+        QCOMPARE(v->pages().scroll_area()->widget(), v->pages().scroll_area()->widget());
+        QCOMPARE(
+            v->pages().scroll_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
+        QCOMPARE(v->pages().page_count(), 0);
     }
 
     void toolbar_data()
@@ -202,7 +203,7 @@ private slots:
         QFETCH(int, save_dialogs);
         Viewer v = make_viewer();
         v->show();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         v.dialogs->message_answers.push_back(answer);
         v.dialogs->file_answers.push_back(QString()); // the save dialog, when asked, is cancelled
         QCOMPARE(v->close(), closed);
@@ -218,7 +219,7 @@ private slots:
         QCOMPARE(box.default_button, 0);
         QCOMPARE(int(v.dialogs->file_questions.size()), save_dialogs);
         if (!closed)
-            QVERIFY(v->document());
+            QVERIFY(v->documents().document());
     }
 };
 

@@ -103,8 +103,7 @@ private slots:
         put(folder + "/project_notes.json", "[\"stored note\"]");
         QWidget window;
         ScriptedDialogs dialogs;
-        FileGuard guard;
-        ProjectSession project(dialogs, &window, guard, [](const QString&) {});
+        ProjectSession project(dialogs, &window);
         Notepad notepad(dialogs, &window, &window);
         connect(&project, &ProjectSession::folder_changed, &notepad, &Notepad::set_folder);
         connect(&project, &ProjectSession::entered, &notepad, &Notepad::load);

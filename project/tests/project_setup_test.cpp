@@ -85,7 +85,7 @@ private slots:
             = ProjectInfo::from_members({ { "Projectname", "P" }, { "Specs", "a\nb" } });
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, info,
-            [&](const QString& path) { v->open_listed_document(path); });
+            [&](const QString& path) { v->review().open_listed_document(path); });
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Project Setup & Specifications"));
         QCOMPARE(dialog.size(), QSize(600, 700));
         QCOMPARE(dialog.parentWidget(), v.window.get());
@@ -132,7 +132,7 @@ private slots:
         Viewer v = make_viewer();
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, first, ProjectInfo(),
-            [&](const QString& path) { v->open_listed_document(path); });
+            [&](const QString& path) { v->review().open_listed_document(path); });
 
         v.dialogs->file_answers.push_back(QString()); // cancelled: nothing changes
         dialog.project_name->setText("typed");
@@ -168,7 +168,7 @@ private slots:
         Viewer v = make_viewer();
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, tmp.path(), ProjectInfo(),
-            [&](const QString& path) { v->open_listed_document(path); });
+            [&](const QString& path) { v->review().open_listed_document(path); });
         dialog.project_name->setText("name");
         dialog.ref_number->setText("ref");
         StatusCapture status;
@@ -353,10 +353,10 @@ private slots:
         Viewer v = make_viewer();
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(),
-            [&](const QString& path) { v->open_listed_document(path); });
+            [&](const QString& path) { v->review().open_listed_document(path); });
         dialog.handle_item_click(row_named(dialog.spec_list, "two.pdf"));
-        QVERIFY(v->document());
-        QCOMPARE(v->document()->page_count(), 2);
+        QVERIFY(v->documents().document());
+        QCOMPARE(v->documents().document()->page_count(), 2);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: two.pdf"));
     }
 
@@ -374,19 +374,19 @@ private slots:
         const QString folder = make_project("bad_" + name);
         put(folder + "/" + name, content);
         Viewer v = make_viewer();
-        v->load_pdf(pdf_a);
-        const auto before = v->document();
-        Json changed = v->comments();
+        v->documents().load_pdf(pdf_a);
+        const auto before = v->documents().document();
+        Json changed = v->review().comments();
         changed["0"]["1.1"] = Json { { "internal", "i" }, { "response", "r" } };
-        v->set_comments_for_test(changed);
-        const Json points = v->comments();
+        v->review().set_comments_for_test(changed);
+        const Json points = v->review().comments();
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(),
-            [&](const QString& path) { v->open_listed_document(path); });
+            [&](const QString& path) { v->review().open_listed_document(path); });
         QVERIFY_THROWS_EXCEPTION(
             RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
-        QCOMPARE(v->document(), before);
-        QCOMPARE(v->comments(), points);
+        QCOMPARE(v->documents().document(), before);
+        QCOMPARE(v->review().comments(), points);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: outside.pdf"));
     }
 
@@ -467,7 +467,7 @@ private slots:
                 click("broken.pdf");
                 QTimer::singleShot(0, &dialog, [&, click] {
                     open_after_failure = dialog.isVisible();
-                    no_document_after_failure = !v->document();
+                    no_document_after_failure = !v->documents().document();
                     QTest::qWait(QApplication::doubleClickInterval() + 50); // two single clicks
                     click("one.pdf");
                     bar_after_second_click = file_bar(v)->text();

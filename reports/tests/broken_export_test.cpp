@@ -50,22 +50,22 @@ private slots:
         QFile::copy(tmp.filePath("good.pdf"), folder + "/doc.pdf");
 
         Viewer v = make_viewer();
-        v->load_pdf(folder + "/doc.pdf");
+        v->documents().load_pdf(folder + "/doc.pdf");
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("dot");
             d.findChild<QPushButton*>("btn_save")->click();
             return d.result();
         });
-        v->handle_pdf_click(QPoint(80, 80), 1);
-        const Json store = v->comments();
-        const QList<Marker> markers = v->page_widget(1)->comments_on_page;
+        v->review().handle_pdf_click(QPoint(80, 80), 1);
+        const Json store = v->review().comments();
+        const QList<Marker> markers = v->pages().page_widget(1)->comments_on_page;
         const QString bar = file_bar(v)->text();
-        const auto* doc = v->document().get();
+        const auto* doc = v->documents().document().get();
 
         save_file_whole(folder + "/doc.pdf", bytes);
         const QString out = folder + "/marked.pdf";
         v.dialogs->file_answers.push_back(out);
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
 
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
@@ -83,11 +83,11 @@ private slots:
             }
             QCOMPARE(pages, 2);
         }
-        QCOMPARE(v->document().get(), doc);
-        QCOMPARE(v->comments(), store);
-        QCOMPARE(v->page_widget(1)->comments_on_page, markers);
+        QCOMPARE(v->documents().document().get(), doc);
+        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->pages().page_widget(1)->comments_on_page, markers);
         QCOMPARE(file_bar(v)->text(), bar);
-        QCOMPARE(v->page_count(), 2);
+        QCOMPARE(v->pages().page_count(), 2);
     }
 };
 

@@ -70,7 +70,7 @@ class ImportWindowTest : public QObject {
     {
         v.dialogs->file_answers.push_back(path);
         v.dialogs->message_answers.push_back(answer);
-        v->import_customer_replies();
+        v->reports().import_customer_replies();
         auto* importer = v->findChild<reports::ReplyImporter*>("reply_importer");
         QVERIFY(importer);
         QTRY_VERIFY(!importer->busy());
@@ -109,8 +109,8 @@ private slots:
     void cancel_writes_nothing()
     {
         Viewer v = window_on_project();
-        v->load_pdf(spec);
-        const Json store = v->comments();
+        v->documents().load_pdf(spec);
+        const Json store = v->review().comments();
         run_import(v, sheet, 1);
 
         QCOMPARE(v.dialogs->file_questions.size(), 1);
@@ -123,7 +123,7 @@ private slots:
         QVERIFY2(box.text.contains("  spec.pdf: 1 new reply, 1 status changed\n"
                                    "  other.pdf: 1 new reply, 1 status changed"),
             qPrintable(box.text));
-        QCOMPARE(v->comments(), store);
+        QCOMPARE(v->review().comments(), store);
         QCOMPARE(read_file(spec_comments), spec_before);
         QCOMPARE(read_file(other_comments), other_before);
     }
@@ -131,14 +131,14 @@ private slots:
     void import_goes_through_the_window_and_the_files()
     {
         Viewer v = window_on_project();
-        v->load_pdf(spec);
+        v->documents().load_pdf(spec);
         StatusCapture status;
         run_import(v, sheet, 0);
 
         QCOMPARE(v.dialogs->messages.size(), 1); // the summary only
         // The open document: its store, and its file through the auto-save.
-        QCOMPARE(reply_of(v->comments(), "1.1"), QString("Agreed"));
-        QCOMPARE(point_status_of(v->comments()["0"]["1.1"]), PointStatus::Accepted);
+        QCOMPARE(reply_of(v->review().comments(), "1.1"), QString("Agreed"));
+        QCOMPARE(point_status_of(v->review().comments()["0"]["1.1"]), PointStatus::Accepted);
         QCOMPARE(reply_of(read_comment_file(spec_comments), "1.1"), QString("Agreed"));
         // 1.2 got nothing: its record is as it was.
         QCOMPARE(
@@ -161,11 +161,11 @@ private slots:
     {
         QFETCH(bool, open_here);
         Viewer holder = window_on_project();
-        holder->load_pdf(other);
+        holder->documents().load_pdf(other);
         Viewer v = window_on_project();
         if (open_here) {
-            v->load_pdf(other);
-            QVERIFY(v->read_only());
+            v->documents().load_pdf(other);
+            QVERIFY(v->review().read_only());
         }
         run_import(v, sheet, 0);
 
@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(read_file(other_comments), other_before);
         QCOMPARE(reply_of(read_comment_file(spec_comments), "1.1"), QString("Agreed"));
         // The holder's lock is still its own.
-        QVERIFY(!holder->read_only());
+        QVERIFY(!holder->review().read_only());
     }
 
     void file_that_is_no_sheet_gives_a_box()
@@ -188,7 +188,7 @@ private slots:
         const QString bad = project + "/returned.xlsx";
         save_file_whole(bad, "PK\x03\x04 damaged");
         v.dialogs->file_answers.push_back(bad);
-        v->import_customer_replies();
+        v->reports().import_customer_replies();
         auto* importer = v->findChild<reports::ReplyImporter*>("reply_importer");
         QTRY_VERIFY(!importer->busy());
         QCOMPARE(v.dialogs->messages.size(), 1);

@@ -35,7 +35,7 @@ private slots:
         Viewer v = make_viewer();
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(list_folder(dir.path()).isEmpty());
     }
@@ -54,7 +54,7 @@ private slots:
         info.set("Projectname", "P/Q");
         start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
 
         const QString xlsx = review + "/Resolution_Sheet_PQ.xlsx";
         const QString csv = review + "/Resolution_Sheet_PQ.csv";
@@ -102,14 +102,14 @@ private slots:
         };
 
         v.dialogs->message_answers = { 2 };
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
         QCOMPARE(lines(),
             (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
                 "2,Spec.pdf,1,,1.2,c,q,Done,,Closed", "3,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
 
         // Written by the program last: written over without a word.
         v.dialogs->message_answers = { 2 };
-        v->export_resolution_sheet(true);
+        v->reports().export_resolution_sheet(true);
         QCOMPARE(lines(),
             (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
                 "2,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
@@ -121,7 +121,7 @@ private slots:
         const QByteArray customers = read_file(csv) + "4,Spec.pdf,,,9.9,,,,Extra row,Open\r\n";
         save_file_whole(csv, customers);
         v.dialogs->message_answers = { 2 };
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
         QStringList kept = QDir(review).entryList({ "Resolution_Sheet_P-*" });
         QCOMPARE(kept.size(), 1);
         QVERIFY(QRegularExpression("^Resolution_Sheet_P-\\d{8}-\\d{6}\\.csv$")
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(QDir().mkpath(review + "/Resolution_Sheet_.xlsx")); // a folder in the way
         Viewer v = make_viewer();
         start_project(v, project.path());
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
         QVERIFY(v.dialogs->messages[0].text.startsWith(

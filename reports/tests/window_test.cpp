@@ -72,7 +72,7 @@ class ReportsWindowTest : public QObject {
     Viewer viewer_with_document()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         return v;
     }
 
@@ -89,7 +89,7 @@ private slots:
     {
         Viewer v = make_viewer();
         StatusCapture status;
-        v->export_pdf_dialog();
+        v->reports().export_pdf_dialog();
         QCOMPARE(status.lines, QStringList { "No PDF opened to create a report." });
         QVERIFY(v.dialogs->file_questions.isEmpty());
         QVERIFY(v.dialogs->messages.isEmpty());
@@ -98,14 +98,14 @@ private slots:
     void export_writes_both_files()
     {
         Viewer v = viewer_with_document();
-        v->set_comments_for_test(
+        v->review().set_comments_for_test(
             one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord")));
         QDir(tmp.path()).mkpath("out");
         const QString chosen = tmp.filePath("out/report"); // no extension: ".txt" is appended
         v.dialogs->file_answers = { chosen };
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
-        v->export_pdf_dialog();
+        v->reports().export_pdf_dialog();
 
         QCOMPARE(v.dialogs->file_questions.size(), 1);
         const auto& question = v.dialogs->file_questions[0];
@@ -127,11 +127,11 @@ private slots:
     void export_cancelled()
     {
         Viewer v = viewer_with_document();
-        v->get_save_directory_and_name(
+        v->review().get_save_directory_and_name(
             QStringLiteral(".pdf")); // the review folder exists from here on
         const QStringList before = QDir(tmp.path()).entryList();
         v.dialogs->file_answers = { QString() };
-        v->export_pdf_dialog();
+        v->reports().export_pdf_dialog();
         QVERIFY(v.dialogs->messages.isEmpty());
         QCOMPARE(QDir(tmp.path()).entryList(), before);
     }
@@ -139,12 +139,12 @@ private slots:
     void export_failure_while_drawing_leaves_no_file()
     {
         Viewer v = viewer_with_document();
-        Json changed = v->comments();
+        Json changed = v->review().comments();
         changed["x"] = Json::object(); // a page key that is not a whole number
-        v->set_comments_for_test(changed);
+        v->review().set_comments_for_test(changed);
         const QString chosen = tmp.filePath("bad.pdf");
         v.dialogs->file_answers = { chosen };
-        QVERIFY_THROWS_EXCEPTION(FormatError, v->export_pdf_dialog());
+        QVERIFY_THROWS_EXCEPTION(FormatError, v->reports().export_pdf_dialog());
         QVERIFY(!QFileInfo::exists(chosen));
         QVERIFY(!QFileInfo::exists(tmp.filePath("bad.txt")));
         QVERIFY(v.dialogs->messages.isEmpty());
@@ -158,7 +158,7 @@ private slots:
         v.dialogs->file_answers = { chosen };
         v.dialogs->message_answers = { -1 };
         StatusCapture status;
-        v->export_pdf_dialog();
+        v->reports().export_pdf_dialog();
         QVERIFY(QFileInfo::exists(chosen));
         QCOMPARE(status.lines.filter("TXT Generation Error: ").size(), 1);
         QVERIFY(
@@ -181,8 +181,8 @@ private slots:
         Viewer v = viewer_with_document();
         StatusCapture status;
         const QStringList before = QDir(tmp.path()).entryList();
-        v->generate_customer_report();
-        v->generate_customer_txt_report(tmp.filePath("c.txt"));
+        v->reports().generate_customer_report();
+        v->reports().generate_customer_txt_report(tmp.filePath("c.txt"));
         QVERIFY(status.lines.isEmpty());
         QVERIFY(v.dialogs->messages.isEmpty());
         QCOMPARE(QDir(tmp.path()).entryList(), before);
@@ -207,7 +207,7 @@ private slots:
         start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
-        v->generate_customer_report();
+        v->reports().generate_customer_report();
 
         const QString pdf_path = join_path(review, "Response_to_Specifications_ABC.pdf");
         const QString txt_path = join_path(review, "Response_to_Specifications_ABC.txt");
@@ -232,7 +232,7 @@ private slots:
         Viewer v = make_viewer();
         v->project_session().set_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
-        v->generate_customer_report();
+        v->reports().generate_customer_report();
         const QString review = join_path(project.path(), "Review and Response");
         QCOMPARE(text_of(join_path(review, "Response_to_Specifications_Unknown_Project.txt")),
             QStringLiteral("RESPONSE TO SPECIFICATIONS: "
@@ -254,14 +254,14 @@ private slots:
         info.set("Projectname", "P");
         info.set("Internal ref", "R");
         start_project(v, project.path(), info);
-        QVERIFY_THROWS_EXCEPTION(FormatError, v->generate_customer_report());
+        QVERIFY_THROWS_EXCEPTION(FormatError, v->reports().generate_customer_report());
         QCOMPARE(read_file(old_pdf), QByteArray("earlier run"));
         QVERIFY(!QFileInfo::exists(join_path(review, "Response_to_Specifications_P.txt")));
         QVERIFY(v.dialogs->messages.isEmpty());
 
         // The text pass catches the same failure and reports it.
         StatusCapture status;
-        v->generate_customer_txt_report(join_path(review, "t.txt"));
+        v->reports().generate_customer_txt_report(join_path(review, "t.txt"));
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Customer TXT Generation Error: "));
     }
@@ -272,7 +272,7 @@ private slots:
         save_file_whole(join_path(project.path(), "Review and Response"), "a file in the way");
         Viewer v = make_viewer();
         start_project(v, project.path());
-        QVERIFY_THROWS_EXCEPTION(IoError, v->generate_customer_report());
+        QVERIFY_THROWS_EXCEPTION(IoError, v->reports().generate_customer_report());
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -302,8 +302,8 @@ private slots:
         info.set("Internal ref", "R");
         start_project(v, project.path(), info);
         if (button == "btn_pdf") {
-            v->load_pdf(pdf);
-            v->set_comments_for_test(Json { { "x", Json::object() } });
+            v->documents().load_pdf(pdf);
+            v->review().set_comments_for_test(Json { { "x", Json::object() } });
             v.dialogs->file_answers = { tmp.filePath("failed.pdf") };
         }
         const QString log = tmp.filePath("failed_report_log.txt");
@@ -353,9 +353,9 @@ private slots:
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
         if (sheet)
-            v->export_resolution_sheet();
+            v->reports().export_resolution_sheet();
         else
-            v->generate_customer_report();
+            v->reports().generate_customer_report();
 
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
@@ -376,7 +376,7 @@ private slots:
     {
         Viewer v = make_viewer();
         v.dialogs->message_answers = { 0 };
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Warning);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Note"));
@@ -388,11 +388,11 @@ private slots:
     void marked_written()
     {
         Viewer v = viewer_with_document();
-        v->set_comments_for_test(one_point("0", "1.1", "", ""));
+        v->review().set_comments_for_test(one_point("0", "1.1", "", ""));
         const QString target = tmp.filePath("with dots.pdf");
         v.dialogs->file_answers = { target };
         v.dialogs->message_answers = { 0 };
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         const auto& question = v.dialogs->file_questions[0];
         QCOMPARE(question.caption, QStringLiteral("Save marked PDF"));
         QCOMPARE(question.dir,
@@ -410,7 +410,7 @@ private slots:
     {
         Viewer v = viewer_with_document();
         v.dialogs->file_answers = { QString() };
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -428,21 +428,21 @@ private slots:
         make_pdf(source, { PageFixture {} });
         const QByteArray original = read_file(source);
         Viewer v = make_viewer();
-        v->load_pdf(source);
-        v->set_comments_for_test(one_point("0", "1.1", "", ""));
-        const Json store = v->comments();
+        v->documents().load_pdf(source);
+        v->review().set_comments_for_test(one_point("0", "1.1", "", ""));
+        const Json store = v->review().comments();
         const QString target = own_file ? source : tmp.filePath("gone_marked.pdf");
         if (!own_file)
             QFile::remove(source);
         v.dialogs->file_answers = { target };
         v.dialogs->message_answers = { 0 };
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
         QVERIFY(v.dialogs->messages[0].text.startsWith("Could not create the marked PDF:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 32);
-        QCOMPARE(v->comments(), store);
+        QCOMPARE(v->review().comments(), store);
         if (own_file)
             QCOMPARE(read_file(source), original);
         else
@@ -506,7 +506,8 @@ private slots:
         FakeOpener opener(status);
         Viewer v = make_viewer();
         v.dialogs->message_answers = { answer };
-        v->show_report_success_dialog(QStringLiteral("/tmp/a b/it's \"my\"; rm -rf x $(y) `z`.pdf"),
+        v->reports().show_report_success_dialog(
+            QStringLiteral("/tmp/a b/it's \"my\"; rm -rf x $(y) `z`.pdf"),
             QStringLiteral("/tmp/report.txt"));
         QCOMPARE(v.dialogs->messages.size(), 1); // only the report-ready box
         QCOMPARE(opener.recorded(), opened.isEmpty() ? QString() : "1\n" + opened + "\n");
@@ -517,7 +518,7 @@ private slots:
         FakeOpener none(0, false);
         Viewer v = make_viewer();
         v.dialogs->message_answers = { 0, 0 };
-        v->show_report_success_dialog(tmp.filePath("a.pdf"));
+        v->reports().show_report_success_dialog(tmp.filePath("a.pdf"));
         QCOMPARE(v.dialogs->messages.size(), 2);
         QCOMPARE(v.dialogs->messages[0].buttons.size(), 2);
         QCOMPARE(v.dialogs->messages[1].icon, QMessageBox::Critical);

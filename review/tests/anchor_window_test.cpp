@@ -76,10 +76,10 @@ private slots:
     void new_point_stores_and_shows_its_anchor()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         Shown shown;
         v.dialogs->dialog_scripts.push_back(save_with("Agreed", &shown));
-        v->handle_pdf_click(v->norm_to_view(0, kBodyX, kBodyY), 0);
+        v->review().handle_pdf_click(v->pages().norm_to_view(0, kBodyX, kBodyY), 0);
 
         QCOMPARE(shown.header, QStringLiteral("spec.pdf - Pagina 1 - Punt 1.1"));
         QCOMPARE(shown.clause, QStringLiteral("Clause: 3.1 Flanges"));
@@ -112,7 +112,7 @@ private slots:
         save_file_whole(comment_file(), before);
 
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         // Loaded and shown with an anchor, but the file is not written for that alone.
         QCOMPARE(read_file(comment_file()), before);
         const PointsModel* model = part<PointsPanel>(v, "points_panel")->model();
@@ -120,7 +120,7 @@ private slots:
 
         Shown shown;
         v.dialogs->dialog_scripts.push_back(save_with("changed", &shown));
-        v->edit_point(0, "1.1");
+        v->review().edit_point(0, "1.1");
         QCOMPARE(shown.clause, QStringLiteral("Clause: Annex Z"));
         QCOMPARE(shown.quote, QStringLiteral("Quote: \u201Ctyped by hand\u201D"));
 
@@ -136,12 +136,12 @@ private slots:
         const QString blank = tmp.filePath("blank.pdf");
         save_file_whole(blank, text_pdf({ TextPageSpec {} }));
         Viewer v = make_viewer();
-        v->load_pdf(blank);
+        v->documents().load_pdf(blank);
         Shown shown;
         v.dialogs->dialog_scripts.push_back(save_with("x", &shown));
-        v->handle_pdf_click(QPoint(50, 50), 0);
+        v->review().handle_pdf_click(QPoint(50, 50), 0);
         QVERIFY(!shown.clause_visible && !shown.quote_visible);
-        const Json record = v->comments()["0"]["1.1"];
+        const Json record = v->review().comments()["0"]["1.1"];
         QCOMPARE(stored_anchor(record), ClauseAnchor());
         QVERIFY(has_anchor(record));
     }

@@ -56,24 +56,24 @@ private slots:
         QDir().mkpath(folder + "/Review and Response");
         make_pdf(folder + "/doc.pdf", { {} });
         Viewer v = make_viewer();
-        v->load_pdf(folder + "/doc.pdf");
+        v->documents().load_pdf(folder + "/doc.pdf");
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("mine");
             d.findChild<QPushButton*>("btn_save")->click();
             return d.result();
         });
-        v->handle_pdf_click(QPoint(50, 50), 0);
-        const Json store = v->comments();
+        v->review().handle_pdf_click(QPoint(50, 50), 0);
+        const Json store = v->review().comments();
         const QString path = folder + "/Review and Response/doc_NoRef.json";
         save_file_whole(path, bytes);
 
-        v->load_comments();
+        v->review().load_comments();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->comments(), store);
-        QCOMPARE(v->page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
         // The next save keeps what the refused file held aside rather than writing over it.
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(read_comment_file(path), store);
         bool kept = false;
         for (const QString& name : QDir(folder + "/Review and Response").entryList(QDir::Files))

@@ -30,10 +30,10 @@ Json without_anchors(Json store)
     return store;
 }
 
-QList<QList<Marker>> all_markers(PDFViewer& v)
+QList<QList<Marker>> all_markers(MainWindow& v)
 {
     QList<QList<Marker>> lists;
-    for (int i = 0; ClickableLabel* label = v.page_widget(i); ++i)
+    for (int i = 0; ClickableLabel* label = v.pages().page_widget(i); ++i)
         lists.append(label->comments_on_page);
     return lists;
 }
@@ -92,23 +92,23 @@ private slots:
     void naming_rule_through_the_window()
     {
         Viewer v = make_viewer();
-        QCOMPARE(v->get_save_directory_and_name(".json"), QString());
+        QCOMPARE(v->review().get_save_directory_and_name(".json"), QString());
 
         QTemporaryDir dir;
         const QString doc = dir.filePath("pump.spec.pdf");
         QVERIFY(QFile::copy(pdf, doc));
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         ProjectInfo info;
         info.set("Internal ref", " P-12/A ");
         v->project_session().set_for_test(QString(), info);
-        QCOMPARE(v->get_save_directory_and_name("_marked.pdf"),
+        QCOMPARE(v->review().get_save_directory_and_name("_marked.pdf"),
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
         choose_project_folder(v, dir.filePath("project"));
         save_file_whole(v->project_session().folder(), "not a folder");
         StatusCapture status;
-        QCOMPARE(v->get_save_directory_and_name(".json"), v->project_session().folder());
+        QCOMPARE(v->review().get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
     }
@@ -120,24 +120,25 @@ private slots:
         QVERIFY(QFile::copy(pdf, doc));
         Viewer v = make_viewer();
         StatusCapture status;
-        v->auto_save_comments(); // no document: nothing
+        v->review().auto_save_comments(); // no document: nothing
         QVERIFY(status.lines.isEmpty());
 
-        v->load_pdf(doc);
-        Json changed = v->comments();
+        v->documents().load_pdf(doc);
+        Json changed = v->review().comments();
         changed["1"]["2.1"] = make_point_record("ü", "r", 0.5, 0.5);
-        v->set_comments_for_test(changed);
-        v->auto_save_comments();
+        v->review().set_comments_for_test(changed);
+        v->review().auto_save_comments();
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + path });
-        QCOMPARE(read_file(path), platform_text(qstr(write_json(v->comments(), JsonForm::Plain))));
+        QCOMPARE(read_file(path),
+            platform_text(qstr(write_json(v->review().comments(), JsonForm::Plain))));
         QVERIFY(v.dialogs->messages.isEmpty());
 
         // No review folder possible: the write fails, reported on standard output only.
         status.lines.clear();
         save_file_whole(dir.filePath("blocked"), "x");
         v->project_session().set_for_test(dir.filePath("blocked/project"));
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
         QVERIFY(status.lines[1].startsWith("Auto-save failed: "));
@@ -152,17 +153,17 @@ private slots:
         QVERIFY(QFile::copy(pdf, doc));
         Viewer v = make_viewer();
         StatusCapture status;
-        v->save_comments();
+        v->review().save_comments();
         QCOMPARE(status.lines, QStringList { "No open PDF-file to save the comment-file." });
         QVERIFY(v.dialogs->file_questions.isEmpty());
 
-        v->load_pdf(doc);
-        Json changed = v->comments();
+        v->documents().load_pdf(doc);
+        Json changed = v->review().comments();
         changed["0"]["1.1"] = make_point_record("a", "b", 0.1, 0.2);
-        v->set_comments_for_test(changed);
+        v->review().set_comments_for_test(changed);
         status.lines.clear();
         v.dialogs->file_answers.push_back(QString());
-        v->save_comments();
+        v->review().save_comments();
         QCOMPARE(v.dialogs->file_questions.size(), 1);
         const auto& q = v.dialogs->file_questions[0];
         QCOMPARE(q.kind, QStringLiteral("save"));
@@ -174,19 +175,19 @@ private slots:
 
         const QString chosen = dir.filePath("elsewhere.json");
         v.dialogs->file_answers.push_back(chosen);
-        v->save_comments();
+        v->review().save_comments();
         QCOMPARE(status.lines, QStringList { "Comments saved to: " + chosen });
-        QCOMPARE(read_comment_file(chosen), v->comments());
+        QCOMPARE(read_comment_file(chosen), v->review().comments());
         QVERIFY(!QFileInfo::exists(comment_file(dir.path(), "spec_NoRef.json")));
     }
 
     void load_without_document()
     {
         Viewer v = make_viewer();
-        v->load_comments(true);
+        v->review().load_comments(true);
         QVERIFY(v.dialogs->messages.isEmpty());
         v.dialogs->message_answers.push_back(0);
-        v->load_comments(false);
+        v->review().load_comments(false);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Warning);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Note"));
@@ -200,33 +201,35 @@ private slots:
         const QString doc = dir.filePath("spec.pdf");
         QVERIFY(QFile::copy(pdf, doc));
         Viewer v = make_viewer();
-        v->load_pdf(doc);
-        v->zoom_in();
-        v->rotate_all();
-        Json changed = v->comments();
+        v->documents().load_pdf(doc);
+        v->pages().zoom_in();
+        v->pages().rotate_all();
+        Json changed = v->review().comments();
         changed["1"]["2.1"] = make_point_record("gone", "", 0.5, 0.5);
-        v->set_comments_for_test(changed);
+        v->review().set_comments_for_test(changed);
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
 
         StatusCapture status;
-        v->load_comments(false); // the file exists: no question, no dialog
+        v->review().load_comments(false); // the file exists: no question, no dialog
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(v.dialogs->file_questions.isEmpty());
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->comments()), parse_json(kStored));
+        QCOMPARE(without_anchors(v->review().comments()), parse_json(kStored));
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
-        QCOMPARE(markers[0], (QList<Marker> { Marker { v->norm_to_view(0, 0.25, 0.1), "1.1" } }));
+        QCOMPARE(markers[0],
+            (QList<Marker> { Marker { v->pages().norm_to_view(0, 0.25, 0.1), "1.1" } }));
         QVERIFY(markers[1].isEmpty());
         // A record without a position stands at the page's top-left corner.
-        QCOMPARE(markers[2], (QList<Marker> { Marker { v->norm_to_view(2, 0, 0), "3.1" } }));
+        QCOMPARE(
+            markers[2], (QList<Marker> { Marker { v->pages().norm_to_view(2, 0, 0), "3.1" } }));
 
         // The key beyond the pages stays and is written back; the store order is kept.
         status.lines.clear();
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(without_anchors(read_comment_file(path)), parse_json(kStored));
     }
 
@@ -236,17 +239,17 @@ private slots:
         const QString doc = dir.filePath("five.pdf");
         QVERIFY(QFile::copy(five, doc));
         Viewer v = make_viewer();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         v.dialogs->message_answers.push_back(0);
         const QString chosen = dir.filePath("other.json");
         save_file_whole(chosen, R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})");
         v.dialogs->file_answers.push_back(chosen);
-        v->load_comments(false);
-        QCOMPARE(without_anchors(v->comments()),
+        v->review().load_comments(false);
+        QCOMPARE(without_anchors(v->review().comments()),
             parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         // The next auto-save writes under the document's own name, only the entries that exist.
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(without_anchors(read_comment_file(comment_file(dir.path(), "five_NoRef.json"))),
             read_comment_file(chosen));
     }
@@ -275,16 +278,16 @@ private slots:
         save_file_whole(dir.filePath("chosen.json"), R"({"5": {}})");
 
         Viewer v = make_viewer();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         start_project(v, project);
-        v->load_comments(true); // silent: nothing at all
+        v->review().load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 
-        const Json before = v->comments();
+        const Json before = v->review().comments();
         v.dialogs->message_answers.push_back(answer);
         if (chosen != "-")
             v.dialogs->file_answers.push_back(chosen.isEmpty() ? QString() : dir.filePath(chosen));
-        v->load_comments(false);
+        v->review().load_comments(false);
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::NoIcon);
@@ -304,7 +307,7 @@ private slots:
             QCOMPARE(q.dir, project);
             QCOMPARE(q.filter, QStringLiteral("JSON Files (*.json)"));
         }
-        QCOMPARE(v->comments(), loaded ? parse_json(R"({"5": {}})") : before);
+        QCOMPARE(v->review().comments(), loaded ? parse_json(R"({"5": {}})") : before);
     }
 
     void failed_load_changes_nothing_data()
@@ -331,14 +334,14 @@ private slots:
         QVERIFY(QFile::copy(pdf, doc));
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         Viewer v = make_viewer();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
-        v->load_comments(false);
-        Json changed = v->comments();
+        v->review().load_comments(false);
+        Json changed = v->review().comments();
         changed["1"]["2.1"] = make_point_record("unsaved", "", 0.3, 0.3);
-        v->set_comments_for_test(changed);
-        const Json store = v->comments();
+        v->review().set_comments_for_test(changed);
+        const Json store = v->review().comments();
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QVERIFY(!markers[0].isEmpty());
 
@@ -349,7 +352,7 @@ private slots:
             save_file_whole(path, content);
         StatusCapture status;
         v.dialogs->message_answers.push_back(0);
-        v->load_comments(silent);
+        v->review().load_comments(silent);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Loading error"));
@@ -357,7 +360,7 @@ private slots:
             "Something went wrong while loading the file:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 46);
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->comments(), store);
+        QCOMPARE(v->review().comments(), store);
         QCOMPARE(all_markers(*v.window), markers);
     }
 
@@ -375,15 +378,15 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->file_answers.push_back(doc);
         StatusCapture status;
-        v->load_pdf(); // "Open PDF"
+        v->documents().load_pdf(); // "Open PDF"
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->comments()), parse_json(kStored));
+        QCOMPARE(without_anchors(v->review().comments()), parse_json(kStored));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
 
         // A click whose editor is closed without Save writes the stored points back.
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
-        v->handle_pdf_click(QPoint(300, 700), 1);
+        v->review().handle_pdf_click(QPoint(300, 700), 1);
         Json expected = parse_json(kStored);
         expected["1"] = Json::object();
         QCOMPARE(without_anchors(read_comment_file(path)), expected);
@@ -403,8 +406,8 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->message_answers.push_back(0);
         StatusCapture status;
-        v->load_pdf_from_list(doc);
-        v->load_comments(true); // what the project list does after opening
+        v->documents().load_pdf_from_list(doc);
+        v->review().load_comments(true); // what the project list does after opening
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Loading error"));
         QCOMPARE(status.lines.size(), 1);
@@ -416,8 +419,8 @@ private slots:
         QCOMPARE(read_file(aside), damaged);
 
         v.dialogs->dialog_scripts.push_back(press_save());
-        v->handle_pdf_click(QPoint(100, 100), 0);
-        QCOMPARE(read_comment_file(path), v->comments());
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(read_comment_file(path), v->review().comments());
         QCOMPARE(read_file(aside), damaged);
         QStringList files = QDir(folder).entryList(QDir::Files);
         files.removeIf([](const QString& name) { return name.contains(".json.lock"); });
@@ -433,22 +436,22 @@ private slots:
         QVERIFY(QFile::copy(pdf, doc));
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         Viewer v = make_viewer();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, "{broken");
         v.dialogs->message_answers.push_back(0);
-        v->load_comments(true);
+        v->review().load_comments(true);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(read_file(path), QByteArray("{broken"));
 
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
-        v->handle_pdf_click(QPoint(50, 50), 0);
+        v->review().handle_pdf_click(QPoint(50, 50), 0);
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Unreadable comment file kept aside as: "));
         QCOMPARE(read_file(status.lines[0].section(": ", 1)), QByteArray("{broken"));
         QCOMPARE(status.lines[1], "Auto-save successful: " + path);
-        QCOMPARE(read_comment_file(path), v->comments());
+        QCOMPARE(read_comment_file(path), v->review().comments());
     }
 };
 

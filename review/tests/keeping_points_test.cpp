@@ -14,10 +14,10 @@
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "project/project_session.h"
 #include "reports/customer_report.h"
 #include "review/comment_store.h"
-#include "review/naming.h"
 #include "view/clickable_label.h"
 
 using namespace quillery;
@@ -47,7 +47,7 @@ QString red_bar(const Viewer& v)
 
 int markers_on(const Viewer& v, int page)
 {
-    return int(v->page_widget(page)->comments_on_page.size());
+    return int(v->pages().page_widget(page)->comments_on_page.size());
 }
 
 } // namespace
@@ -85,7 +85,7 @@ private slots:
         QFETCH(QString, blocker);
         const QString good = project_with("spec.pdf");
         Viewer v = make_viewer();
-        v->load_pdf(join_path(good, "spec.pdf"));
+        v->documents().load_pdf(join_path(good, "spec.pdf"));
         QCOMPARE(red_bar(v), QString());
         if (blocker == "file") {
             choose_project_folder(v, tmp.filePath("blocked"));
@@ -97,54 +97,55 @@ private slots:
         }
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(press_save());
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), blocker == "file" ? 1 : 2);
         QVERIFY(status.lines.last().startsWith("Auto-save failed: "));
         const QString error = status.lines.last().mid(QStringLiteral("Auto-save failed: ").size());
         QCOMPARE(red_bar(v), "Points are NOT being saved: " + error);
         // Over the page column.
         auto* bar = v->findChild<QLabel*>("save_failure_bar");
-        auto* column = qobject_cast<QVBoxLayout*>(v->page_area()->parentWidget()->layout());
+        auto* column
+            = qobject_cast<QVBoxLayout*>(v->pages().scroll_area()->parentWidget()->layout());
         QVERIFY(column && column->indexOf(bar) >= 0);
-        QVERIFY(column->indexOf(bar) < column->indexOf(v->page_area()));
+        QVERIFY(column->indexOf(bar) < column->indexOf(v->pages().scroll_area()));
 
         // It stays while saves keep failing, also for "Save Comments" to a refused name...
         v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, v->save_comments());
+        QVERIFY_THROWS_EXCEPTION(std::exception, v->review().save_comments());
         QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
         // ...and goes with the first save that succeeds.
         start_project(v, good);
         v.dialogs->dialog_scripts.push_back(close_editor());
-        v->handle_pdf_click(QPoint(300, 300), 0);
+        v->review().handle_pdf_click(QPoint(300, 300), 0);
         QCOMPARE(red_bar(v), QString());
         QCOMPARE(read_comment_file(join_path(good, "Review and Response/spec_NoRef.json")),
-            v->comments());
+            v->review().comments());
     }
 
     void failed_save_at_close_keeps_the_window_open()
     {
         Viewer v = make_viewer();
         v->show();
-        v->load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
+        v->documents().load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
         v.dialogs->message_answers.push_back(0); // "Save"
         v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
         QVERIFY(!v->close());
         QVERIFY(v->isVisible());
-        QVERIFY(v->document());
+        QVERIFY(v->documents().document());
         QVERIFY2(red_bar(v).startsWith("Points are NOT being saved: "), qPrintable(red_bar(v)));
     }
 
     void long_red_bar_text_does_not_widen_the_window()
     {
         Viewer v = make_viewer();
-        v->load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
+        v->documents().load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const int narrowest = v->minimumSizeHint().width();
         // The error names the project folder: one word far wider than any screen.
         choose_project_folder(v, tmp.filePath(QString(300, 'w')));
         v.dialogs->dialog_scripts.push_back(press_save());
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         QVERIFY(!red_bar(v).isEmpty());
         QCoreApplication::processEvents(); // the layout takes the bar in
         v->resize(1000, 700);
@@ -182,7 +183,7 @@ private slots:
         Viewer v = make_viewer();
         v.dialogs->message_answers.push_back(0);
         StatusCapture status;
-        v->load_pdf(join_path(folder, "spec.pdf"));
+        v->documents().load_pdf(join_path(folder, "spec.pdf"));
         if (markers >= 0) {
             QVERIFY(v.dialogs->messages.isEmpty());
             QCOMPARE(markers_on(v, 0), markers);
@@ -193,7 +194,7 @@ private slots:
                 shown = d.findChild<QPlainTextEdit*>("txt_internal")->toPlainText();
                 return int(QDialog::Rejected);
             });
-            v->handle_pdf_click(v->page_widget(0)->comments_on_page[0].pos, 0);
+            v->review().handle_pdf_click(v->pages().page_widget(0)->comments_on_page[0].pos, 0);
             QCOMPARE(shown, QString::fromUtf8(content.contains("null") ? "" : "a"));
             return;
         }
@@ -219,9 +220,9 @@ private slots:
         const QString review = join_path(folder, "Review and Response");
         Viewer v = make_viewer();
         start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R1" } }));
-        v->load_pdf_from_list(join_path(folder, "spec.pdf"));
+        v->documents().load_pdf_from_list(join_path(folder, "spec.pdf"));
         v.dialogs->dialog_scripts.push_back(press_save());
-        v->handle_pdf_click(QPoint(100, 100), 1);
+        v->review().handle_pdf_click(QPoint(100, 100), 1);
         const QByteArray first = test::get(join_path(review, "spec_R1.json"));
         QVERIFY(!first.isEmpty());
         // Another document's file under the new reference is not this one's.
@@ -229,11 +230,11 @@ private slots:
 
         start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R2" } }));
         StatusCapture status;
-        v->load_pdf_from_list(join_path(folder, "spec.pdf"));
-        v->load_comments(true);
+        v->documents().load_pdf_from_list(join_path(folder, "spec.pdf"));
+        v->review().load_comments(true);
         QVERIFY(v.dialogs->messages.isEmpty());
         QCOMPARE(markers_on(v, 1), 1);
-        QCOMPARE(v->comments(), read_comment_file(join_path(review, "spec_R1.json")));
+        QCOMPARE(v->review().comments(), read_comment_file(join_path(review, "spec_R1.json")));
         QCOMPARE(status.lines.size(), 2);
         QCOMPARE(status.lines[0],
             "Comments successfully loaded from: " + join_path(review, "spec_R1.json"));
@@ -242,12 +243,12 @@ private slots:
                 + join_path(review, "spec_R2.json") + " from now on");
 
         v.dialogs->dialog_scripts.push_back(close_editor());
-        v->handle_pdf_click(QPoint(50, 50), 0);
-        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->comments());
+        v->review().handle_pdf_click(QPoint(50, 50), 0);
+        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->review().comments());
         QCOMPARE(test::get(join_path(review, "spec_R1.json")), first);
         // From now on the file of the current reference is the one opened.
         status.lines.clear();
-        v->load_pdf(join_path(folder, "spec.pdf"));
+        v->documents().load_pdf(join_path(folder, "spec.pdf"));
         QCOMPARE(status.lines,
             QStringList {
                 "Comments successfully loaded from: " + join_path(review, "spec_R2.json") });
@@ -260,13 +261,13 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "P-12" } }));
         StatusCapture status;
-        v->load_pdf_from_list(join_path(folder, name));
+        v->documents().load_pdf_from_list(join_path(folder, name));
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_response")->setPlainText("long answer");
             d.findChild<QAbstractButton*>("btn_save")->click();
             return d.result();
         });
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY2(status.lines[0].startsWith("Auto-save successful: "), qPrintable(status.lines[0]));
         QCOMPARE(red_bar(v), QString());
@@ -277,7 +278,7 @@ private slots:
         // Opened again, its points are there; the customer report finds them too.
         Viewer again = make_viewer();
         start_project(again, folder, v->project_session().record());
-        again->load_pdf_from_list(join_path(folder, name));
+        again->documents().load_pdf_from_list(join_path(folder, name));
         QCOMPARE(markers_on(again, 0), 1);
         const QList<reports::ReportedFile> reported = reports::gather_customer_responses(
             folder, join_path(folder, "Review and Response"), "P-12");

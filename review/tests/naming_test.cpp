@@ -9,8 +9,8 @@
 #include "core/errors.h"
 #include "core/file_guard.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "review/document_lock.h"
-#include "review/naming.h"
 
 using namespace quillery;
 

@@ -91,7 +91,7 @@ using Step = std::function<void(Viewer&, const Files&)>;
 void add(Viewer& v, int page, QPoint at, const QString& internal, const QString& response)
 {
     v.dialogs->dialog_scripts.push_back(answer(internal, response));
-    v->handle_pdf_click(at, page);
+    v->review().handle_pdf_click(at, page);
 }
 
 // The panel's cells of the columns with these titles, row by row, joined by "|".
@@ -183,22 +183,22 @@ private slots:
             write_file_bytes(f.comments,
                 R"({"2": {"3.10": {"internal": "j"}, "3.2": {"internal": "b"}},
                     "0": {"1.1": {"response": "r"}}, "1": {}})");
-            v->load_comments(false);
+            v->review().load_comments(false);
         }) << QStringList { "1.1|1||r", "3.2|3|b|", "3.10|3|j|" };
         QTest::newRow("unreadable file keeps the rows") << Step([](Viewer& v, const Files& f) {
             add(v, 0, { 100, 100 }, "kept", "");
             write_file_bytes(f.comments, "{ broken");
             v.dialogs->message_answers.push_back(0);
-            v->load_comments(false);
+            v->review().load_comments(false);
         }) << QStringList { "1.1|1|kept|" };
         QTest::newRow("another document") << Step([](Viewer& v, const Files& f) {
             add(v, 0, { 100, 100 }, "a", "");
-            v->load_pdf(f.other);
+            v->documents().load_pdf(f.other);
         }) << QStringList {};
         QTest::newRow("document opened again") << Step([](Viewer& v, const Files& f) {
             add(v, 0, { 100, 100 }, "a", "");
-            v->load_pdf(f.other);
-            v->load_pdf(f.spec);
+            v->documents().load_pdf(f.other);
+            v->documents().load_pdf(f.spec);
         }) << QStringList { "1.1|1|a|" };
     }
     void rows_follow_the_store()
@@ -211,7 +211,7 @@ private slots:
         make_pdf(files.spec, { PageFixture {}, PageFixture {}, PageFixture {} });
         make_pdf(files.other, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
-        v->load_pdf(files.spec);
+        v->documents().load_pdf(files.spec);
         QCOMPARE(table_rows(v), QStringList {});
         StatusCapture quiet;
         steps(v, files);
@@ -229,39 +229,40 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture quiet;
         add(v, 1, { 200, 300 }, "early", "");
         add(v, 5, { 300, 700 }, "late", "");
-        QTRY_VERIFY(v->page_area()->verticalScrollBar()->maximum() > 0);
-        const Json before = v->comments();
+        QTRY_VERIFY(v->pages().scroll_area()->verticalScrollBar()->maximum() > 0);
+        const Json before = v->review().comments();
         QTableView* table = points_panel(v)->table();
-        QWidget* viewport = v->page_area()->viewport();
+        QWidget* viewport = v->pages().scroll_area()->viewport();
 
         const auto centred = [&](int page, QPoint pos) {
-            const QPoint at = v->page_widget(page)->mapTo(viewport, pos);
-            return qAbs(at.y() - viewport->height() / 2) <= 1 && v->page_at_view_middle() == page;
+            const QPoint at = v->pages().page_widget(page)->mapTo(viewport, pos);
+            return qAbs(at.y() - viewport->height() / 2) <= 1
+                && v->pages().page_at_view_middle() == page;
         };
         table->setCurrentIndex(table->model()->index(1, 0));
         QVERIFY(centred(5, { 300, 700 }));
         // Its marker is ringed for a moment, then no longer.
-        QVERIFY(v->page_overlay(5).ringed);
-        QCOMPARE(v->page_overlay(5).ringed_point, QStringLiteral("6.1"));
-        const QColor ring = v->page_widget(5)->grab().toImage().pixelColor(300 + 22, 700);
+        QVERIFY(v->overview().page_overlay(5).ringed);
+        QCOMPARE(v->overview().page_overlay(5).ringed_point, QStringLiteral("6.1"));
+        const QColor ring = v->pages().page_widget(5)->grab().toImage().pixelColor(300 + 22, 700);
         QVERIFY2(ring.blue() > 150 && ring.red() < 100, qPrintable(ring.name()));
-        QTRY_VERIFY_WITH_TIMEOUT(!v->page_overlay(5).ringed, 10000);
-        for (int i = 0; i < v->page_count(); ++i)
-            QVERIFY(!v->page_overlay(i).ringed);
+        QTRY_VERIFY_WITH_TIMEOUT(!v->overview().page_overlay(5).ringed, 10000);
+        for (int i = 0; i < v->pages().page_count(); ++i)
+            QVERIFY(!v->overview().page_overlay(i).ringed);
         table->setCurrentIndex(table->model()->index(0, 0));
         QVERIFY(centred(1, { 200, 300 }));
 
         // A click on the row already selected goes there again.
-        v->page_area()->verticalScrollBar()->setValue(0);
+        v->pages().scroll_area()->verticalScrollBar()->setValue(0);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
             table->visualRect(table->currentIndex()).center());
         QVERIFY(centred(1, { 200, 300 }));
 
-        QCOMPARE(v->comments(), before);
+        QCOMPARE(v->review().comments(), before);
         QVERIFY(v.dialogs->dialog_titles.size() == 2);
     }
 
@@ -292,11 +293,11 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture status;
         add(v, 0, { 100, 100 }, "first", "");
         add(v, 0, { 300, 300 }, "second", "");
-        const Json position = v->comments()["0"]["1.1"];
+        const Json position = v->review().comments()["0"]["1.1"];
         QFile::remove(comments);
 
         QTableView* table = points_panel(v)->table();
@@ -319,13 +320,13 @@ private slots:
         // The outcome is in the file at once, whatever the answer.
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comments);
         const Json stored = read_comment_file(comments);
-        QCOMPARE(stored, v->comments());
+        QCOMPARE(stored, v->review().comments());
         QStringList ids;
         for (const auto& [id, record] : stored["0"].items())
             ids << qstr(id);
         QCOMPARE(ids, ids_after);
         QStringList markers;
-        for (const Marker& m : v->page_widget(0)->comments_on_page)
+        for (const Marker& m : v->pages().page_widget(0)->comments_on_page)
             markers << m.id;
         QCOMPARE(markers, ids_after);
         if (ids_after.contains("1.1")) {
@@ -346,10 +347,10 @@ private slots:
         const QString pdf = tmp.filePath("spec.pdf");
         make_pdf(pdf, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture quiet;
         write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"), kAnsweredPoints);
-        v->load_comments(false);
+        v->review().load_comments(false);
         const QStringList titles { "Point", "Status", "Customer reply" };
         QCOMPARE(table_cells(v, titles),
             (QStringList { "1.1|Accepted|Fine by us.", "1.2|Rejected|", "1.3|Clarification needed|",
@@ -384,9 +385,9 @@ private slots:
         // The editor: the reply read-only, the status chosen is stored.
         EditorSeen first, second;
         v.dialogs->dialog_scripts.push_back(set_status(&first, "Open"));
-        v->edit_point(0, "1.1");
+        v->review().edit_point(0, "1.1");
         v.dialogs->dialog_scripts.push_back(set_status(&second, "Closed"));
-        v->edit_point(0, "1.2");
+        v->review().edit_point(0, "1.2");
         QVERIFY(v.dialogs->unexpected.isEmpty());
         QVERIFY(first.reply_box && first.reply_read_only);
         QCOMPARE(first.reply, QStringLiteral("Fine by us.\nSecond line"));
@@ -394,9 +395,9 @@ private slots:
         QCOMPARE(first.statuses, 6);
         QVERIFY(!second.reply_box);
         QCOMPARE(second.status, QStringLiteral("Rejected"));
-        QVERIFY(!v->comments()["0"]["1.1"].contains("status"));
-        QCOMPARE(v->comments()["0"]["1.1"]["customer_reply"], "Fine by us.\nSecond line");
-        QCOMPARE(v->comments()["0"]["1.2"]["status"], "Closed");
+        QVERIFY(!v->review().comments()["0"]["1.1"].contains("status"));
+        QCOMPARE(v->review().comments()["0"]["1.1"]["customer_reply"], "Fine by us.\nSecond line");
+        QCOMPARE(v->review().comments()["0"]["1.2"]["status"], "Closed");
         const Json stored = Json::parse(
             read_file(tmp.filePath("Review and Response/spec_NoRef.json")).toStdString());
         QCOMPARE(stored["0"]["1.2"]["status"], "Closed");
@@ -416,11 +417,11 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture quiet;
         write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"), kAnsweredPoints);
-        v->load_comments(false);
-        const QImage page = v->page_widget(0)->grab().toImage();
+        v->review().load_comments(false);
+        const QImage page = v->pages().page_widget(0)->grab().toImage();
         const struct {
             double x, y;
             QColor ring; // invalid: no ring
@@ -430,7 +431,7 @@ private slots:
             { 0.6, 0.6, point_status::ring_colour(PointStatus::Closed) } };
         QCOMPARE(points[0].ring, points[3].ring);
         for (const auto& point : points) {
-            const QPoint centre = v->norm_to_view(0, point.x, point.y);
+            const QPoint centre = v->pages().norm_to_view(0, point.x, point.y);
             // The dot is still red inside.
             const QColor dot = page.pixelColor(centre + QPoint(0, -11));
             QVERIFY2(dot.red() > 200 && dot.green() < 60, qPrintable(dot.name()));
@@ -444,8 +445,8 @@ private slots:
             }
         }
         // An open point: nothing of a ring's colours where its ring would be.
-        const QImage second = v->page_widget(1)->grab().toImage();
-        const QPoint open = v->norm_to_view(1, 0.2, 0.2) + QPoint(kStatusRingRadius, 0);
+        const QImage second = v->pages().page_widget(1)->grab().toImage();
+        const QPoint open = v->pages().norm_to_view(1, 0.2, 0.2) + QPoint(kStatusRingRadius, 0);
         for (const auto& point : points)
             QVERIFY(second.pixelColor(open) != point.ring);
     }
@@ -463,7 +464,7 @@ private slots:
         v->resize(1200, 900);
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture quiet;
         add(v, 1, { 100, 100 }, "roman", "");
         add(v, 2, { 100, 100 }, "annex", "");
@@ -472,7 +473,7 @@ private slots:
         // A document without labels shows the numbers alone.
         const QString plain = tmp.filePath("plain.pdf");
         make_pdf(plain, { PageFixture {} });
-        v->load_pdf(plain);
+        v->documents().load_pdf(plain);
         add(v, 0, { 100, 100 }, "plain", "");
         QCOMPARE(table_rows(v), (QStringList { "1.1|1|plain|" }));
         QTRY_COMPARE(part<QLabel>(v, "lbl_status_page")->text(), QStringLiteral("Page 1 of 1"));
@@ -484,7 +485,7 @@ private slots:
         const QString pdf = tmp.filePath("spec.pdf");
         make_pdf(pdf, { PageFixture {}, PageFixture {} });
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         StatusCapture quiet;
         add(v, 0, { 100, 100 }, "Flange", "");
         add(v, 0, { 300, 300 }, "gasket", "");
@@ -521,14 +522,14 @@ private slots:
         if (points > 0) {
             const QString pdf = tmp.filePath("spec.pdf");
             make_pdf(pdf, { PageFixture {} });
-            v->load_pdf(pdf);
+            v->documents().load_pdf(pdf);
             Json page = Json::object();
             for (int i = 1; i <= points; ++i)
                 page["1." + std::to_string(i)]
                     = Json { { "internal", "remark" }, { "response", "reply" } };
             write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"),
                 QByteArray::fromStdString(Json { { "0", page } }.dump()));
-            v->load_comments(false);
+            v->review().load_comments(false);
             QCOMPARE(table_rows(v).size(), points);
         }
         v->show();

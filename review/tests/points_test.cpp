@@ -91,16 +91,16 @@ private slots:
     void ids_are_never_reused()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
-        ClickableLabel* page3 = v->page_widget(2);
+        v->documents().load_pdf(pdf);
+        ClickableLabel* page3 = v->pages().page_widget(2);
         StatusCapture status;
         const QList<QPoint> spots { { 100, 100 }, { 200, 100 }, { 300, 100 }, { 100, 300 } };
         for (int i = 0; i < 3; ++i) {
             v.dialogs->dialog_scripts.push_back(
                 answer(QStringLiteral("remark %1").arg(i), QString()));
-            v->handle_pdf_click(spots[i], 2);
+            v->review().handle_pdf_click(spots[i], 2);
         }
-        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
+        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
         QCOMPARE(v.dialogs->dialog_titles,
@@ -109,20 +109,20 @@ private slots:
         // Emptying both texts (the header line included) deletes 3.2 and its marker.
         Seen seen;
         v.dialogs->dialog_scripts.push_back(answer("  ", "\n", &seen));
-        v->handle_pdf_click(spots[1] + QPoint(10, 9), 2);
+        v->review().handle_pdf_click(spots[1] + QPoint(10, 9), 2);
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 3.2"));
-        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.3" }));
+        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3" }));
 
         v.dialogs->dialog_scripts.push_back(answer("next", QString()));
-        v->handle_pdf_click(spots[3], 2);
-        QCOMPARE(ids_of(v->comments()["2"]), (QStringList { "3.1", "3.3", "3.4" }));
+        v->review().handle_pdf_click(spots[3], 2);
+        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.3", "3.4" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3", "3.4" }));
 
         // Every click rewrote the file at once.
         QCOMPARE(status.lines.size(), 5);
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comment_file());
-        QCOMPARE(read_comment_file(comment_file()), v->comments());
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
@@ -151,16 +151,16 @@ private slots:
         QFETCH(bool, stored);
         QFETCH(QString, stored_response);
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(save ? answer(internal, response) : escape());
         StatusCapture status;
-        v->handle_pdf_click(QPoint(120, 140), 1);
+        v->review().handle_pdf_click(QPoint(120, 140), 1);
         // The file is rewritten whatever the editor's outcome.
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + comment_file() });
-        QCOMPARE(read_comment_file(comment_file()), v->comments());
-        const Json& entry = v->comments()["1"];
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+        const Json& entry = v->review().comments()["1"];
         QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
-        QCOMPARE(v->page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
+        QCOMPARE(v->pages().page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
         if (stored) {
             QCOMPARE(
                 record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
@@ -173,23 +173,23 @@ private slots:
     void edit_keeps_the_stored_position()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("first", "reply"));
-        v->handle_pdf_click(QPoint(100, 100), 0);
-        Json changed = v->comments();
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
+        Json changed = v->review().comments();
         changed["0"]["1.1"]["by"] = "A";
-        v->set_comments_for_test(changed);
-        const double stored_x = record_number(v->comments()["0"]["1.1"], "norm_x");
-        const double stored_y = record_number(v->comments()["0"]["1.1"], "norm_y");
+        v->review().set_comments_for_test(changed);
+        const double stored_x = record_number(v->review().comments()["0"]["1.1"], "norm_x");
+        const double stored_y = record_number(v->review().comments()["0"]["1.1"], "norm_y");
 
         Seen seen;
         v.dialogs->dialog_scripts.push_back(answer("  changed  ", QString(), &seen));
         const QPoint click(110, 105);
-        v->handle_pdf_click(click, 0);
+        v->review().handle_pdf_click(click, 0);
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 1.1"));
         QCOMPARE(seen.internal, QStringLiteral("first"));
         QCOMPARE(seen.response, QStringLiteral("reply")); // shown unchanged, no header added
-        const Json& record = v->comments()["0"]["1.1"];
+        const Json& record = v->review().comments()["0"]["1.1"];
         QCOMPARE(record_text(record, "internal"), QStringLiteral("  changed  "));
         // The click only chose the point: edited again and again, it does not drift.
         QCOMPARE(record_number(record, "norm_x"), stored_x);
@@ -197,32 +197,32 @@ private slots:
         QCOMPARE(qstr(record["by"].get<std::string>()), QStringLiteral("A"));
         for (const QPoint& off : { QPoint(-10, 9), QPoint(14, 0), QPoint(-9, -10) }) {
             v.dialogs->dialog_scripts.push_back(answer("again", QString()));
-            v->handle_pdf_click(QPoint(100, 100) + off, 0);
+            v->review().handle_pdf_click(QPoint(100, 100) + off, 0);
         }
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
-        QCOMPARE(record_number(v->comments()["0"]["1.1"], "norm_x"), stored_x);
-        QCOMPARE(record_number(v->comments()["0"]["1.1"], "norm_y"), stored_y);
-        QCOMPARE(read_comment_file(comment_file()), v->comments());
-        v->refresh_view();
-        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
+        QCOMPARE(record_number(v->review().comments()["0"]["1.1"], "norm_x"), stored_x);
+        QCOMPARE(record_number(v->review().comments()["0"]["1.1"], "norm_y"), stored_y);
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+        v->pages().refresh_view();
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
 
         // Closing the editor of an existing point changes nothing.
-        const Json before = v->comments();
+        const Json before = v->review().comments();
         v.dialogs->dialog_scripts.push_back(escape());
-        v->handle_pdf_click(click, 0);
-        QCOMPARE(v->comments(), before);
+        v->review().handle_pdf_click(click, 0);
+        QCOMPARE(v->review().comments(), before);
     }
 
     void first_of_two_markers_in_reach_is_edited()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("a", QString()));
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         v.dialogs->dialog_scripts.push_back(answer("b", QString()));
-        v->handle_pdf_click(QPoint(120, 100), 0); // 20 away: a new point
+        v->review().handle_pdf_click(QPoint(120, 100), 0); // 20 away: a new point
         v.dialogs->dialog_scripts.push_back(escape());
-        v->handle_pdf_click(QPoint(111, 100), 0); // within reach of both
+        v->review().handle_pdf_click(QPoint(111, 100), 0); // within reach of both
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
     }
 
@@ -241,21 +241,21 @@ private slots:
         QFETCH(QPoint, offset);
         QFETCH(QString, title);
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("a", QString()));
-        v->handle_pdf_click(QPoint(200, 200), 0);
+        v->review().handle_pdf_click(QPoint(200, 200), 0);
         v.dialogs->dialog_scripts.push_back(escape());
-        v->handle_pdf_click(QPoint(200, 200) + offset, 0);
+        v->review().handle_pdf_click(QPoint(200, 200) + offset, 0);
         QCOMPARE(v.dialogs->dialog_titles.last(), title);
     }
 
     void page_entry_added_even_when_nothing_is_saved()
     {
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
-        v->set_comments_for_test(parse_json(R"({"0": {}})"));
+        v->documents().load_pdf(pdf);
+        v->review().set_comments_for_test(parse_json(R"({"0": {}})"));
         v.dialogs->dialog_scripts.push_back(escape());
-        v->handle_pdf_click(QPoint(10, 10), 3);
+        v->review().handle_pdf_click(QPoint(10, 10), 3);
         QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
     }
 
@@ -273,20 +273,20 @@ private slots:
         QFETCH(int, turns);
         QFETCH(int, page);
         Viewer v = make_viewer();
-        v->load_pdf(pdf);
-        v->zoom_in();
+        v->documents().load_pdf(pdf);
+        v->pages().zoom_in();
         for (int i = 0; i < turns; ++i)
-            v->rotate_all();
-        const QPoint spot = v->norm_to_view(page, 0.25, 0.1);
+            v->pages().rotate_all();
+        const QPoint spot = v->pages().norm_to_view(page, 0.25, 0.1);
         v.dialogs->dialog_scripts.push_back(answer("x", QString()));
-        v->handle_pdf_click(spot, page);
+        v->review().handle_pdf_click(spot, page);
         const Json& record
-            = v->comments()[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
+            = v->review().comments()[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
         // Within the pixel that the truncation to the widget point may lose.
-        const QSizeF size = v->document()->page_bounds(page).size() * v->zoom();
+        const QSizeF size = v->documents().document()->page_bounds(page).size() * v->pages().zoom();
         QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
         QVERIFY(qAbs(record_number(record, "norm_y") - 0.1) <= 1.0 / size.height());
-        QCOMPARE(v->page_widget(page)->comments_on_page[0].pos, spot);
+        QCOMPARE(v->pages().page_widget(page)->comments_on_page[0].pos, spot);
     }
 
     // ---- the point editor ----------------------------------------------------------
@@ -311,7 +311,7 @@ private slots:
                 labels << label->text();
             return answer(QString(), QString(), &seen)(d);
         });
-        const PDFViewer::CommentAnswer got = v->ask_for_large_comment(
+        const ReviewSession::CommentAnswer got = v->review().ask_for_large_comment(
             QString(), QString(), "New point: 3.4", "3.4", "spec.pdf", 3);
         QCOMPARE(seen.title, QStringLiteral("New point: 3.4"));
         QCOMPARE(seen.header, QStringLiteral("spec.pdf - Pagina 3 - Punt 3.4"));
@@ -339,8 +339,8 @@ private slots:
         Seen seen;
         v.dialogs->dialog_scripts.push_back(
             answer(QStringLiteral("\n  a\u00a0 \n\n"), QString(), &seen));
-        const PDFViewer::CommentAnswer got
-            = v->ask_for_large_comment("old", "  kept\n", "Bewerken: 1.1", "1.1", "a.pdf", 1);
+        const ReviewSession::CommentAnswer got = v->review().ask_for_large_comment(
+            "old", "  kept\n", "Bewerken: 1.1", "1.1", "a.pdf", 1);
         QCOMPARE(seen.internal, QStringLiteral("old"));
         QCOMPARE(seen.response, QStringLiteral("  kept\n"));
         QCOMPARE(seen.cursor, int(seen.response.size()));
@@ -368,8 +368,8 @@ private slots:
                 d.close();
             return d.result();
         });
-        const PDFViewer::CommentAnswer got
-            = v->ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
+        const ReviewSession::CommentAnswer got
+            = v->review().ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
         QVERIFY(!got.saved);
         QCOMPARE(got.internal, QString());
         QCOMPARE(got.response, QString());

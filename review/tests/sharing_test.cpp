@@ -66,7 +66,7 @@ QStringList point_texts(const Json& store)
     return texts;
 }
 
-QString bar_text(PDFViewer& v)
+QString bar_text(MainWindow& v)
 {
     return part<ReadOnlyBar>(v, "read_only_bar")->isVisibleTo(&v)
         ? part<ReadOnlyBar>(v, "read_only_bar")->text()
@@ -111,7 +111,7 @@ class SharingTest : public QObject {
     void place(Viewer& v, const QPoint& pos, const QString& text)
     {
         v.dialogs->dialog_scripts.push_back(type_point(text));
-        v->handle_pdf_click(pos, 0);
+        v->review().handle_pdf_click(pos, 0);
     }
 
 private slots:
@@ -127,48 +127,48 @@ private slots:
     void second_window_reads_only_until_the_first_lets_go()
     {
         Viewer first = window_on_project();
-        first->load_pdf(doc);
-        QVERIFY(!first->read_only());
+        first->documents().load_pdf(doc);
+        QVERIFY(!first->review().read_only());
         QVERIFY(QFile::exists(lock_path_for(comments)));
         place(first, { 100, 100 }, "from the first");
 
         Viewer second = window_on_project();
         StatusCapture status;
-        second->load_pdf(doc);
-        QVERIFY(second->read_only());
+        second->documents().load_pdf(doc);
+        QVERIFY(second->review().read_only());
         const LockOwner me = this_process_owner();
         const QString text = bar_text(*second.window);
         QVERIFY2(text.startsWith(QString("Read-only: %1 on %2 has this document open since ")
                                      .arg(me.user.isEmpty() ? "someone" : me.user, me.host)),
             qPrintable(text));
         QVERIFY(QRegularExpression(R"(since \d{4}-\d\d-\d\d \d\d:\d\d\.$)").match(text).hasMatch());
-        QCOMPARE(point_texts(second->comments()), QStringList { "from the first" });
+        QCOMPARE(point_texts(second->review().comments()), QStringList { "from the first" });
         const QByteArray stored = read_file(comments);
 
         // A click beside the markers: a box says why, no editor opens.
-        second->handle_pdf_click({ 300, 400 }, 0);
+        second->review().handle_pdf_click({ 300, 400 }, 0);
         QCOMPARE(second.dialogs->messages.size(), 1);
         QCOMPARE(second.dialogs->messages[0].title, QString("Read-only"));
         QVERIFY(second.dialogs->dialog_titles.isEmpty());
 
         // A click on the marker: the editor shows the point with read-only fields, and
         // whatever happens in it is not stored.
-        const QPoint marker = second->page_widget(0)->comments_on_page.at(0).pos;
+        const QPoint marker = second->pages().page_widget(0)->comments_on_page.at(0).pos;
         bool fields_read_only = false;
         second.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             fields_read_only = d.findChild<QPlainTextEdit*>("txt_internal")->isReadOnly()
                 && d.findChild<QPlainTextEdit*>("txt_response")->isReadOnly();
             return type_point("changed")(d);
         });
-        second->handle_pdf_click(marker, 0);
+        second->review().handle_pdf_click(marker, 0);
         QVERIFY(fields_read_only);
-        second->edit_point(0, "1.1"); // from the points panel: the same editor, unscripted
-        QCOMPARE(point_texts(second->comments()), QStringList { "from the first" });
+        second->review().edit_point(0, "1.1"); // from the points panel: the same editor, unscripted
+        QCOMPARE(point_texts(second->review().comments()), QStringList { "from the first" });
 
         // "Save Comments" and the auto-save write nothing and say so.
         status.lines.clear();
-        second->save_comments();
-        second->auto_save_comments();
+        second->review().save_comments();
+        second->review().auto_save_comments();
         QVERIFY(second.dialogs->file_questions.isEmpty());
         QCOMPARE(status.lines.size(), 2);
         for (const QString& line : status.lines)
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(first->close());
         QVERIFY(!QFile::exists(lock_path_for(comments)));
         place(second, { 300, 500 }, "from the second");
-        QVERIFY(!second->read_only());
+        QVERIFY(!second->review().read_only());
         QVERIFY(bar_text(*second.window).isEmpty());
         QCOMPARE(point_texts(read_comment_file(comments)),
             (QStringList { "from the first", "second of the first", "from the second" }));
@@ -192,24 +192,24 @@ private slots:
     void take_over_asks_then_reads_the_file_afresh()
     {
         Viewer first = window_on_project();
-        first->load_pdf(doc);
+        first->documents().load_pdf(doc);
         Viewer second = window_on_project();
-        second->load_pdf(doc);
-        QVERIFY(second->read_only());
+        second->documents().load_pdf(doc);
+        QVERIFY(second->review().read_only());
         place(first, { 100, 100 }, "before the take-over");
 
         QPushButton* take_over = part<ReadOnlyBar>(second, "read_only_bar")->take_over_button();
         second.dialogs->message_answers.push_back(1); // Cancel
         take_over->click();
-        QVERIFY(second->read_only());
+        QVERIFY(second->review().read_only());
         second.dialogs->message_answers.push_back(0); // "Take over"
         take_over->click();
         QCOMPARE(second.dialogs->messages.size(), 2);
         QCOMPARE(second.dialogs->messages[1].title, QString("Take over"));
         QCOMPARE(second.dialogs->messages[1].buttons[0].text, QString("Take over"));
-        QVERIFY(!second->read_only());
+        QVERIFY(!second->review().read_only());
         QVERIFY(bar_text(*second.window).isEmpty());
-        QCOMPARE(point_texts(second->comments()), QStringList { "before the take-over" });
+        QCOMPARE(point_texts(second->review().comments()), QStringList { "before the take-over" });
 
         // The first window learns it at its next save: it writes nothing and reads only.
         place(second, { 100, 300 }, "by the second");
@@ -217,7 +217,7 @@ private slots:
         StatusCapture status;
         place(first, { 300, 500 }, "lost to the first");
         QCOMPARE(read_file(comments), stored);
-        QVERIFY(first->read_only());
+        QVERIFY(first->review().read_only());
         QVERIFY(!bar_text(*first.window).isEmpty());
         QVERIFY(status.lines.last().startsWith("Read-only: the comment file was not written"));
 
@@ -243,13 +243,13 @@ private slots:
         QFETCH(bool, first_places_first);
         QFETCH(QString, kept_as);
         Viewer first = window_on_project();
-        first->load_pdf(doc);
+        first->documents().load_pdf(doc);
         place(first, { 100, 100 }, "first's");
         Viewer second = window_on_project();
-        second->load_pdf(doc);
+        second->documents().load_pdf(doc);
         second.dialogs->message_answers.push_back(0); // "Take over"
-        second->take_over_document();
-        QVERIFY(!second->read_only());
+        second->review().take_over_document();
+        QVERIFY(!second->review().read_only());
 
         if (!first_places_first)
             place(second, { 100, 500 }, "second's");
@@ -257,7 +257,7 @@ private slots:
         // point it could not write and where it is kept.
         first.dialogs->message_answers.push_back(0);
         place(first, { 300, 300 }, "lost by the first");
-        QVERIFY(first->read_only());
+        QVERIFY(first->review().read_only());
         const QDir review(project + "/Review and Response");
         const QStringList copies = review.entryList({ "spec_NoRef.json.conflict-*" });
         QCOMPARE(copies.size(), 1);
@@ -269,13 +269,13 @@ private slots:
         QVERIFY2(
             box.text.contains(kept_as + " (page 1): lost by the first") && box.text.contains(copy),
             qPrintable(box.text));
-        QCOMPARE(first->page_widget(0)->comments_on_page.size(), 2);
+        QCOMPARE(first->pages().page_widget(0)->comments_on_page.size(), 2);
         QCOMPARE(panel_count(first), "2 of 2 points, 1 not stored");
 
         if (first_places_first) {
             place(second, { 100, 500 }, "second's");
             // The first window, read-only now, follows the file and still shows its own.
-            QTRY_COMPARE(first->comments()["0"].size(), size_t(3));
+            QTRY_COMPARE(first->review().comments()["0"].size(), size_t(3));
             QCOMPARE(panel_count(first), "3 of 3 points, 1 not stored");
         }
         QCOMPARE(first.dialogs->messages.size(), 1);
@@ -284,11 +284,11 @@ private slots:
         // id where its own is taken.
         first.dialogs->message_answers.push_back(0); // "Take over"
         first.dialogs->message_answers.push_back(0); // add the kept points
-        first->take_over_document();
-        QVERIFY(!first->read_only());
+        first->review().take_over_document();
+        QVERIFY(!first->review().read_only());
         const QStringList all { "1.1 first's", "1.2 second's", "1.3 lost by the first" };
         QCOMPARE(points_by_id(read_comment_file(comments)), all);
-        QCOMPARE(points_by_id(first->comments()), all);
+        QCOMPARE(points_by_id(first->review().comments()), all);
         QCOMPARE(panel_count(first), "3 of 3 points");
         QVERIFY(first.dialogs->unexpected.isEmpty());
     }
@@ -296,15 +296,15 @@ private slots:
     void read_only_window_follows_the_file()
     {
         Viewer first = window_on_project();
-        first->load_pdf(doc);
+        first->documents().load_pdf(doc);
         Viewer second = window_on_project();
-        second->load_pdf(doc);
-        QVERIFY(second->read_only());
+        second->documents().load_pdf(doc);
+        QVERIFY(second->review().read_only());
         place(first, { 100, 100 }, "one");
-        QTRY_COMPARE(point_texts(second->comments()), QStringList { "one" });
-        QCOMPARE(second->page_widget(0)->comments_on_page.size(), 1);
+        QTRY_COMPARE(point_texts(second->review().comments()), QStringList { "one" });
+        QCOMPARE(second->pages().page_widget(0)->comments_on_page.size(), 1);
         place(first, { 100, 300 }, "two");
-        QTRY_COMPARE(point_texts(second->comments()), (QStringList { "one", "two" }));
+        QTRY_COMPARE(point_texts(second->review().comments()), (QStringList { "one", "two" }));
         QCOMPARE(panel_count(second), "2 of 2 points");
         QVERIFY(second.dialogs->unexpected.isEmpty());
     }
@@ -326,8 +326,8 @@ private slots:
 
         Viewer v = window_on_project();
         StatusCapture status;
-        v->load_pdf(doc);
-        QVERIFY(!v->read_only());
+        v->documents().load_pdf(doc);
+        QVERIFY(!v->review().read_only());
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(bar_text(*v.window).isEmpty());
         place(v, { 100, 100 }, "after the crash");
@@ -337,7 +337,7 @@ private slots:
     void comment_file_changed_on_disk_is_kept_aside_before_the_next_write()
     {
         Viewer v = window_on_project();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         place(v, { 100, 100 }, "mine");
         const QByteArray other = R"({
     "0": {
@@ -360,11 +360,11 @@ private slots:
 
         // Changed once more: kept aside again, but the box is not shown twice.
         save_file_whole(comments, other);
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(review.entryList({ "spec_NoRef.json.conflict-*" }).size(), 2);
         QCOMPARE(v.dialogs->messages.size(), 1);
         // Unchanged since this window's own write: written over without anything aside.
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QCOMPARE(review.entryList({ "spec_NoRef.json.conflict-*" }).size(), 2);
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
@@ -422,7 +422,7 @@ private slots:
     void lock_files_are_never_taken_for_documents_or_comment_files()
     {
         Viewer v = window_on_project();
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         place(v, { 100, 100 }, "the answer");
         const QString review = project + "/Review and Response";
         QVERIFY(QFile::exists(lock_owner_path_for(comments)));
@@ -456,7 +456,7 @@ private slots:
             { "Internal ref", "P-7" }, { "Reviewed by", "" }, { "Date", "" }, { "Specs", "" } });
         Viewer first = make_viewer();
         start_project(first, project, info);
-        first->load_pdf(doc);
+        first->documents().load_pdf(doc);
         place(first, { 100, 100 }, "the first's");
         const QString own = project + "/Review and Response/spec_P-7.json";
 
@@ -466,21 +466,21 @@ private slots:
             QVERIFY(QDir().mkpath(other));
             start_project(second, other);
             second.dialogs->file_answers.push_back(doc);
-            second->load_pdf();
+            second->documents().load_pdf();
         } else {
-            second->load_pdf(doc);
+            second->documents().load_pdf(doc);
         }
         QCOMPARE(second->project_session().folder(), project);
         QCOMPARE(second->project_session().record().value("Internal ref"), QString("P-7"));
-        QVERIFY(second->read_only()); // the first window's lock
-        QCOMPARE(point_texts(second->comments()), QStringList { "the first's" });
+        QVERIFY(second->review().read_only()); // the first window's lock
+        QCOMPARE(point_texts(second->review().comments()), QStringList { "the first's" });
         QVERIFY(!QFile::exists(project + "/Review and Response/spec_NoRef.json"));
 
         // Once the first lets go, the second's points go into the project's comment file.
         first.dialogs->message_answers.push_back(1); // close without saving
         QVERIFY(first->close());
         place(second, { 300, 500 }, "the second's");
-        QVERIFY(!second->read_only());
+        QVERIFY(!second->review().read_only());
         QCOMPARE(
             point_texts(read_comment_file(own)), (QStringList { "the first's", "the second's" }));
         QCOMPARE(QDir(project + "/Review and Response").entryList({ "*.json" }),
@@ -507,17 +507,17 @@ private slots:
 
         Viewer v = make_viewer();
         StatusCapture status;
-        v->load_pdf(report);
-        QVERIFY(v->read_only());
+        v->documents().load_pdf(report);
+        QVERIFY(v->review().read_only());
         QVERIFY(bar_text(*v.window).contains("\"Review and Response\""));
         QVERIFY(!part<ReadOnlyBar>(v, "read_only_bar")
                      ->take_over_button()
                      ->isVisibleTo(v.window.get()));
-        v->handle_pdf_click({ 100, 100 }, 0);
+        v->review().handle_pdf_click({ 100, 100 }, 0);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Read-only"));
         QVERIFY(v.dialogs->messages[0].text.contains(bar_text(*v.window)));
-        v->auto_save_comments();
+        v->review().auto_save_comments();
         QVERIFY(status.lines.last().startsWith("Read-only: the comment file was not written"));
         QVERIFY(v->close());
         QCOMPARE(
@@ -535,7 +535,7 @@ private slots:
         QCOMPARE(::chmod(QFile::encodeName(project).constData(), 02775), 0);
         Viewer v = make_viewer();
         start_project(v, project, ProjectInfo::from_members({ { "Projectname", "Shared" } }));
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         place(v, { 100, 100 }, "kept");
         v.dialogs->dialog_scripts.push_back(type_note("a note"));
         v->notepad().create_new_note();
@@ -543,9 +543,9 @@ private slots:
         v.dialogs->message_answers.push_back(0);
         place(v, { 100, 300 }, "kept too");
         v.dialogs->message_answers.push_back(2); // the report-ready box: Close
-        v->generate_customer_report();
+        v->reports().generate_customer_report();
         v.dialogs->message_answers.push_back(2);
-        v->export_resolution_sheet();
+        v->reports().export_resolution_sheet();
 
         const QString review = project + "/Review and Response";
         QVERIFY(!QDir(review).entryList({ "*.conflict-*" }).isEmpty());

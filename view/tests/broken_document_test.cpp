@@ -50,9 +50,10 @@ struct Shown {
 
 Shown shown(const Viewer& v)
 {
-    ClickableLabel* first = v->page_widget(0);
-    return { v->document().get(), v->comments(), file_bar(v)->text(), page_list(v)->count(),
-        v->page_count(), first ? first->comments_on_page : QList<Marker>() };
+    ClickableLabel* first = v->pages().page_widget(0);
+    return { v->documents().document().get(), v->review().comments(), file_bar(v)->text(),
+        page_list(v)->count(), v->pages().page_count(),
+        first ? first->comments_on_page : QList<Marker>() };
 }
 
 // True when some file of `folder` holds `text`.
@@ -103,22 +104,22 @@ private slots:
             "{\"0\": {\"1.1\": {\"internal\": \"stored earlier\"}}}");
 
         Viewer v = make_viewer();
-        v->load_pdf(folder + "/current.pdf");
+        v->documents().load_pdf(folder + "/current.pdf");
         v.dialogs->dialog_scripts.push_back(answer("kept"));
-        v->handle_pdf_click(QPoint(100, 100), 0);
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
         const Shown before = shown(v);
         QCOMPARE(before.markers.size(), 1);
 
         bool threw = false;
         try {
             if (from_list)
-                v->load_pdf_from_list(folder + "/broken.pdf");
+                v->documents().load_pdf_from_list(folder + "/broken.pdf");
             else
-                v->load_pdf(folder + "/broken.pdf");
+                v->documents().load_pdf(folder + "/broken.pdf");
         } catch (const std::exception&) {
             threw = true; // what the crash hook receives through the application object
         }
-        if (v->document().get() == before.doc) {
+        if (v->documents().document().get() == before.doc) {
             QVERIFY(threw);
             QVERIFY(shown(v) == before);
             QVERIFY(kept_somewhere(folder + "/Review and Response", "kept"));
@@ -126,10 +127,10 @@ private slots:
         }
         // MuPDF opened the damaged file (it repairs what it can): whatever it could show,
         // the next click saves without losing the point stored for it.
-        QCOMPARE(page_list(v)->count(), v->page_count());
-        if (v->page_widget(0)) {
+        QCOMPARE(page_list(v)->count(), v->pages().page_count());
+        if (v->pages().page_widget(0)) {
             v.dialogs->dialog_scripts.push_back(answer("added"));
-            v->handle_pdf_click(QPoint(30, 30), 0);
+            v->review().handle_pdf_click(QPoint(30, 30), 0);
         }
         QVERIFY(kept_somewhere(folder + "/Review and Response", "stored earlier"));
     }

@@ -52,12 +52,12 @@ QString count_text(const Viewer& v)
 QRect current_in_viewport(const Viewer& v, int page)
 {
     QRect area;
-    for (const QRect& box : v->page_overlay(page).find.current)
+    for (const QRect& box : v->overview().page_overlay(page).find.current)
         area |= box;
-    return area.isEmpty()
-        ? QRect()
-        : QRect(
-            v->page_widget(page)->mapTo(v->page_area()->viewport(), area.topLeft()), area.size());
+    return area.isEmpty() ? QRect()
+                          : QRect(v->pages().page_widget(page)->mapTo(
+                                      v->pages().scroll_area()->viewport(), area.topLeft()),
+                              area.size());
 }
 
 } // namespace
@@ -79,7 +79,7 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->activateWindow();
-        v->load_pdf(pdf);
+        v->documents().load_pdf(pdf);
         QVERIFY(!find_bar(v)->isVisible());
 
         // "Find" in the "Beeld" menu carries Ctrl+F.
@@ -96,10 +96,10 @@ private slots:
 
         QTest::keyClicks(field, "flange");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 4"));
-        QCOMPARE(v->page_overlay(0).find.current.size(), 1);
-        QCOMPARE(v->page_overlay(0).find.hits.size(), 1);
-        QCOMPARE(v->page_overlay(2).find.hits.size(), 1);
-        QVERIFY(v->page_overlay(3).find.hits.isEmpty());
+        QCOMPARE(v->overview().page_overlay(0).find.current.size(), 1);
+        QCOMPARE(v->overview().page_overlay(0).find.hits.size(), 1);
+        QCOMPARE(v->overview().page_overlay(2).find.hits.size(), 1);
+        QVERIFY(v->overview().page_overlay(3).find.hits.isEmpty());
 
         // Forward with Enter, F3 and "Next", around the end; back with Shift+Enter,
         // Shift+F3 and "Previous", around the start.
@@ -117,13 +117,13 @@ private slots:
         step(enter);
         step(f3);
         step(next);
-        QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 5).intersects(v->pages().scroll_area()->viewport()->rect()));
         // The page list shows the hit's page, though the hit lies low in the view.
         QTest::qWait(50);
         QCOMPARE(page_list(v)->currentRow(), 5);
         step(enter);
         step(shift_enter);
-        QVERIFY(current_in_viewport(v, 5).intersects(v->page_area()->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 5).intersects(v->pages().scroll_area()->viewport()->rect()));
         step(shift_f3);
         step(previous);
         step(previous);
@@ -132,18 +132,18 @@ private slots:
             (QStringList { "2 of 4", "3 of 4", "4 of 4", "1 of 4", "4 of 4", "3 of 4", "2 of 4",
                 "1 of 4", "4 of 4" }));
         // F3 works with the focus in the page column too.
-        v->page_area()->setFocus();
-        QTest::keyClick(v->page_area(), Qt::Key_F3);
+        v->pages().scroll_area()->setFocus();
+        QTest::keyClick(v->pages().scroll_area(), Qt::Key_F3);
         QCOMPARE(count_text(v), QStringLiteral("1 of 4"));
-        QVERIFY(current_in_viewport(v, 0).intersects(v->page_area()->viewport()->rect()));
+        QVERIFY(current_in_viewport(v, 0).intersects(v->pages().scroll_area()->viewport()->rect()));
 
         // On the page: the others yellow, the current one orange, the text still readable.
-        ClickableLabel* page1 = v->page_widget(0);
+        ClickableLabel* page1 = v->pages().page_widget(0);
         const QImage shot = page1->grab().toImage();
-        const QColor current
-            = shot.pixelColor(v->page_overlay(0).find.current[0].topLeft() + QPoint(1, 1));
+        const QColor current = shot.pixelColor(
+            v->overview().page_overlay(0).find.current[0].topLeft() + QPoint(1, 1));
         const QColor other
-            = shot.pixelColor(v->page_overlay(0).find.hits[0].topLeft() + QPoint(1, 1));
+            = shot.pixelColor(v->overview().page_overlay(0).find.hits[0].topLeft() + QPoint(1, 1));
         QVERIFY2(other.red() > 200 && other.green() > 200 && other.blue() < 200,
             qPrintable(other.name()));
         QVERIFY2(
@@ -157,7 +157,8 @@ private slots:
             return int(QDialog::Accepted);
         });
         StatusCapture quiet;
-        QTest::mouseClick(page1, Qt::LeftButton, {}, v->page_overlay(0).find.hits[0].center());
+        QTest::mouseClick(
+            page1, Qt::LeftButton, {}, v->overview().page_overlay(0).find.hits[0].center());
         QCOMPARE(v.dialogs->dialog_titles.size(), 1);
         QCOMPARE(page1->comments_on_page.size(), 1);
 
@@ -165,7 +166,7 @@ private slots:
         field->setFocus();
         field->setText("washer");
         QTRY_COMPARE(count_text(v), QStringLiteral("No matches"));
-        QVERIFY(v->page_overlay(0).find.hits.isEmpty());
+        QVERIFY(v->overview().page_overlay(0).find.hits.isEmpty());
         field->setText("FLANGE");
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 4"));
 
@@ -173,8 +174,8 @@ private slots:
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(!find_bar(v)->isVisible());
         for (int page = 0; page < 6; ++page) {
-            QVERIFY(v->page_overlay(page).find.hits.isEmpty());
-            QVERIFY(v->page_overlay(page).find.current.isEmpty());
+            QVERIFY(v->overview().page_overlay(page).find.hits.isEmpty());
+            QVERIFY(v->overview().page_overlay(page).find.current.isEmpty());
         }
         QVERIFY(QApplication::focusWidget() != field);
         QVERIFY(v.dialogs->unexpected.isEmpty());
@@ -189,12 +190,12 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(long_pdf);
-        v->open_find_bar();
+        v->documents().load_pdf(long_pdf);
+        v->find().open_find_bar();
         find_bar(v)->field()->setText("flange");
         QTRY_VERIFY(!count_text(v).isEmpty());
         // Another document while the search runs: its text, count and hits go.
-        v->load_pdf(other);
+        v->documents().load_pdf(other);
         QCOMPARE(find_bar(v)->field()->text(), QString());
         QCOMPARE(count_text(v), QString());
         // Nothing of the old search arrives later.
@@ -202,8 +203,8 @@ private slots:
         QTRY_COMPARE(count_text(v), QStringLiteral("1 of 1"));
         QCoreApplication::processEvents();
         QCOMPARE(count_text(v), QStringLiteral("1 of 1"));
-        QVERIFY(v->page_overlay(0).find.hits.isEmpty());
-        QCOMPARE(v->page_overlay(1).find.current.size(), 1);
+        QVERIFY(v->overview().page_overlay(0).find.hits.isEmpty());
+        QCOMPARE(v->overview().page_overlay(1).find.current.size(), 1);
     }
 };
 

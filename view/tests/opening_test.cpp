@@ -143,22 +143,22 @@ private slots:
             test::put(path, bytes);
         Viewer v = make_viewer();
         start_project(v, folder);
-        v->load_pdf(current);
-        const auto* before = v->document().get();
+        v->documents().load_pdf(current);
+        const auto* before = v->documents().document().get();
         // No lock, comment file or review folder is made for a file that is not opened.
         const QStringList entries = entries_under(folder);
         v.dialogs->message_answers.push_back(0);
         bool threw = false;
         try {
             if (from_list)
-                v->load_pdf_from_list(path);
+                v->documents().load_pdf_from_list(path);
             else
-                v->load_pdf(path);
+                v->documents().load_pdf(path);
         } catch (const std::exception&) {
             threw = true; // what the crash hook receives through the application object
         }
         QVERIFY(threw);
-        QCOMPARE(v->document().get(), before);
+        QCOMPARE(v->documents().document().get(), before);
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -179,8 +179,8 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(current);
-        QWidget* page = v->page_widget(0);
+        v->documents().load_pdf(current);
+        QWidget* page = v->pages().page_widget(0);
         QTRY_VERIFY(page->isVisible());
         // Posted now, they arrive while the next file is read: a click on the page, which
         // would place a point, and Ctrl+F, which would open the find bar.
@@ -191,13 +191,14 @@ private slots:
         QCoreApplication::postEvent(page,
             new QMouseEvent(QEvent::MouseButtonRelease, at, page->mapToGlobal(at), Qt::LeftButton,
                 Qt::NoButton, Qt::NoModifier));
-        QCoreApplication::postEvent(
-            v->page_area(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier));
-        v->load_pdf(other);
+        QCoreApplication::postEvent(v->pages().scroll_area(),
+            new QKeyEvent(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier));
+        v->documents().load_pdf(other);
         QTest::qWait(50);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
         QVERIFY(v.dialogs->unexpected.isEmpty());
-        QCOMPARE(QByteArray::fromStdString(v->comments().dump()), QByteArray(R"({"0":{},"1":{}})"));
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+            QByteArray(R"({"0":{},"1":{}})"));
         QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
     }
 
@@ -241,7 +242,7 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(current);
+        v->documents().load_pdf(current);
         bool turned = false;
         bool shown_after_close = false;
         QTimer::singleShot(0, v.window.get(), [&] {
@@ -259,7 +260,7 @@ private slots:
             ::close(fd);
         });
         v.dialogs->message_answers = { 0, 1 }; // "Cannot open": OK; "Close": Discard
-        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(pipe));
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(pipe));
         QVERIFY(turned);
         QVERIFY(shown_after_close);
         QVERIFY(v->isVisible());
@@ -292,16 +293,16 @@ private slots:
         const QString path = tmp.filePath("locked.pdf");
         test::put(path, protected_pdf("secret"));
         Viewer v = make_viewer();
-        v->load_pdf(current);
+        v->documents().load_pdf(current);
         for (const QString& a : answers)
             v.dialogs->password_answers.push_back(a == "<cancel>" ? QString() : a);
         v.dialogs->message_answers.push_back(0);
         bool threw = false;
         try {
             if (from_list)
-                v->load_pdf_from_list(path);
+                v->documents().load_pdf_from_list(path);
             else
-                v->load_pdf(path);
+                v->documents().load_pdf(path);
         } catch (const fitz::PasswordError&) {
             threw = true;
         }
@@ -311,18 +312,18 @@ private slots:
             QVERIFY(v.dialogs->password_labels[1].contains("not right"));
         QCOMPARE(threw, box);
         QCOMPARE(v.dialogs->messages.size(), box ? 1 : 0);
-        QCOMPARE(v->document()->path() == path, opened);
+        QCOMPARE(v->documents().document()->path() == path, opened);
         if (!opened) {
             // The bar names the document still open.
             QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
             return;
         }
-        QCOMPARE(v->document()->page_count(), 1);
-        QCOMPARE(v->page_count(), 1);
-        QVERIFY(!v->document()->render(0, QTransform()).isNull());
+        QCOMPARE(v->documents().document()->page_count(), 1);
+        QCOMPARE(v->pages().page_count(), 1);
+        QVERIFY(!v->documents().document()->render(0, QTransform()).isNull());
         // The search's workers open the file anew, with the same password.
-        v->open_find_bar();
-        v->start_search("hello secret");
+        v->find().open_find_bar();
+        v->find().start_search("hello secret");
         QTRY_COMPARE(part<FindBar>(v, "find_bar")->count_label()->text(), QStringLiteral("1 of 1"));
         // The printable copy with its dots is made from it too, protected as the document is.
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
@@ -330,11 +331,11 @@ private slots:
             d.findChild<QAbstractButton*>("btn_save")->click();
             return d.result();
         });
-        v->handle_pdf_click(QPoint(40, 40), 0);
+        v->review().handle_pdf_click(QPoint(40, 40), 0);
         const QString marked = tmp.filePath("locked_marked.pdf");
         v.dialogs->file_answers.push_back(marked);
         const int boxes = v.dialogs->messages.size();
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         QCOMPARE(v.dialogs->messages.size(), boxes + 1);
         QCOMPARE(v.dialogs->messages.back().title, QStringLiteral("Succes"));
         QVERIFY_THROWS_EXCEPTION(fitz::PasswordError, fitz::Document::open(marked));

@@ -222,9 +222,10 @@ class PageRenderTest : public QObject {
     static QList<int> pages_seen(Viewer& v)
     {
         QList<int> seen;
-        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
-        for (int i = 0; i < v->page_count(); ++i)
-            if (v->page_widget(i)->geometry().intersects(view))
+        const QRect view(-v->pages().scroll_area()->widget()->pos(),
+            v->pages().scroll_area()->viewport()->size());
+        for (int i = 0; i < v->pages().page_count(); ++i)
+            if (v->pages().page_widget(i)->geometry().intersects(view))
                 seen << i;
         return seen;
     }
@@ -259,18 +260,18 @@ private slots:
         QFETCH(bool, packed);
         Viewer v = make_viewer();
         show(v);
-        v->set_view_for_test(zoom, rotation);
-        v->load_pdf(packed ? mixed_packed : mixed);
-        const int pages = v->document()->page_count();
+        v->pages().set_view_for_test(zoom, rotation);
+        v->documents().load_pdf(packed ? mixed_packed : mixed);
+        const int pages = v->documents().document()->page_count();
         QCOMPARE(pages, 8);
-        QCOMPARE(v->page_count(), pages);
+        QCOMPARE(v->pages().page_count(), pages);
         const QTransform matrix = view_matrix(zoom, rotation);
         QList<QImage> expected;
         // The sizes are there before any page has been rendered.
         for (int i = 0; i < pages; ++i) {
             QPoint origin;
-            expected << rgb32(v->document()->render(i, matrix, &origin));
-            ClickableLabel* label = v->page_widget(i);
+            expected << rgb32(v->documents().document()->render(i, matrix, &origin));
+            ClickableLabel* label = v->pages().page_widget(i);
             QCOMPARE(label->page_index, i);
             QVERIFY(label->tiles.isEmpty());
             QCOMPARE(label->size(), expected[i].size());
@@ -278,10 +279,11 @@ private slots:
         }
         // Visiting every page by scrolling shows each one with the single page's pixels.
         for (int i = 0; i < pages; ++i) {
-            v->center_on(i, 0.5, 0.5);
+            v->pages().center_on(i, 0.5, 0.5);
             wait_for_pages(v);
             QVERIFY(pages_seen(v).contains(i));
-            QVERIFY2(shown(v->page_widget(i)) == expected[i], qPrintable(QString::number(i)));
+            QVERIFY2(
+                shown(v->pages().page_widget(i)) == expected[i], qPrintable(QString::number(i)));
         }
     }
 
@@ -311,65 +313,65 @@ private slots:
         put(path, long_pdf(320, stray, packed));
         Viewer v = make_viewer();
         show(v);
-        v->set_view_for_test(0.5, 0);
-        v->load_pdf(path);
-        const int pages = v->document()->page_count();
+        v->pages().set_view_for_test(0.5, 0);
+        v->documents().load_pdf(path);
+        const int pages = v->documents().document()->page_count();
         QCOMPARE(pages, 320);
-        QCOMPARE(v->page_count(), pages);
+        QCOMPARE(v->pages().page_count(), pages);
         const QTransform matrix = view_matrix(0.5, 0);
         auto sizes_right = [&] {
             for (int i = 0; i < pages; ++i) {
-                const QRect rect = v->document()->pixmap_rect(i, matrix);
-                if (v->page_widget(i)->size() != rect.size()
-                    || v->page_widget(i)->image_origin != rect.topLeft())
+                const QRect rect = v->documents().document()->pixmap_rect(i, matrix);
+                if (v->pages().page_widget(i)->size() != rect.size()
+                    || v->pages().page_widget(i)->image_origin != rect.topLeft())
                     return false;
             }
             return true;
         };
         if (jump) {
             // Going to a page needs every page's place: the sizes are all right at once.
-            v->jump_to_page(pages - 1);
+            v->pages().jump_to_page(pages - 1);
             QVERIFY(sizes_right());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(sizes_right(), 20000);
         }
-        QVERIFY(v->document()->bounds_complete());
+        QVERIFY(v->documents().document()->bounds_complete());
         // The bounds are those of each page's own rendering, through every run of the reading.
         for (const int i : { 0, 9, 10, 11, 31, 32, 33, 95, 96, 199, 200, 201, 319 }) {
             QPoint origin;
-            const QImage page = rgb32(v->document()->render(i, matrix, &origin));
-            QCOMPARE(v->page_widget(i)->size(), page.size());
-            QCOMPARE(v->page_widget(i)->image_origin, origin);
+            const QImage page = rgb32(v->documents().document()->render(i, matrix, &origin));
+            QCOMPARE(v->pages().page_widget(i)->size(), page.size());
+            QCOMPARE(v->pages().page_widget(i)->image_origin, origin);
         }
-        v->center_on(pages - 1, 0.5, 0.5);
+        v->pages().center_on(pages - 1, 0.5, 0.5);
         wait_for_pages(v);
-        QVERIFY(
-            shown(v->page_widget(pages - 1)) == rgb32(v->document()->render(pages - 1, matrix)));
+        QVERIFY(shown(v->pages().page_widget(pages - 1))
+            == rgb32(v->documents().document()->render(pages - 1, matrix)));
     }
 
     void quick_zoom_steps_end_at_the_last_zoom_only()
     {
         Viewer v = make_viewer();
         show(v);
-        v->load_pdf(a4);
+        v->documents().load_pdf(a4);
         wait_for_pages(v);
         QList<QSize> placed;
         connect(page_view(v), &PageView::page_shown, v.window.get(),
-            [&](int page) { placed << v->page_widget(page)->tiles.last().image.size(); });
+            [&](int page) { placed << v->pages().page_widget(page)->tiles.last().image.size(); });
         for (int i = 0; i < 5; ++i)
-            v->zoom_in();
-        const QSize last = v->page_widget(0)->size();
+            v->pages().zoom_in();
+        const QSize last = v->pages().page_widget(0)->size();
         QCOMPARE(last, QSize(1481, 2096)); // 595 and 842 by 1.2^5, rounded out
         wait_for_pages(v);
         QVERIFY(!placed.isEmpty());
         for (const QSize& size : placed)
             QCOMPARE(size, last);
         for (const int i : pages_seen(v)) {
-            const auto& tiles = v->page_widget(i)->tiles;
+            const auto& tiles = v->pages().page_widget(i)->tiles;
             QCOMPARE(tiles.size(), 1);
             QCOMPARE(tiles[0].made_for, last);
-            QCOMPARE(shown(v->page_widget(i)),
-                rgb32(v->document()->render(i, view_matrix(v->zoom(), 0))));
+            QCOMPARE(shown(v->pages().page_widget(i)),
+                rgb32(v->documents().document()->render(i, view_matrix(v->pages().zoom(), 0))));
         }
     }
 
@@ -386,9 +388,10 @@ private slots:
         show(v);
         const qint64 budget = qint64(40) << 20;
         page_view(v)->set_limits(budget, tile_limit);
-        v->set_view_for_test(3.0, v->view_rotation()); // 1785 x 2526 pixels, 13.5 MB a page
-        v->load_pdf(a4);
-        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        v->pages().set_view_for_test(
+            3.0, v->pages().rotation()); // 1785 x 2526 pixels, 13.5 MB a page
+        v->documents().load_pdf(a4);
+        QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
         qint64 most = 0;
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {
             bar->setValue(value);
@@ -398,15 +401,16 @@ private slots:
         }
         QVERIFY(most > budget / 2);
         // What can be seen is correct, in pieces or whole.
-        const QImage page = rgb32(v->document()->render(13, view_matrix(3.0, 0)));
-        const QRect view(-v->page_area()->widget()->pos(), v->page_area()->viewport()->size());
-        const QRect part = view.translated(-v->page_widget(13)->pos()) & page.rect();
+        const QImage page = rgb32(v->documents().document()->render(13, view_matrix(3.0, 0)));
+        const QRect view(-v->pages().scroll_area()->widget()->pos(),
+            v->pages().scroll_area()->viewport()->size());
+        const QRect part = view.translated(-v->pages().page_widget(13)->pos()) & page.rect();
         QVERIFY(!part.isEmpty());
-        QCOMPARE(shown(v->page_widget(13)).copy(part), page.copy(part));
-        QCOMPARE(v->page_widget(13)->tiles.size() > 1,
+        QCOMPARE(shown(v->pages().page_widget(13)).copy(part), page.copy(part));
+        QCOMPARE(v->pages().page_widget(13)->tiles.size() > 1,
             qint64(page.width()) * 3 * page.height() > tile_limit);
         // Pages far from the viewport hold nothing any more.
-        QVERIFY(v->page_widget(0)->tiles.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->tiles.isEmpty());
     }
 
     // A page out of sight is drawn once the visible ones are: a small one does not pass a
@@ -494,7 +498,7 @@ private slots:
         QFile::copy(a4, doc);
         Viewer v = make_viewer();
         show(v);
-        v->load_pdf(doc);
+        v->documents().load_pdf(doc);
         auto answer = [](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("here");
             d.findChild<QPushButton*>("btn_save")->click();
@@ -502,17 +506,17 @@ private slots:
         };
         const QPoint spot(123, 456);
         // Nothing has been rendered yet: the page shows as a blank page.
-        QVERIFY(v->page_widget(0)->tiles.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->tiles.isEmpty());
         v.dialogs->dialog_scripts.push_back(answer);
-        QTest::mouseClick(v->page_widget(0), Qt::LeftButton, {}, spot);
-        QTRY_COMPARE_WITH_TIMEOUT(v->page_widget(1)->tiles.size(), 1, 20000);
+        QTest::mouseClick(v->pages().page_widget(0), Qt::LeftButton, {}, spot);
+        QTRY_COMPARE_WITH_TIMEOUT(v->pages().page_widget(1)->tiles.size(), 1, 20000);
         v.dialogs->dialog_scripts.push_back(answer);
-        QTest::mouseClick(v->page_widget(1), Qt::LeftButton, {}, spot);
-        const Json first = v->comments()["0"]["1.1"];
-        const Json second = v->comments()["1"]["2.1"];
+        QTest::mouseClick(v->pages().page_widget(1), Qt::LeftButton, {}, spot);
+        const Json first = v->review().comments()["0"]["1.1"];
+        const Json second = v->review().comments()["1"]["2.1"];
         QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
         QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
-        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos, spot);
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, spot);
     }
 
     void a_page_that_cannot_be_rendered()
@@ -533,29 +537,30 @@ private slots:
 
         Viewer v = make_viewer();
         show(v);
-        v->load_pdf(folder + "/doc.pdf");
-        QCOMPARE(v->page_count(), 5);
+        v->documents().load_pdf(folder + "/doc.pdf");
+        QCOMPARE(v->pages().page_count(), 5);
         QCOMPARE(page_list(v)->count(), 5);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(v->page_widget(4)->size(), QSize(612, 792));
-        QCOMPARE(v->page_widget(4)->comments_on_page.size(), 1);
-        const Json store = v->comments();
-        v->center_on(4, 0.5, 0.5);
+        QCOMPARE(v->pages().page_widget(4)->size(), QSize(612, 792));
+        QCOMPARE(v->pages().page_widget(4)->comments_on_page.size(), 1);
+        const Json store = v->review().comments();
+        v->pages().center_on(4, 0.5, 0.5);
         wait_for_pages(v);
         DebugLog::close();
 
-        ClickableLabel* page = v->page_widget(4);
+        ClickableLabel* page = v->pages().page_widget(4);
         QVERIFY(page->failed);
         const QImage grey = shown(page);
         QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
         QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
-        QCOMPARE(v->comments(), store);
+        QCOMPARE(v->review().comments(), store);
         QCOMPARE(get(stored), comments);
         // The pages before it render as ever.
-        v->center_on(1, 0.5, 0.5);
+        v->pages().center_on(1, 0.5, 0.5);
         wait_for_pages(v);
-        QVERIFY(!v->page_widget(1)->failed);
-        QCOMPARE(shown(v->page_widget(1)), rgb32(v->document()->render(1, view_matrix(1.0, 0))));
+        QVERIFY(!v->pages().page_widget(1)->failed);
+        QCOMPARE(shown(v->pages().page_widget(1)),
+            rgb32(v->documents().document()->render(1, view_matrix(1.0, 0))));
     }
 };
 

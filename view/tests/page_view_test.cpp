@@ -26,23 +26,23 @@ class PageViewTest : public QObject {
     QString a4; // 3 pages: A4 portrait, A4 landscape, a small page with its own /Rotate 90
     QString tall;
 
-    static QList<QSize> widget_sizes(PDFViewer* v)
+    static QList<QSize> widget_sizes(MainWindow* v)
     {
         QList<QSize> sizes;
-        for (int i = 0; i < v->page_count(); ++i)
-            sizes << v->page_widget(i)->size();
+        for (int i = 0; i < v->pages().page_count(); ++i)
+            sizes << v->pages().page_widget(i)->size();
         return sizes;
     }
 
-    static void put_point(PDFViewer* v, int page, const char* id, double x, double y)
+    static void put_point(MainWindow* v, int page, const char* id, double x, double y)
     {
-        Json store = v->comments();
+        Json store = v->review().comments();
         store[std::to_string(page)][id]
             = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
-        v->set_comments_for_test(store);
+        v->review().set_comments_for_test(store);
     }
 
-    static void wheel(PDFViewer* v, int delta_y, Qt::KeyboardModifiers mods)
+    static void wheel(MainWindow* v, int delta_y, Qt::KeyboardModifiers mods)
     {
         QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, delta_y),
             Qt::NoButton, mods, Qt::NoScrollPhase, false);
@@ -75,22 +75,22 @@ private slots:
         Viewer v = make_viewer();
         if (ahead)
             QVERIFY(v->findChild<PageView*>()->make_widgets_ahead(ahead));
-        v->load_pdf(a4);
-        QCOMPARE(v->page_count(), 3);
+        v->documents().load_pdf(a4);
+        QCOMPARE(v->pages().page_count(), 3);
         QCOMPARE(widget_sizes(v.window.get()),
             (QList<QSize> { { 595, 842 }, { 842, 595 }, { 400, 300 } }));
         QCOMPARE(page_list(v)->count(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(page_list(v)->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
-            QCOMPARE(v->page_widget(i)->page_index, i);
-            QVERIFY(v->page_widget(i)->comments_on_page.isEmpty());
+            QCOMPARE(v->pages().page_widget(i)->page_index, i);
+            QVERIFY(v->pages().page_widget(i)->comments_on_page.isEmpty());
         }
         QCOMPARE(page_list(v)->currentRow(), -1);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
             QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
-        QCOMPARE(v->document()->page_bounds(2).size(), QSizeF(400, 300));
+        QCOMPARE(v->documents().document()->page_bounds(2).size(), QSizeF(400, 300));
     }
 
     void open_dialog_and_cancel()
@@ -98,11 +98,11 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, tmp.path());
         v.dialogs->file_answers = { QString(), a4 };
-        v->load_pdf();
-        QVERIFY(!v->document());
+        v->documents().load_pdf();
+        QVERIFY(!v->documents().document());
         QCOMPARE(file_bar(v)->text(), QStringLiteral("No open file"));
-        v->load_pdf(QString());
-        QVERIFY(v->document());
+        v->documents().load_pdf(QString());
+        QVERIFY(v->documents().document());
         QCOMPARE(v.dialogs->file_questions.size(), 2);
         QCOMPARE(v.dialogs->file_questions[0].caption, QStringLiteral("Open PDF"));
         QCOMPARE(v.dialogs->file_questions[0].dir, tmp.path());
@@ -114,20 +114,20 @@ private slots:
     void unreadable_file_changes_nothing()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
+        v->documents().load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
-        const auto before_doc = v->document();
-        const Json before_store = v->comments();
+        const auto before_doc = v->documents().document();
+        const Json before_store = v->review().comments();
         const QString garbage = tmp.filePath("broken.pdf");
         QFile f(garbage);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4 this is not a document");
         f.close();
-        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(garbage));
-        QVERIFY_THROWS_EXCEPTION(RenderError, v->load_pdf(tmp.filePath("missing.pdf")));
-        QCOMPARE(v->document(), before_doc);
-        QCOMPARE(v->comments(), before_store);
-        QCOMPARE(v->page_count(), 3);
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(garbage));
+        QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(tmp.filePath("missing.pdf")));
+        QCOMPARE(v->documents().document(), before_doc);
+        QCOMPARE(v->review().comments(), before_store);
+        QCOMPARE(v->pages().page_count(), 3);
         QCOMPARE(page_list(v)->count(), 3);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
     }
@@ -135,15 +135,15 @@ private slots:
     void second_document_keeps_zoom_and_rotation()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
-        v->rotate_all();
-        v->zoom_in();
-        v->load_pdf(tall);
-        QCOMPARE(v->view_rotation(), 90);
-        QCOMPARE(v->zoom(), 1.2);
-        QCOMPARE(
-            v->page_widget(0)->size(), QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
-        QVERIFY(v->page_widget(0)->comments_on_page.isEmpty());
+        v->documents().load_pdf(a4);
+        v->pages().rotate_all();
+        v->pages().zoom_in();
+        v->documents().load_pdf(tall);
+        QCOMPARE(v->pages().rotation(), 90);
+        QCOMPARE(v->pages().zoom(), 1.2);
+        QCOMPARE(v->pages().page_widget(0)->size(),
+            QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
+        QVERIFY(v->pages().page_widget(0)->comments_on_page.isEmpty());
     }
 
     void markers_keep_their_spot_data()
@@ -161,49 +161,49 @@ private slots:
         QFETCH(int, rotations);
         QFETCH(QPoint, expected);
         Viewer v = make_viewer();
-        v->load_pdf(a4);
+        v->documents().load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.25, 0.1);
-        v->refresh_view();
+        v->pages().refresh_view();
         for (int i = 0; i < rotations; ++i)
-            v->rotate_all();
-        QCOMPARE(v->view_rotation(), (rotations * 90) % 360);
-        const auto& markers = v->page_widget(0)->comments_on_page;
+            v->pages().rotate_all();
+        QCOMPARE(v->pages().rotation(), (rotations * 90) % 360);
+        const auto& markers = v->pages().page_widget(0)->comments_on_page;
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0].pos, expected);
         QCOMPARE(markers[0].id, QStringLiteral("1.1"));
         QCOMPARE(markers[0].id, QStringLiteral("1.1"));
         // A click on the marker's pixel names the same spot of the page at every rotation.
-        const QPointF n = v->view_to_norm(0, expected);
+        const QPointF n = v->pages().view_to_norm(0, expected);
         QVERIFY(std::abs(n.x() - 0.25) < 2.0 / 595 && std::abs(n.y() - 0.1) < 2.0 / 842);
     }
 
     void zoom_in_then_out_returns_to_the_same_pixel()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
+        v->documents().load_pdf(a4);
         put_point(v.window.get(), 1, "2.1", 0.3, 0.7);
         put_point(v.window.get(), 7, "8.1", 0.3, 0.7); // no such page: stays, gives no marker
-        v->refresh_view();
-        const QPoint before = v->page_widget(1)->comments_on_page[0].pos;
-        v->zoom_in();
-        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos,
+        v->pages().refresh_view();
+        const QPoint before = v->pages().page_widget(1)->comments_on_page[0].pos;
+        v->pages().zoom_in();
+        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos,
             QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
-        v->zoom_out();
-        QCOMPARE(v->zoom(), 1.0);
-        QCOMPARE(v->page_widget(1)->comments_on_page[0].pos, before);
-        QVERIFY(v->comments().contains("7"));
+        v->pages().zoom_out();
+        QCOMPARE(v->pages().zoom(), 1.0);
+        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos, before);
+        QVERIFY(v->review().comments().contains("7"));
     }
 
     void without_document_view_commands_do_nothing()
     {
         Viewer v = make_viewer();
-        v->zoom_in();
-        v->zoom_out();
-        v->fit_to_width();
-        v->rotate_all();
-        QCOMPARE(v->zoom(), 1.0);
-        QCOMPARE(v->view_rotation(), 0);
-        QCOMPARE(v->page_count(), 0);
+        v->pages().zoom_in();
+        v->pages().zoom_out();
+        v->pages().fit_to_width();
+        v->pages().rotate_all();
+        QCOMPARE(v->pages().zoom(), 1.0);
+        QCOMPARE(v->pages().rotation(), 0);
+        QCOMPARE(v->pages().page_count(), 0);
     }
 
     void wheel_zoom_data()
@@ -239,21 +239,23 @@ private slots:
         QFETCH(int, mods);
         QFETCH(double, expected);
         Viewer v = make_viewer();
-        v->set_view_for_test(start, v->view_rotation());
+        v->pages().set_view_for_test(start, v->pages().rotation());
         for (const int delta : deltas)
             wheel(v.window.get(), delta, Qt::KeyboardModifiers(mods));
-        QVERIFY2(std::abs(v->zoom() - expected) < 1e-12, qPrintable(QString::number(v->zoom())));
+        QVERIFY2(std::abs(v->pages().zoom() - expected) < 1e-12,
+            qPrintable(QString::number(v->pages().zoom())));
     }
 
     void wheel_zoom_with_document_rerenders()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
+        v->documents().load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
-        v->refresh_view();
+        v->pages().refresh_view();
         wheel(v.window.get(), 120, Qt::ControlModifier);
-        QCOMPARE(v->page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
-        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
+        QCOMPARE(
+            v->pages().page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
             QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
     }
 
@@ -275,11 +277,11 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(tall);
+        v->documents().load_pdf(tall);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
-        v->refresh_view();
+        v->pages().refresh_view();
         QTest::qWait(50);
-        ClickableLabel* page = v->page_widget(0);
+        ClickableLabel* page = v->pages().page_widget(0);
         // A wheel turned down over the page, as the window system delivers it (QTest's way).
         const QPoint at(200, 200);
         QWheelEvent event(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -287,10 +289,10 @@ private slots:
         QSpontaneKeyEvent::setSpontaneous(&event);
         qApp->notify(page, &event);
         QTest::qWait(50);
-        QVERIFY(std::abs(v->zoom() - zoom) < 1e-12);
-        QCOMPARE(v->page_area()->verticalScrollBar()->value() > 0, scrolls);
-        const double z = v->zoom();
-        QCOMPARE(v->page_widget(0)->comments_on_page[0].pos,
+        QVERIFY(std::abs(v->pages().zoom() - zoom) < 1e-12);
+        QCOMPARE(v->pages().scroll_area()->verticalScrollBar()->value() > 0, scrolls);
+        const double z = v->pages().zoom();
+        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
             QPoint(int(0.5 * 595 * z), int(0.5 * 842 * z)));
     }
 
@@ -300,13 +302,13 @@ private slots:
         v->resize(1200, 800);
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(a4);
-        v->rotate_all();
-        const int area = v->page_area()->width();
-        v->fit_to_width();
-        QCOMPARE(v->zoom(), (area - 20) / 595.0);
+        v->documents().load_pdf(a4);
+        v->pages().rotate_all();
+        const int area = v->pages().scroll_area()->width();
+        v->pages().fit_to_width();
+        QCOMPARE(v->pages().zoom(), (area - 20) / 595.0);
         // At 90 degrees the page's height spans (width - 20) x H / W pixels across.
-        QVERIFY(std::abs(v->page_widget(0)->width() - (area - 20) * 842.0 / 595.0) <= 1.0);
+        QVERIFY(std::abs(v->pages().page_widget(0)->width() - (area - 20) * 842.0 / 595.0) <= 1.0);
     }
 
     void jump_to_page_scrolls_it_into_view()
@@ -315,19 +317,21 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->resize(1500, 800); // room beside the page, next to the points panel
-        v->load_pdf(tall);
+        v->documents().load_pdf(tall);
         QTest::qWait(100); // the column is laid out before the user picks a row
-        QCOMPARE(v->page_area()->verticalScrollBar()->value(), 0);
+        QCOMPARE(v->pages().scroll_area()->verticalScrollBar()->value(), 0);
         // A page narrower than the column sits in its middle.
-        const QRect page = v->page_widget(0)->geometry();
-        QVERIFY(v->page_area()->widget()->width() > page.width() + 100);
-        QVERIFY(std::abs(page.center().x() - v->page_area()->widget()->rect().center().x()) <= 1);
-        QScrollBar* bar = v->page_area()->verticalScrollBar();
+        const QRect page = v->pages().page_widget(0)->geometry();
+        QVERIFY(v->pages().scroll_area()->widget()->width() > page.width() + 100);
+        QVERIFY(
+            std::abs(page.center().x() - v->pages().scroll_area()->widget()->rect().center().x())
+            <= 1);
+        QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
         // A page taller than the view shows its top.
         page_list(v)->setCurrentRow(3);
-        QCOMPARE(bar->value(), v->page_widget(3)->y());
-        v->jump_to_page(-1); // nothing happens
-        QCOMPARE(bar->value(), v->page_widget(3)->y());
+        QCOMPARE(bar->value(), v->pages().page_widget(3)->y());
+        v->pages().jump_to_page(-1); // nothing happens
+        QCOMPARE(bar->value(), v->pages().page_widget(3)->y());
     }
 
     // The page list's current row is the page in the middle of the view, wherever the view
@@ -338,22 +342,22 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(tall);
+        v->documents().load_pdf(tall);
         QListWidget* list = page_list(v);
         QTRY_COMPARE(list->currentRow(), 0);
-        QScrollBar* bar = v->page_area()->verticalScrollBar();
-        QWidget* page4 = v->page_widget(4);
+        QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
+        QWidget* page4 = v->pages().page_widget(4);
         const int middle_of_4
-            = page4->y() + page4->height() / 2 - v->page_area()->viewport()->height() / 2;
+            = page4->y() + page4->height() / 2 - v->pages().scroll_area()->viewport()->height() / 2;
         bar->setValue(middle_of_4);
         QTRY_COMPARE(list->currentRow(), 4);
         QCOMPARE(bar->value(), middle_of_4);
         // Where the view goes to a place of its own (a point, a hit of the search).
-        v->center_on(1, 0.5, 0.9);
+        v->pages().center_on(1, 0.5, 0.9);
         QTRY_COMPARE(list->currentRow(), 1);
         QTest::mouseClick(
             list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-        QCOMPARE(bar->value(), v->page_widget(1)->y());
+        QCOMPARE(bar->value(), v->pages().page_widget(1)->y());
     }
 
     void a_new_document_shows_the_page_list_from_its_top()
@@ -363,13 +367,13 @@ private slots:
         Viewer v = make_viewer();
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
-        v->load_pdf(many);
+        v->documents().load_pdf(many);
         QListWidget* list = page_list(v);
         QScrollBar* rows = list->verticalScrollBar();
         QTRY_VERIFY(rows->maximum() > 0);
         list->scrollToBottom();
         QVERIFY(rows->value() > 0);
-        v->load_pdf(many);
+        v->documents().load_pdf(many);
         QTest::qWait(50);
         QCOMPARE(rows->value(), 0);
     }
@@ -377,8 +381,8 @@ private slots:
     void markers_are_painted_over_the_page()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
-        ClickableLabel* page = v->page_widget(0);
+        v->documents().load_pdf(a4);
+        ClickableLabel* page = v->pages().page_widget(0);
         page->comments_on_page = { Marker { QPoint(300, 300), "1.1" },
             Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
         const QImage img = page->grab().toImage();
@@ -406,11 +410,11 @@ private slots:
     void right_click_changes_nothing()
     {
         Viewer v = make_viewer();
-        v->load_pdf(a4);
-        const Json before = v->comments();
-        QTest::mouseClick(v->page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
-        QTest::mouseClick(v->page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
-        QCOMPARE(v->comments(), before);
+        v->documents().load_pdf(a4);
+        const Json before = v->review().comments();
+        QTest::mouseClick(v->pages().page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
+        QTest::mouseClick(v->pages().page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
+        QCOMPARE(v->review().comments(), before);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
     }
 };

@@ -40,7 +40,7 @@ void place_point(const Viewer& v, int page, const QPoint& at, const QString& tex
         d.findChild<QPushButton*>("btn_save")->click();
         return d.result();
     });
-    v->handle_pdf_click(at, page);
+    v->review().handle_pdf_click(at, page);
 }
 
 // PATH without LibreOffice while it lives.
@@ -119,7 +119,7 @@ private slots:
         {
             Viewer v = make_viewer();
             start_project(v, folder);
-            v->load_pdf_from_list(path);
+            v->documents().load_pdf_from_list(path);
             // Converting in the background: the bar stands in for the file-name bar.
             auto* bar = v->findChild<ConversionBar*>();
             QVERIFY(bar);
@@ -127,19 +127,19 @@ private slots:
             QCOMPARE(bar->label()->text(), QStringLiteral("Converting Spec A.docx …"));
             QVERIFY(!bar->isHidden());
             QVERIFY(file_bar(v)->isHidden());
-            QTRY_VERIFY_WITH_TIMEOUT(v->document(), kConversionWait);
+            QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
             QVERIFY(bar->isHidden());
             QVERIFY(!file_bar(v)->isHidden());
-            QCOMPARE(v->document()->path(), path);
+            QCOMPARE(v->documents().document()->path(), path);
             QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
             QVERIFY(v.dialogs->messages.isEmpty());
             QVERIFY(QFileInfo(converted + "/Spec A.docx.pdf").isFile());
             QVERIFY(QFileInfo(converted + "/Spec A.docx.json").isFile());
-            const auto pages = fitz::page_lines(*v->document(), 0);
+            const auto pages = fitz::page_lines(*v->documents().document(), 0);
             QVERIFY(!pages.isEmpty());
 
             place_point(v, 0, QPoint(100, 100), "check this");
-            QCOMPARE(point_count(v->comments()), 1);
+            QCOMPARE(point_count(v->review().comments()), 1);
             QVERIFY(QFileInfo(folder + "/Review and Response/Spec A_NoRef.json").isFile());
         }
         // Nothing in "Converted" is listed as a document.
@@ -149,11 +149,11 @@ private slots:
         const NoLibreOffice none;
         Viewer v = make_viewer();
         start_project(v, folder);
-        v->load_pdf_from_list(path);
-        QVERIFY(v->document());
-        QCOMPARE(v->document()->source().file_read(), converted + "/Spec A.docx.pdf");
+        v->documents().load_pdf_from_list(path);
+        QVERIFY(v->documents().document());
+        QCOMPARE(v->documents().document()->source().file_read(), converted + "/Spec A.docx.pdf");
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
-        QCOMPARE(point_count(v->comments()), 1);
+        QCOMPARE(point_count(v->review().comments()), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -167,15 +167,15 @@ private slots:
         const QString converted = folder + "/Review and Response/Converted";
         Viewer v = make_viewer();
         start_project(v, folder);
-        v->load_pdf(path);
-        QTRY_VERIFY_WITH_TIMEOUT(v->document(), kConversionWait);
+        v->documents().load_pdf(path);
+        QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
         place_point(v, 0, QPoint(80, 80), "point");
         const QByteArray first = read_file(converted + "/spec.docx.pdf");
 
         test::put(path, docx_two);
-        const auto before = v->document();
-        v->load_pdf(path);
-        QTRY_VERIFY_WITH_TIMEOUT(v->document() != before, kConversionWait);
+        const auto before = v->documents().document();
+        v->documents().load_pdf(path);
+        QTRY_VERIFY_WITH_TIMEOUT(v->documents().document() != before, kConversionWait);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: spec.docx"));
         QCOMPARE(read_file(converted + "/spec.docx.previous.pdf"), first);
         QVERIFY(read_file(converted + "/spec.docx.pdf") != first);
@@ -184,18 +184,18 @@ private slots:
         QCOMPARE(changed->text(),
             QStringLiteral(
                 "spec.docx changed since its points were placed; check their positions."));
-        QCOMPARE(point_count(v->comments()), 1);
+        QCOMPARE(point_count(v->review().comments()), 1);
         // The text of the new source is on the pages.
-        QVERIFY(fitz::page_lines(*v->document(), 0).size() > 0);
+        QVERIFY(fitz::page_lines(*v->documents().document(), 0).size() > 0);
         bool beta = false;
-        for (const auto& line : fitz::page_lines(*v->document(), 0))
+        for (const auto& line : fitz::page_lines(*v->documents().document(), 0))
             beta = beta || line.text.contains("Beta");
         QVERIFY(beta);
 
         // Another document hides the bar.
         const QString text = folder + "/list.txt";
         test::put(text, "plain\n");
-        v->load_pdf(text);
+        v->documents().load_pdf(text);
         QVERIFY(changed->isHidden());
     }
 
@@ -211,8 +211,8 @@ private slots:
         start_project(v, folder);
         const QStringList entries = entries_under(folder);
         v.dialogs->message_answers = { 0 };
-        v->load_pdf_from_list(path);
-        QVERIFY(!v->document());
+        v->documents().load_pdf_from_list(path);
+        QVERIFY(!v->documents().document());
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -221,9 +221,9 @@ private slots:
         QVERIFY2(box.text.contains("libreoffice-writer-nogui"), qPrintable(box.text));
         QCOMPARE(entries_under(folder), entries);
 
-        v->load_pdf_from_list(text);
-        QVERIFY(v->document());
-        QCOMPARE(v->document()->path(), text);
+        v->documents().load_pdf_from_list(text);
+        QVERIFY(v->documents().document());
+        QCOMPARE(v->documents().document()->path(), text);
     }
 
     void failed_or_cancelled_conversion_writes_nothing()
@@ -240,23 +240,23 @@ private slots:
         const QStringList entries = entries_under(folder);
 
         v.dialogs->message_answers = { 0 };
-        v->load_pdf(damaged);
+        v->documents().load_pdf(damaged);
         auto* bar = v->findChild<ConversionBar*>();
         QTRY_VERIFY_WITH_TIMEOUT(!bar->converting(), kConversionWait);
-        QVERIFY(!v->document());
+        QVERIFY(!v->documents().document());
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Cannot open damaged.docx"));
         QVERIFY2(v.dialogs->messages[0].text.contains("LibreOffice"),
             qPrintable(v.dialogs->messages[0].text));
 
-        v->load_pdf(good);
+        v->documents().load_pdf(good);
         QVERIFY(bar->converting());
         bar->cancel_button()->click();
         QVERIFY(!bar->converting());
         QVERIFY(bar->isHidden());
         QVERIFY(!file_bar(v)->isHidden());
         QTest::qWait(200);
-        QVERIFY(!v->document());
+        QVERIFY(!v->documents().document());
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(entries_under(folder), entries);
         QCOMPARE(entries_under(temp_root.path()), QStringList());
@@ -292,9 +292,9 @@ private slots:
         test::put(path, text);
         Viewer v = make_viewer();
         start_project(v, folder);
-        v->load_pdf_from_list(path);
-        QVERIFY(v->document());
-        QCOMPARE(v->document()->page_count(), 2);
+        v->documents().load_pdf_from_list(path);
+        QVERIFY(v->documents().document());
+        QCOMPARE(v->documents().document()->page_count(), 2);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: requirements.txt"));
         place_point(v, 1, QPoint(60, 60), "a remark");
         QVERIFY(QFileInfo(folder + "/Review and Response/requirements_NoRef.json").isFile());
@@ -302,7 +302,7 @@ private slots:
         const QString target = tmp.filePath("requirements_marked.pdf");
         v.dialogs->file_answers = { target };
         v.dialogs->message_answers = { 0 };
-        v->export_marked_pdf();
+        v->reports().export_marked_pdf();
         const auto marked = fitz::Document::open(target);
         QCOMPARE(marked->page_count(), 2);
         bool found = false;

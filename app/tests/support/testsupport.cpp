@@ -93,7 +93,7 @@ Viewer make_viewer()
     auto dialogs = std::make_unique<ScriptedDialogs>();
     ScriptedDialogs* raw = dialogs.get();
     Viewer v;
-    v.window = std::make_unique<PDFViewer>(std::move(dialogs));
+    v.window = std::make_unique<MainWindow>(std::move(dialogs));
     v.dialogs = raw;
     return v;
 }

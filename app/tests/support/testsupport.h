@@ -13,9 +13,17 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/pdfviewer.h"
+#include "app/main_window.h"
 #include "core/dialogs.h"
 #include "core/status.h"
+#include "notes/notepad.h"
+#include "project/project_session.h"
+#include "reports/report_commands.h"
+#include "review/overview.h"
+#include "review/review_session.h"
+#include "view/document_session.h"
+#include "view/find.h"
+#include "view/page_column.h"
 
 namespace quillery::test {
 
@@ -58,9 +66,9 @@ private:
 
 // A main window with scripted dialogs; `dialogs` points into it.
 struct Viewer {
-    std::unique_ptr<PDFViewer> window;
+    std::unique_ptr<MainWindow> window;
     ScriptedDialogs* dialogs = nullptr;
-    PDFViewer* operator->() const { return window.get(); }
+    MainWindow* operator->() const { return window.get(); }
 };
 Viewer make_viewer();
 
@@ -76,7 +84,7 @@ void choose_project_folder(const Viewer& v, const QString& folder);
 
 // The window's widget of type T with the object name `name`; the test program stops when
 // the window has none.
-template <class T> T* part(const PDFViewer& window, const char* name)
+template <class T> T* part(const MainWindow& window, const char* name)
 {
     T* found = window.findChild<T*>(QString::fromLatin1(name));
     if (!found)

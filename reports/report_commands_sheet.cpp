@@ -1,22 +1,22 @@
-// PDFViewer's resolution sheet: the project's responses, with the clause and the quoted
+// The report commands' resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
 #include <QDateTime>
 #include <QFileInfo>
 
-#include "app/pdfviewer.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "project/project_session.h"
 #include "reports/customer_report.h"
+#include "reports/report_commands.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/resolution_sheet.h"
 #include "reports/sheet_files.h"
-#include "review/naming.h"
 #include "review/point_status.h"
 
 namespace quillery {
@@ -59,12 +59,12 @@ namespace {
 
 } // namespace
 
-void PDFViewer::export_resolution_sheet(bool without_closed)
+void ReportCommands::export_resolution_sheet(bool without_closed)
 {
-    if (project_->folder().isEmpty())
+    if (project_.folder().isEmpty())
         return;
-    const QString project_name = reports::customer_project_name(project_->record());
-    const QString review_folder = join_path(project_->folder(), kReviewFolderName);
+    const QString project_name = reports::customer_project_name(project_.record());
+    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
     const QString xlsx_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
@@ -78,8 +78,8 @@ void PDFViewer::export_resolution_sheet(bool without_closed)
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_->folder(),
-            review_folder, project_->record().value(kInternalRef), reports::list_folder, &left_out);
+        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_.folder(), review_folder,
+            project_.record().value(kInternalRef), reports::list_folder, &left_out);
         if (without_closed)
             closed = rows.removeIf([](const reports::SheetRow& row) {
                 return row.status == point_status::word(PointStatus::Closed);
@@ -99,7 +99,7 @@ void PDFViewer::export_resolution_sheet(bool without_closed)
                 kept << kept_path;
         }
     } catch (const Error& e) {
-        show_critical(dialogs(), this, QStringLiteral("Exporting error"),
+        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the resolution sheet:\n") + e.message());
         return;
     }

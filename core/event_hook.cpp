@@ -1,4 +1,4 @@
-#include "app/event_hook.h"
+#include "core/event_hook.h"
 
 #include "core/operation.h"
 

@@ -1,11 +1,11 @@
-// PDFViewer's reports and exports: the document review report, the customer response
-// report, the marked PDF and the report-ready box.
+#include "reports/report_commands.h"
 
 #include <QFileInfo>
 
-#include "app/pdfviewer.h"
+#include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "pdf/document.h"
@@ -15,9 +15,21 @@
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/review_report.h"
-#include "review/naming.h"
+#include "review/review_session.h"
+#include "view/document_session.h"
 
 namespace quillery {
+
+ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession& project,
+    DocumentSession& documents, ReviewSession& review)
+    : QObject(window)
+    , dialogs_(dialogs)
+    , window_(window)
+    , project_(project)
+    , documents_(documents)
+    , review_(review)
+{
+}
 
 namespace {
 
@@ -28,15 +40,15 @@ namespace {
 
 } // namespace
 
-void PDFViewer::export_pdf_dialog()
+void ReportCommands::export_pdf_dialog()
 {
-    if (!doc) {
+    if (!documents_.document()) {
         status_line(QStringLiteral("No PDF opened to create a report."));
         return;
     }
-    const QString suggested = get_save_directory_and_name(QStringLiteral(".pdf"));
-    const QString path = dialogs().save_file_name(
-        this, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
+    const QString suggested = review_.get_save_directory_and_name(QStringLiteral(".pdf"));
+    const QString path = dialogs_.save_file_name(
+        window_, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     // A failure here reaches the crash hook; nothing further runs.
@@ -49,20 +61,23 @@ void PDFViewer::export_pdf_dialog()
         show_ready_box(reports::report_ready_box_without_text(path, txt_path, txt_error));
 }
 
-void PDFViewer::generate_pdf_report(const QString& output_filename)
+void ReportCommands::generate_pdf_report(const QString& output_filename)
 {
-    const QString name = doc ? file_name_of(doc->path()) : QString();
+    const QString name
+        = documents_.document() ? file_name_of(documents_.document()->path()) : QString();
     reports::write_layout_pdf(
-        reports::review_report_layout(name, comments_db, project_->record()), output_filename);
+        reports::review_report_layout(name, review_.comments(), project_.record()),
+        output_filename);
     status_line(QStringLiteral("Repport saved as ") + output_filename);
 }
 
-QString PDFViewer::generate_txt_report(const QString& output_filename)
+QString ReportCommands::generate_txt_report(const QString& output_filename)
 {
     try {
-        const QString name = doc ? file_name_of(doc->path()) : QString();
-        write_text_file(
-            output_filename, reports::review_report_text(name, comments_db, project_->record()));
+        const QString name
+            = documents_.document() ? file_name_of(documents_.document()->path()) : QString();
+        write_text_file(output_filename,
+            reports::review_report_text(name, review_.comments(), project_.record()));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
         status_line(
@@ -72,12 +87,12 @@ QString PDFViewer::generate_txt_report(const QString& output_filename)
     return QString();
 }
 
-void PDFViewer::generate_customer_report()
+void ReportCommands::generate_customer_report()
 {
-    if (project_->folder().isEmpty())
+    if (project_.folder().isEmpty())
         return;
-    const QString project_name = reports::customer_project_name(project_->record());
-    const QString review_folder = join_path(project_->folder(), kReviewFolderName);
+    const QString project_name = reports::customer_project_name(project_.record());
+    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
         const QString error = make_review_folder(review_folder);
@@ -90,9 +105,8 @@ void PDFViewer::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     // Comment files that cannot be read are left out of the report and named in its box.
     QList<reports::LeftOutFile> left_out;
-    const QList<reports::ReportedFile> files
-        = reports::gather_customer_responses(project_->folder(), review_folder,
-            project_->record().value(kInternalRef), reports::list_folder, &left_out);
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_.folder(),
+        review_folder, project_.record().value(kInternalRef), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     const QString txt_error = generate_customer_txt_report(txt_path);
     for (const reports::LeftOutFile& file : left_out)
@@ -102,15 +116,15 @@ void PDFViewer::generate_customer_report()
             : reports::report_ready_box_without_text(pdf_path, txt_path, txt_error, left_out));
 }
 
-QString PDFViewer::generate_customer_txt_report(const QString& output_filename)
+QString ReportCommands::generate_customer_txt_report(const QString& output_filename)
 {
-    if (project_->folder().isEmpty())
+    if (project_.folder().isEmpty())
         return QStringLiteral("No project folder");
     try {
-        const QString project_name = reports::customer_project_name(project_->record());
+        const QString project_name = reports::customer_project_name(project_.record());
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-            project_->folder(), join_path(project_->folder(), kReviewFolderName),
-            project_->record().value(kInternalRef));
+            project_.folder(), join_path(project_.folder(), kReviewFolderName),
+            project_.record().value(kInternalRef));
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);
@@ -122,43 +136,43 @@ QString PDFViewer::generate_customer_txt_report(const QString& output_filename)
     return QString();
 }
 
-void PDFViewer::export_marked_pdf()
+void ReportCommands::export_marked_pdf()
 {
-    if (!doc) {
-        show_warning(dialogs(), this, QStringLiteral("Note"),
+    if (!documents_.document()) {
+        show_warning(dialogs_, window_, QStringLiteral("Note"),
             QStringLiteral("First open a PDF document to create a highlighted version."));
         return;
     }
-    const QString proposed = get_save_directory_and_name(QStringLiteral("_marked.pdf"));
-    const QString path = dialogs().save_file_name(
-        this, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
+    const QString proposed = review_.get_save_directory_and_name(QStringLiteral("_marked.pdf"));
+    const QString path = dialogs_.save_file_name(
+        window_, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     try {
-        reports::write_marked_pdf(
-            doc->source(), comments_db, path, doc->password(), doc->page_count());
+        reports::write_marked_pdf(documents_.document()->source(), review_.comments(), path,
+            documents_.document()->password(), documents_.document()->page_count());
     } catch (const std::exception& e) {
-        show_critical(dialogs(), this, QStringLiteral("Exporting error"),
+        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the marked PDF:\n") + exception_text(e));
         return;
     }
-    show_information(dialogs(), this, QStringLiteral("Succes"),
+    show_information(dialogs_, window_, QStringLiteral("Succes"),
         QStringLiteral("Printable PDF with dots successfully generated:\n") + path);
 }
 
-void PDFViewer::show_report_success_dialog(const QString& report_path, const QString& txt_path)
+void ReportCommands::show_report_success_dialog(const QString& report_path, const QString& txt_path)
 {
     show_ready_box(reports::report_ready_box(report_path, txt_path));
 }
 
-void PDFViewer::show_ready_box(const reports::ReportReadyBox& box)
+void ReportCommands::show_ready_box(const reports::ReportReadyBox& box)
 {
-    const int chosen = dialogs().message(this, box.spec);
+    const int chosen = dialogs_.message(window_, box.spec);
     if (chosen < 0 || chosen >= box.targets.size() || box.targets[chosen].isEmpty())
         return;
     const QString error = reports::open_with_desktop(box.targets[chosen]);
     if (!error.isEmpty())
-        show_critical(dialogs(), this, QStringLiteral("Opening error"),
+        show_critical(dialogs_, window_, QStringLiteral("Opening error"),
             QStringLiteral("Could not open the file: ") + error);
 }
 

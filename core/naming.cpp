@@ -1,4 +1,4 @@
-#include "review/naming.h"
+#include "core/naming.h"
 
 #include <filesystem>
 #include <system_error>

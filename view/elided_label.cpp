@@ -1,4 +1,4 @@
-#include "app/elided_label.h"
+#include "view/elided_label.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,34 +1,51 @@
-// PDFViewer's review points: comment files, clicks on pages, the point editor.
+#include "review/review_session.h"
 
 #include <utility>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPointer>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QTimer>
 
-#include "app/pdfviewer.h"
 #include "core/crash.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/natural_order.h"
+#include "core/operation.h"
+#include "core/records.h"
 #include "core/status.h"
 #include "pdf/document.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
-#include "review/naming.h"
+#include "review/kept_points.h"
 #include "review/point_editor.h"
 #include "review/points.h"
 #include "review/read_only_bar.h"
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
+#include "view/conversion_bar.h"
+#include "view/document_session.h"
+#include "view/page_column.h"
 
 namespace quillery {
+
+namespace {
+    // The stored record of point `id` on page `page_index`, or nullptr.
+    const Json* find_point(const Json& store, int page_index, const QString& id)
+    {
+        const auto entry = store.find(page_key(page_index));
+        if (entry == store.end() || !entry->is_object())
+            return nullptr;
+        const auto record = entry->find(ustr(id));
+        return record == entry->end() || !record->is_object() ? nullptr : &*record;
+    }
+} // namespace
 
 namespace {
 
@@ -55,33 +72,118 @@ namespace {
 
 } // namespace
 
-QString PDFViewer::own_comment_file() const
+ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& project,
+    DocumentSession& documents, PageColumn& pages)
+    : QObject(window)
+    , dialogs_(dialogs)
+    , window_(window)
+    , project_(project)
+    , documents_(documents)
+    , pages_(pages)
+    , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
-    return save_directory_and_name(doc->path(), project_->folder(),
-        project_->record().value(kInternalRef), kCommentExtension, false)
+    read_only_bar_ = new ReadOnlyBar;
+    connect(
+        read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
+    source_changed_bar_ = new SourceChangedBar;
+    source_changed_bar_->hide();
+
+    comment_file_watcher = new QFileSystemWatcher(this);
+    reload_timer = new QTimer(this);
+    reload_timer->setSingleShot(true);
+    // One reading after the burst of changes that one save of the file makes.
+    reload_timer->setInterval(100);
+    connect(
+        reload_timer, &QTimer::timeout, this, operation_slot([this] { reload_followed_file(); }));
+    connect(comment_file_watcher, &QFileSystemWatcher::fileChanged, reload_timer,
+        qOverload<>(&QTimer::start));
+    connect(comment_file_watcher, &QFileSystemWatcher::directoryChanged, reload_timer,
+        qOverload<>(&QTimer::start));
+}
+
+ReviewSession::~ReviewSession() = default;
+
+QList<Marker> ReviewSession::markers_from_store(const Json& store, int page_index) const
+{
+    if (!store.is_object())
+        return {};
+    const auto entry = store.find(page_key(page_index));
+    if (entry == store.end())
+        return {};
+    QList<Marker> markers;
+    for (const StoredPoint& point : points_of_entry(*entry))
+        markers.append(
+            Marker { pages_.norm_to_view(page_index, point.norm_x, point.norm_y), point.id });
+    return markers;
+}
+
+void ReviewSession::place_markers()
+{
+    // Pages without an entry have no markers (the page column lays every widget out
+    // without any); the store is read once.
+    if (!documents_.document() || !comments_db.is_object())
+        return;
+    const int count = pages_.page_count();
+    std::vector<char> done(size_t(count), 0);
+    for (auto it = comments_db.begin(); it != comments_db.end(); ++it) {
+        // The first entry of a page key is the one a lookup by that key finds.
+        const int page = page_index_of(it.key());
+        if (page < 0 || page >= count || done[size_t(page)])
+            continue;
+        done[size_t(page)] = 1;
+        if (ClickableLabel* label = pages_.page_widget(page)) {
+            label->comments_on_page = markers_from_store(comments_db, page);
+            label->update();
+        }
+    }
+}
+
+void ReviewSession::source_changed(const QString& name)
+{
+    if (point_count(comments_db) > 0)
+        source_changed_bar_->show_changed(name);
+}
+
+QString ReviewSession::unstored_note() const
+{
+    return kept_points_copy.isEmpty()
+        ? QStringLiteral("Not stored: this document was taken over by another window.")
+        : QStringLiteral("Not stored: kept in \"%1\".").arg(kept_points_copy);
+}
+
+void ReviewSession::open_listed_document(const QString& path)
+{
+    documents_.load_pdf_from_list(path);
+    load_comments(true);
+}
+
+QString ReviewSession::own_comment_file() const
+{
+    return save_directory_and_name(documents_.document()->path(), project_.folder(),
+        project_.record().value(kInternalRef), kCommentExtension, false)
         .path;
 }
 
-SaveName PDFViewer::review_file(const QString& extension)
+SaveName ReviewSession::review_file(const QString& extension)
 {
-    if (!doc)
+    if (!documents_.document())
         return {};
-    const SaveName name = save_directory_and_name(
-        doc->path(), project_->folder(), project_->record().value(kInternalRef), extension);
+    const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
+        project_.record().value(kInternalRef), extension);
     if (!name.error.isEmpty())
         status_line(
             QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
     return name;
 }
 
-QString PDFViewer::get_save_directory_and_name(const QString& extension)
+QString ReviewSession::get_save_directory_and_name(const QString& extension)
 {
     return review_file(extension).path;
 }
 
-void PDFViewer::auto_save_comments()
+void ReviewSession::auto_save_comments()
 {
-    if (!doc)
+    if (!documents_.document())
         return;
     const SaveName name = review_file(kCommentExtension);
     const QString path = name.path;
@@ -94,21 +196,21 @@ void PDFViewer::auto_save_comments()
         if (!may_write_comment_file(path))
             return;
         write_comment_file(path, comments_db);
-        file_guard.remember(path);
+        project_.file_guard().remember(path);
         stored_points = comments_db;
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
-        SaveFailureBar::over(scroll_area)->show_failure(e.message());
+        SaveFailureBar::over(pages_.scroll_area())->show_failure(e.message());
         return;
     }
     status_line(QStringLiteral("Auto-save successful: ") + path);
-    if (SaveFailureBar* bar = SaveFailureBar::find(scroll_area))
+    if (SaveFailureBar* bar = SaveFailureBar::find(pages_.scroll_area()))
         bar->clear_failure();
 }
 
-void PDFViewer::save_comments()
+void ReviewSession::save_comments()
 {
-    if (!doc) {
+    if (!documents_.document()) {
         status_line(QStringLiteral("No open PDF-file to save the comment-file."));
         return;
     }
@@ -117,7 +219,7 @@ void PDFViewer::save_comments()
         return;
     const QString proposed = get_save_directory_and_name(kCommentExtension);
     const QString path
-        = dialogs().save_file_name(this, QStringLiteral("Save as"), proposed, kJsonFilter);
+        = dialogs_.save_file_name(window_, QStringLiteral("Save as"), proposed, kJsonFilter);
     if (path.isEmpty())
         return;
     try {
@@ -125,22 +227,22 @@ void PDFViewer::save_comments()
         if (same_path(path, proposed) && !may_write_comment_file(path))
             return;
         write_comment_file(path, comments_db);
-        file_guard.remember(path);
+        project_.file_guard().remember(path);
         if (same_path(path, proposed))
             stored_points = comments_db;
     } catch (const Error& e) {
         // Shown in the window, and still handed on to whoever started the save.
-        SaveFailureBar::over(scroll_area)->show_failure(e.message());
+        SaveFailureBar::over(pages_.scroll_area())->show_failure(e.message());
         DebugLog::write(QStringLiteral("ERROR"),
             QStringLiteral("The comments were not saved to %1: %2").arg(path, e.message()));
         throw;
     }
     status_line(QStringLiteral("Comments saved to: ") + path);
-    if (SaveFailureBar* bar = SaveFailureBar::find(scroll_area))
+    if (SaveFailureBar* bar = SaveFailureBar::find(pages_.scroll_area()))
         bar->clear_failure();
 }
 
-Json PDFViewer::stored_page_entry(int page_index) const
+Json ReviewSession::stored_page_entry(int page_index) const
 {
     const std::string key = page_key(page_index);
     Json entry
@@ -148,7 +250,7 @@ Json PDFViewer::stored_page_entry(int page_index) const
     if (!entry.is_object())
         entry = Json::object();
     const QString path = own_comment_file();
-    if (!file_guard.changed_on_disk(path) || !QFileInfo(path).isFile())
+    if (!project_.file_guard().changed_on_disk(path) || !QFileInfo(path).isFile())
         return entry;
     try {
         const Json on_disk = read_comment_file(path);
@@ -163,13 +265,13 @@ Json PDFViewer::stored_page_entry(int page_index) const
     return entry;
 }
 
-void PDFViewer::show_comment_store(Json store)
+void ReviewSession::show_comment_store(Json store)
 {
     // Every marker list is worked out before anything is replaced, so a failure part-way
     // leaves the store and all markers as they were.
     QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-    for (int i = 0; i < page_count(); ++i) {
-        ClickableLabel* label = page_widget(i);
+    for (int i = 0; i < pages_.page_count(); ++i) {
+        ClickableLabel* label = pages_.page_widget(i);
         if (!label)
             continue;
         placed.append({ label, markers_from_store(store, label->page_index) });
@@ -179,10 +281,10 @@ void PDFViewer::show_comment_store(Json store)
         label->comments_on_page = std::move(markers);
         label->update();
     }
-    points_changed();
+    changed();
 }
 
-QString PDFViewer::load_comment_file(const QString& path)
+QString ReviewSession::load_comment_file(const QString& path)
 {
     try {
         Json store = read_comment_file(path);
@@ -196,7 +298,7 @@ QString PDFViewer::load_comment_file(const QString& path)
                 stored_points = std::move(before);
             throw;
         }
-        file_guard.remember(path);
+        project_.file_guard().remember(path);
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
@@ -205,15 +307,6 @@ QString PDFViewer::load_comment_file(const QString& path)
 }
 
 namespace {
-
-    // `kept`: where the file that could not be loaded now lies.
-    void show_loading_error(PDFViewer& viewer, const QString& error, const QString& kept)
-    {
-        show_critical(viewer.dialogs(), &viewer, QStringLiteral("Loading error"),
-            QStringLiteral("Something went wrong while loading the file:\n") + error
-                + QStringLiteral("\n\nThe file is kept at: ") + kept
-                + QStringLiteral("\nIts points are not shown."));
-    }
 
     // The comment file that the document at `document_path` has under another internal
     // reference than the current one, whose file would be `current`: the most recently
@@ -239,11 +332,20 @@ namespace {
 
 } // namespace
 
-void PDFViewer::load_comments(bool silent)
+void ReviewSession::show_loading_error(const QString& error, const QString& kept)
 {
-    if (!doc) {
+    // `kept`: where the file that could not be loaded now lies.
+    show_critical(dialogs_, window_, QStringLiteral("Loading error"),
+        QStringLiteral("Something went wrong while loading the file:\n") + error
+            + QStringLiteral("\n\nThe file is kept at: ") + kept
+            + QStringLiteral("\nIts points are not shown."));
+}
+
+void ReviewSession::load_comments(bool silent)
+{
+    if (!documents_.document()) {
         if (!silent)
-            show_warning(dialogs(), this, QStringLiteral("Note"),
+            show_warning(dialogs_, window_, QStringLiteral("Note"),
                 QStringLiteral("First open a PDF document before loading comments."));
         return;
     }
@@ -251,7 +353,7 @@ void PDFViewer::load_comments(bool silent)
     if (!name.error.isEmpty()) {
         // No review folder, so no comment file in it: the reason, not the parent folder's
         // complaint at being read as a file.
-        show_critical(dialogs(), this, QStringLiteral("Loading error"),
+        show_critical(dialogs_, window_, QStringLiteral("Loading error"),
             QStringLiteral("Something went wrong while loading the file:\n") + name.error);
         return;
     }
@@ -266,10 +368,10 @@ void PDFViewer::load_comments(bool silent)
         spec.text = QStringLiteral("No comment-file found for this document.");
         spec.informative = QStringLiteral("Do you want to search for a file manually?");
         spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
-        if (dialogs().message(this, spec) != 0)
+        if (dialogs_.message(window_, spec) != 0)
             return;
-        path = dialogs().open_file_name(
-            this, QStringLiteral("Open Comment file"), project_->folder(), kJsonFilter);
+        path = dialogs_.open_file_name(
+            window_, QStringLiteral("Open Comment file"), project_.folder(), kJsonFilter);
         if (path.isEmpty())
             return;
     }
@@ -281,19 +383,20 @@ void PDFViewer::load_comments(bool silent)
     // The document's own comment file holds points that the store does not: the next
     // auto-save must not write over it.
     comment_file_guard->load_failed(path, expected);
-    show_loading_error(*this, error, path);
+    show_loading_error(error, path);
 }
 
-void PDFViewer::start_comment_store()
+void ReviewSession::start_comment_store()
 {
-    comments_db = empty_comment_store(doc->page_count());
+    source_changed_bar_->hide();
+    comments_db = empty_comment_store(documents_.document()->page_count());
     stored_points = Json::object();
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
     comment_file_guard->document_opened(own_comment_file());
 }
 
-void PDFViewer::after_document_opened()
+void ReviewSession::after_document_opened()
 {
     // A stored comment file belongs to this document: its points are shown at once, so
     // the auto-save after the next click writes them back rather than over them. The
@@ -303,11 +406,12 @@ void PDFViewer::after_document_opened()
     const QString path = own_comment_file();
     comment_file_guard->document_opened(path);
     if (!QFileInfo(path).isFile()) {
-        file_guard.remember(path);
+        project_.file_guard().remember(path);
         // The internal reference may have changed since the points were placed: they are
         // shown from the file of the earlier reference, and written under the current one
         // from the next save on. That file stays as it is.
-        const QString earlier = comment_file_of_earlier_reference(doc->path(), path);
+        const QString earlier
+            = comment_file_of_earlier_reference(documents_.document()->path(), path);
         if (earlier.isEmpty())
             return;
         const QString error = load_comment_file(earlier);
@@ -316,7 +420,7 @@ void PDFViewer::after_document_opened()
                                        "the points are saved as %1 from now on")
                             .arg(path));
         else
-            show_loading_error(*this, error, earlier);
+            show_loading_error(error, earlier);
         return;
     }
     const QString error = load_comment_file(path);
@@ -337,7 +441,7 @@ void PDFViewer::after_document_opened()
             QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message(),
             StatusKind::Failure);
     }
-    show_loading_error(*this, error, kept);
+    show_loading_error(error, kept);
 }
 
 namespace {
@@ -372,17 +476,17 @@ namespace {
 
 } // namespace
 
-void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
+void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
 {
-    QPointer<ClickableLabel> label = page_widget(page_index);
-    if (!label || !doc)
+    QPointer<ClickableLabel> label = pages_.page_widget(page_index);
+    if (!label || !documents_.document())
         return;
     if (!retake_document_quietly() && hit_marker(marker_centres(*label), click_pos) < 0) {
-        show_no_point_placed(dialogs(), this, document_lock.get(),
-            write_blocked.isEmpty() ? QString() : read_only_bar->text());
+        show_no_point_placed(dialogs_, window_, document_lock.get(),
+            write_blocked.isEmpty() ? QString() : read_only_bar_->text());
         return;
     }
-    const QPointF norm = view_to_norm(page_index, click_pos);
+    const QPointF norm = pages_.view_to_norm(page_index, click_pos);
     // Read before the editor opens: another window may store points meanwhile.
     const Json stored_entry = stored_page_entry(page_index);
 
@@ -391,7 +495,7 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
     const std::string key = page_key(page_index);
     if (!comments_db.contains(key))
         comments_db[key] = Json::object();
-    const QString file_name = file_name_of(doc->path());
+    const QString file_name = file_name_of(documents_.document()->path());
     const int page_num = page_index + 1;
 
     QString new_id; // of the point placed by this click, if any
@@ -434,22 +538,139 @@ void PDFViewer::handle_pdf_click(const QPoint& click_pos, int page_index)
         label->update();
     }
     auto_save_comments();
-    points_changed();
+    changed();
 }
 
-PDFViewer::CommentAnswer PDFViewer::ask_for_large_comment(const QString& internal_text,
+ReviewSession::CommentAnswer ReviewSession::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
     const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
     PointStatus status)
 {
-    PointEditor editor(this, internal_text, response_text, title, point_id, file_name, page_num);
+    PointEditor editor(window_, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
     editor.show_customer_side(reply, status);
     if (document_read_only)
         editor.set_read_only();
-    if (dialogs().exec(editor) != QDialog::Accepted || document_read_only)
+    if (dialogs_.exec(editor) != QDialog::Accepted || document_read_only)
         return { QString(), QString(), false };
     return { editor.internal_text(), editor.response_text(), true, editor.status() };
+}
+
+AnchorFinder* ReviewSession::anchor_finder()
+{
+    const auto doc = documents_.document();
+    if (!doc) {
+        anchor_finder_.reset();
+        return nullptr;
+    }
+    if (!anchor_finder_ || anchor_finder_->document() != doc.get())
+        anchor_finder_ = std::make_shared<AnchorFinder>(doc);
+    return anchor_finder_.get();
+}
+
+ClauseAnchor ReviewSession::anchor_at(int page_index, const QPointF& norm)
+{
+    AnchorFinder* finder = anchor_finder();
+    return finder ? finder->anchor_at(page_index, norm.x(), norm.y()) : ClauseAnchor();
+}
+
+ClauseAnchor ReviewSession::point_anchor(int page_index, const Json& record)
+{
+    if (has_anchor(record))
+        return stored_anchor(record);
+    return anchor_at(
+        page_index, QPointF(record_number(record, kNormX), record_number(record, kNormY)));
+}
+
+void ReviewSession::changed()
+{
+    // Points made before anchors were (or by hand) get theirs, in memory only: the next
+    // save of the comment file stores them.
+    if (AnchorFinder* finder = anchor_finder())
+        fill_missing_anchors(comments_db, *finder);
+    emit points_changed();
+}
+
+void ReviewSession::edit_point(int page_index, const QString& id)
+{
+    const Json* stored = find_point(comments_db, page_index, id);
+    if (!documents_.document() || !stored)
+        return;
+    const Json record = *stored;
+    const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
+        record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
+        file_name_of(documents_.document()->path()), page_index + 1,
+        point_anchor(page_index, record), point_reply(record), point_status_of(record));
+    // The store and the page widget are looked up anew: the editor ran an event loop.
+    QPointer<ClickableLabel> label = pages_.page_widget(page_index);
+    if (answer.saved)
+        save_editor_answer(comments_db[page_key(page_index)], ustr(id), answer.internal,
+            answer.response, answer.status);
+    if (label) {
+        label->comments_on_page = markers_from_store(comments_db, page_index);
+        label->update();
+    }
+    auto_save_comments();
+    changed();
+}
+
+QString ReviewSession::change_points(const std::function<int(Json& store)>& change)
+{
+    if (!documents_.document())
+        return QStringLiteral("the document is no longer open");
+    if (!retake_document_quietly())
+        return QStringLiteral("read-only in this window: ") + read_only_bar_->text();
+    Json store = comments_db;
+    if (change(store) == 0)
+        return QString();
+    comments_db = std::move(store);
+    auto_save_comments();
+    for (int i = 0; i < pages_.page_count(); ++i)
+        if (ClickableLabel* label = pages_.page_widget(i))
+            label->update();
+    changed();
+    if (stored_points != comments_db)
+        return QStringLiteral("its comment file could not be written (the red bar says why)");
+    return QString();
+}
+
+bool ReviewSession::close_document()
+{
+    // Read-only: there is nothing this window could save.
+    if (!documents_.document() || document_read_only) {
+        release_document_lock();
+        return true;
+    }
+    MessageBoxContent spec;
+    spec.icon = QMessageBox::Question;
+    spec.title = QStringLiteral("Close");
+    spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");
+    spec.buttons = { { QMessageBox::Save }, { QMessageBox::Discard }, { QMessageBox::Cancel } };
+    spec.default_button = 0;
+    const int answer = dialogs_.message(window_, spec);
+    if (answer != 0 && answer != 1)
+        return false; // cancelled
+    if (answer == 0) {
+        // A save that fails keeps the window open, the red bar saying why; so does one that
+        // finds the document taken over, with the box that says where its points are kept.
+        bool failed = false;
+        const bool ran = run_operation([&] {
+            try {
+                save_comments();
+            } catch (const Error&) {
+                failed = true;
+            }
+        });
+        if (!ran || failed || document_read_only)
+            return false;
+    }
+    release_document_lock();
+    return true;
+}
+
+void ReviewSession::set_comments_for_test(Json store)
+{
+    comments_db = std::move(store);
 }
 
 } // namespace quillery

@@ -1,4 +1,4 @@
-#include "review/converted.h"
+#include "view/converted.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -10,7 +10,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/long_names.h"
-#include "review/naming.h"
+#include "core/naming.h"
 
 namespace quillery {
 

@@ -1,8 +1,7 @@
-// PDFViewer's working together in one project folder: the lock that lets one window at a
-// time write a document's comment file, the read-only mode and its yellow bar, "Take over",
-// keeping aside a stored file that changed on disk before it is written over, the points
-// a window could not store once its document was taken over, and a read-only window
-// following the comment file.
+// The review session's working together in one project folder: the lock that lets one
+// window at a time write a document's comment file, the read-only mode and its yellow bar,
+// "Take over", the points a window could not store once its document was taken over, and a
+// read-only window following the comment file.
 
 #include <utility>
 
@@ -11,12 +10,11 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
 
-#include "app/pdfviewer.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/naming.h"
 #include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
@@ -26,9 +24,11 @@
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
-#include "review/naming.h"
 #include "review/read_only_bar.h"
+#include "review/review_session.h"
 #include "review/save_failure_bar.h"
+#include "view/document_session.h"
+#include "view/page_column.h"
 
 namespace quillery {
 
@@ -67,40 +67,14 @@ namespace {
 
 } // namespace
 
-void PDFViewer::init_sharing()
-{
-    read_only_bar = new ReadOnlyBar;
-    // Over the page column, above the pages.
-    auto* column = findChild<QWidget*>(QStringLiteral("page_column"));
-    auto* layout = column ? qobject_cast<QVBoxLayout*>(column->layout()) : nullptr;
-    if (layout)
-        layout->insertWidget(0, read_only_bar);
-    else
-        central_widget->layout()->addWidget(read_only_bar);
-    connect(
-        read_only_bar, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
-
-    comment_file_watcher = new QFileSystemWatcher(this);
-    reload_timer = new QTimer(this);
-    reload_timer->setSingleShot(true);
-    // One reading after the burst of changes that one save of the file makes.
-    reload_timer->setInterval(100);
-    connect(
-        reload_timer, &QTimer::timeout, this, operation_slot([this] { reload_followed_file(); }));
-    connect(comment_file_watcher, &QFileSystemWatcher::fileChanged, reload_timer,
-        qOverload<>(&QTimer::start));
-    connect(comment_file_watcher, &QFileSystemWatcher::directoryChanged, reload_timer,
-        qOverload<>(&QTimer::start));
-}
-
-void PDFViewer::lock_document(bool report)
+void ReviewSession::lock_document(bool report)
 {
     release_document_lock();
-    if (!doc)
+    if (!documents_.document())
         return;
     // A report or a copy kept in a review folder is not under review: nothing is made
     // beside it, no lock and no comment file.
-    if (lies_in_review_folder(doc->path())) {
+    if (lies_in_review_folder(documents_.document()->path())) {
         block_writes(QStringLiteral("the file lies in a review folder"),
             QStringLiteral("Read-only: this file lies in a \"%1\" folder, where reports and "
                            "copies are kept; points are placed on the documents under review.")
@@ -111,8 +85,8 @@ void PDFViewer::lock_document(bool report)
     // folder cannot be written, neither can be made and nothing can be saved: the document
     // is read-only and says why, and the next click tries again. Another failure (a file in
     // the way, say) leaves it writable: the write that fails says why in the red bar.
-    const SaveName name = save_directory_and_name(doc->path(), project_->folder(),
-        project_->record().value(kInternalRef), QStringLiteral(".json"));
+    const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
+        project_.record().value(kInternalRef), QStringLiteral(".json"));
     const auto cannot_save = [this](const QString& reason) {
         block_writes(reason, QStringLiteral("Read-only, points cannot be saved: %1.").arg(reason));
     };
@@ -127,9 +101,9 @@ void PDFViewer::lock_document(bool report)
         break;
     case DocumentLock::Outcome::HeldElsewhere:
         document_read_only = true;
-        read_only_bar->take_over_button()->show();
-        read_only_bar->show_text(read_only_text(document_lock->owner()));
-        status_line(QStringLiteral("Opened read-only: ") + read_only_bar->text());
+        read_only_bar_->take_over_button()->show();
+        read_only_bar_->show_text(read_only_text(document_lock->owner()));
+        status_line(QStringLiteral("Opened read-only: ") + read_only_bar_->text());
         follow_comment_file(true);
         break;
     case DocumentLock::Outcome::Failed: {
@@ -148,15 +122,15 @@ void PDFViewer::lock_document(bool report)
     }
 }
 
-void PDFViewer::block_writes(const QString& reason, const QString& bar_text)
+void ReviewSession::block_writes(const QString& reason, const QString& bar_text)
 {
     document_read_only = true;
     write_blocked = reason;
-    read_only_bar->take_over_button()->hide(); // nobody to take it from
-    read_only_bar->show_text(bar_text);
+    read_only_bar_->take_over_button()->hide(); // nobody to take it from
+    read_only_bar_->show_text(bar_text);
 }
 
-void PDFViewer::release_document_lock()
+void ReviewSession::release_document_lock()
 {
     document_lock.reset();
     document_read_only = false;
@@ -165,11 +139,11 @@ void PDFViewer::release_document_lock()
     kept_points_copy.clear();
     kept_points_told = false;
     write_blocked.clear();
-    read_only_bar->hide();
+    read_only_bar_->hide();
     follow_comment_file(false);
 }
 
-void PDFViewer::take_over_document()
+void ReviewSession::take_over_document()
 {
     if (!document_read_only || !document_lock)
         return;
@@ -186,10 +160,10 @@ void PDFViewer::take_over_document()
         = { { QMessageBox::NoButton, QStringLiteral("Take over"), QMessageBox::AcceptRole },
               { QMessageBox::Cancel } };
     spec.default_button = 1;
-    if (dialogs().message(this, spec) != 0)
+    if (dialogs_.message(window_, spec) != 0)
         return;
     if (document_lock->take_over() != DocumentLock::Outcome::Taken) {
-        show_warning(dialogs(), this, QStringLiteral("Take over"),
+        show_warning(dialogs_, window_, QStringLiteral("Take over"),
             QStringLiteral("The document could not be taken over:\n") + document_lock->error());
         return;
     }
@@ -197,13 +171,13 @@ void PDFViewer::take_over_document()
     take_back_document();
 }
 
-bool PDFViewer::retake_document_quietly()
+bool ReviewSession::retake_document_quietly()
 {
     if (!document_read_only)
         return true;
     if (!write_blocked.isEmpty()) {
         // The lock or the review folder may be made now.
-        if (lies_in_review_folder(doc->path()))
+        if (lies_in_review_folder(documents_.document()->path()))
             return false;
         lock_document(false);
         if (document_read_only)
@@ -219,7 +193,7 @@ bool PDFViewer::retake_document_quietly()
     return true;
 }
 
-bool PDFViewer::may_write_comment_file(const QString& path)
+bool ReviewSession::may_write_comment_file(const QString& path)
 {
     // The name may have changed since the lock was taken (another internal reference or
     // project folder): the lock follows the file that is written.
@@ -230,8 +204,8 @@ bool PDFViewer::may_write_comment_file(const QString& path)
         // and what it could not write is kept aside.
         document_read_only = true;
         document_taken_over = true;
-        read_only_bar->take_over_button()->show();
-        read_only_bar->show_text(read_only_text(document_lock->owner()));
+        read_only_bar_->take_over_button()->show();
+        read_only_bar_->show_text(read_only_text(document_lock->owner()));
         follow_comment_file(true);
     }
     if (document_read_only && !write_blocked.isEmpty()) {
@@ -246,33 +220,16 @@ bool PDFViewer::may_write_comment_file(const QString& path)
         return false;
     }
     if (!path.isEmpty())
-        keep_changed_file_aside(path);
+        project_.keep_changed_file_aside(path);
     return true;
 }
 
-void PDFViewer::keep_changed_file_aside(const QString& path)
-{
-    if (!file_guard.changed_on_disk(path) || !QFileInfo(path).isFile())
-        return;
-    const QString aside = keep_conflict_copy(path);
-    status_line(QStringLiteral("\"%1\" changed on disk since this window read or saved it; that "
-                               "version is kept as: %2")
-                    .arg(file_name_of(path), aside));
-    if (file_guard.first_notice(path))
-        show_information(dialogs(), this, QStringLiteral("File changed on disk"),
-            QStringLiteral("\"%1\" was changed outside this window since it was last read or "
-                           "saved here (by another reviewer, a sync tool or an editor).\n\n"
-                           "That version is kept as \"%2\" in the same folder; this window's "
-                           "version is saved in its place.")
-                .arg(file_name_of(path), file_name_of(aside)));
-}
-
-Json PDFViewer::taken_over_points() const
+Json ReviewSession::taken_over_points() const
 {
     return document_taken_over ? unstored_points(comments_db, stored_points) : Json::object();
 }
 
-void PDFViewer::keep_unstored_points()
+void ReviewSession::keep_unstored_points()
 {
     const Json kept = taken_over_points();
     if (point_count(kept) == 0 && kept_points_copy.isEmpty())
@@ -307,12 +264,12 @@ void PDFViewer::keep_unstored_points()
                                    "over), nor could the points not stored be kept in %3: %4")
                         .arg(file, taken_by, copy, e.message()),
             StatusKind::Failure);
-        SaveFailureBar::over(scroll_area)
+        SaveFailureBar::over(pages_.scroll_area())
             ->show_failure(QStringLiteral("the document was taken over, and the points not "
                                           "stored could not be kept aside: ")
                 + e.message());
         if (first)
-            show_critical(dialogs(), this, QStringLiteral("Points not stored"),
+            show_critical(dialogs_, window_, QStringLiteral("Points not stored"),
                 QStringLiteral("%1 has taken this document over: this window can no longer "
                                "write its comment file \"%2\".\n\nThese points are not "
                                "stored:\n%3\n\nThey could not be kept aside either:\n%4\n\n"
@@ -325,7 +282,7 @@ void PDFViewer::keep_unstored_points()
                     .arg(kept_points_copy, ids_of(kept), file, taken_by),
         StatusKind::Failure);
     if (first)
-        show_warning(dialogs(), this, QStringLiteral("Points not stored"),
+        show_warning(dialogs_, window_, QStringLiteral("Points not stored"),
             QStringLiteral("%1 has taken this document over: this window can no longer write "
                            "its comment file \"%2\".\n\nThese points are not stored in "
                            "it:\n%3\n\nThey are kept in \"%4\", beside the comment file. "
@@ -334,7 +291,7 @@ void PDFViewer::keep_unstored_points()
                 .arg(taken_by, file_name_of(file), listed(kept), kept_points_copy));
 }
 
-void PDFViewer::take_back_document()
+void ReviewSession::take_back_document()
 {
     // What was not stored is taken before the file is read afresh over it.
     const Json kept = taken_over_points();
@@ -344,14 +301,14 @@ void PDFViewer::take_back_document()
     document_taken_over = false;
     kept_points_copy.clear();
     kept_points_told = false;
-    read_only_bar->hide();
+    read_only_bar_->hide();
     follow_comment_file(false);
     load_comments(true);
     if (point_count(kept) > 0)
         offer_kept_points(kept, base, copy);
 }
 
-void PDFViewer::offer_kept_points(const Json& kept, const Json& base, const QString& copy)
+void ReviewSession::offer_kept_points(const Json& kept, const Json& base, const QString& copy)
 {
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
@@ -366,7 +323,7 @@ void PDFViewer::offer_kept_points(const Json& kept, const Json& base, const QStr
     spec.buttons = { { QMessageBox::NoButton, QStringLiteral("Add them"), QMessageBox::AcceptRole },
         { QMessageBox::NoButton, QStringLiteral("Leave them out"), QMessageBox::RejectRole } };
     spec.default_button = 0;
-    if (dialogs().message(this, spec) != 0) {
+    if (dialogs_.message(window_, spec) != 0) {
         status_line(QStringLiteral("Points not stored left out: %1").arg(ids_of(kept)));
         return;
     }
@@ -380,7 +337,7 @@ void PDFViewer::offer_kept_points(const Json& kept, const Json& base, const QStr
     auto_save_comments();
 }
 
-void PDFViewer::follow_comment_file(bool follow)
+void ReviewSession::follow_comment_file(bool follow)
 {
     reload_timer->stop();
     const QStringList watched = comment_file_watcher->files() + comment_file_watcher->directories();
@@ -397,23 +354,23 @@ void PDFViewer::follow_comment_file(bool follow)
     reload_timer->start();
 }
 
-void PDFViewer::reload_followed_file()
+void ReviewSession::reload_followed_file()
 {
-    if (!doc || !document_read_only || !document_lock)
+    if (!documents_.document() || !document_read_only || !document_lock)
         return;
     const QString file = document_lock->comment_file();
     if (!QFileInfo(file).isFile())
         return; // gone for now: what is shown stays
     if (!comment_file_watcher->files().contains(file))
         comment_file_watcher->addPath(file);
-    if (!file_guard.changed_on_disk(file))
+    if (!project_.file_guard().changed_on_disk(file))
         return;
     const Json kept = taken_over_points();
     const Json base = stored_points;
     const QString error = load_comment_file(file);
     if (!error.isEmpty()) {
         // Said once for this version of the file.
-        file_guard.remember(file);
+        project_.file_guard().remember(file);
         status_line(QStringLiteral("The comment file %1 changed on disk but could not be read; "
                                    "the points shown are those read before: %2")
                         .arg(file, error),

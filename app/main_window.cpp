@@ -1,0 +1,345 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "app/application.h"
+#include "app/toolbar_overflow.h"
+#include "core/dialogs.h"
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/status.h"
+#include "notes/notepad.h"
+#include "project/project_session.h"
+#include "reports/report_commands.h"
+#include "review/overview.h"
+#include "review/points_panel.h"
+#include "review/read_only_bar.h"
+#include "review/review_session.h"
+#include "view/clickable_label.h"
+#include "view/conversion_bar.h"
+#include "view/document_session.h"
+#include "view/find.h"
+#include "view/find_bar.h"
+#include "view/page_column.h"
+
+namespace quillery {
+
+namespace {
+    // The panel's width beside a window of 1200 px.
+    constexpr int kPanelWidth = 360;
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs)
+    : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
+{
+    setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
+        + QStringLiteral("     by Yxler"));
+    create_parts();
+    setup_menus();
+    init_ui();
+    connect_parts();
+    show_status_lines();
+}
+
+MainWindow::~MainWindow()
+{
+    remove_status_display(this);
+}
+
+void MainWindow::create_parts()
+{
+    project_ = new ProjectSession(dialogs(), this);
+    documents_ = new DocumentSession(dialogs(), this, *project_);
+    pages_ = new PageColumn(*documents_, this);
+    review_ = new ReviewSession(dialogs(), this, *project_, *documents_, *pages_);
+    find_ = new Find(*documents_, *pages_, this);
+    overview_ = new Overview(*documents_, *pages_, *review_, *find_, this);
+    reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
+    notepad_ = new Notepad(dialogs(), this, pages_->scroll_area());
+}
+
+void MainWindow::connect_parts()
+{
+    // A file chosen in the setup dialog's list opens with its points.
+    project_->set_document_opener(
+        [this](const QString& path) { review_->open_listed_document(path); });
+    connect(project_, &ProjectSession::folder_changed, notepad_, &Notepad::set_folder);
+    connect(project_, &ProjectSession::entered, notepad_,
+        [this] { run_operation([&] { notepad_->load(); }); });
+
+    // Another document: its store starts empty and the search ends, its pages are laid out,
+    // the overview follows, and then its stored points are shown on the pages.
+    connect(documents_, &DocumentSession::document_opened, this, [this] {
+        run_operation([&] {
+            review_->start_comment_store();
+            find_->clear_search();
+            pages_->show_document();
+            overview_->document_changed();
+            review_->after_document_opened();
+        });
+    });
+    connect(documents_, &DocumentSession::source_changed, review_,
+        [this](const QString& name) { review_->source_changed(name); });
+    connect(documents_, &DocumentSession::close_requested, this, &QWidget::close);
+
+    // The path of one click: the page column hands it to the review session, which stores
+    // the point, saves the comment file and redraws the page's markers from the store; its
+    // points_changed brings the panel and the status bar along.
+    connect(pages_, &PageColumn::page_clicked, review_, [this](const QPoint& at, int page) {
+        run_operation([&] { review_->handle_pdf_click(at, page); });
+    });
+    connect(pages_, &PageColumn::geometry_changed, review_,
+        operation_slot([this] { review_->place_markers(); }));
+    connect(pages_, &PageColumn::view_changed, overview_,
+        operation_slot([this] { overview_->update_status_bar(); }));
+    connect(review_, &ReviewSession::points_changed, overview_,
+        operation_slot([this] { overview_->points_changed(); }));
+    pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
+}
+
+void MainWindow::show_status_lines()
+{
+    StatusDisplay display;
+    display.note = [this](const QString& message, StatusKind kind) {
+        statusBar()->showMessage(message, kind == StatusKind::Failure ? 15000 : 5000);
+    };
+    display.failed_operation = [this](const QString& operation, const QString& reason) {
+        // Not show_critical: the failure is in the debug log already.
+        MessageBoxContent box;
+        box.icon = QMessageBox::Critical;
+        box.title = operation;
+        box.text = QStringLiteral("\"%1\" could not be completed:\n%2").arg(operation, reason);
+        box.buttons = { MessageButton { QMessageBox::Ok } };
+        dialogs().message(this, box);
+    };
+    add_status_display(this, std::move(display));
+}
+
+void MainWindow::setup_menus()
+{
+    QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
+    actions->setObjectName(QStringLiteral("menu_acties"));
+    // Each entry is a command of its own: a failure is shown in a box that names it.
+    const auto add_entry = [this](QMenu* menu, const QString& text, auto operation) {
+        QAction* action = menu->addAction(text);
+        connect(action, &QAction::triggered, this, operation_slot(text, std::move(operation)));
+        return action;
+    };
+    add_entry(actions, QStringLiteral("Start Project"), [this] { project_->open_setup(); });
+    project_->add_recent_menu(actions);
+    add_entry(actions, QStringLiteral("Generate Client Report"),
+        [this] { reports_->generate_customer_report(); });
+    add_entry(actions, QStringLiteral("Export PDF with comment dots"),
+        [this] { reports_->export_marked_pdf(); });
+    add_entry(actions, QStringLiteral("Export Resolution Sheet"),
+        [this] { reports_->export_resolution_sheet(); });
+    add_entry(actions, QStringLiteral("Import Customer Replies"),
+        [this] { reports_->import_customer_replies(); });
+    add_entry(actions, QStringLiteral("Export Resolution Sheet (without closed points)"),
+        [this] { reports_->export_resolution_sheet(true); });
+    actions->addSeparator();
+    add_entry(actions, QStringLiteral("Close"), [this] { close(); });
+
+    menu_beeld_ = menuBar()->addMenu(QStringLiteral("&Beeld"));
+    menu_beeld_->setObjectName(QStringLiteral("menu_beeld"));
+    menu_beeld_->addAction(overview_->panel_action());
+    menu_beeld_->addAction(find_->action());
+    // The window's own actions work while the menu bar is hidden (full screen) too.
+    addAction(find_->action());
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("menu_help"));
+    add_entry(help, QStringLiteral("User Manual"), [this] { show_help(); });
+}
+
+void MainWindow::init_ui()
+{
+    auto* central_widget = new QWidget(this);
+    setCentralWidget(central_widget);
+    auto* main_column = new QVBoxLayout(central_widget);
+    main_column->setContentsMargins(0, 0, 0, 0);
+    main_column->setSpacing(0);
+
+    auto* lbl_app_title = new QLabel(QStringLiteral("Quillery"));
+    lbl_app_title->setObjectName(QStringLiteral("lbl_app_title"));
+    lbl_app_title->setAlignment(Qt::AlignCenter);
+    lbl_app_title->setStyleSheet(
+        QStringLiteral("background-color: #006064; color: #ffffff; font-size: 22px; font-weight: "
+                       "bold; padding: 10px; "
+                       "border-bottom: 2px solid #004d40;"));
+    main_column->addWidget(lbl_app_title, 0);
+
+    auto* toolbar = new QWidget;
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    auto* row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(5, 5, 5, 5);
+    row->setAlignment(Qt::AlignLeft);
+    struct ButtonDef {
+        const char* name;
+        const char* text;
+        const char* tip;
+        std::function<void()> op;
+        bool gap_after;
+        int fixed_width;
+    };
+    const ButtonDef defs[] = {
+        { "btn_load_project", "Start Project", "Open project folder and set project details.",
+            [this] { project_->open_setup(); }, true, 0 },
+        { "btn_open", "Open PDF", "Open an individual PDF file to review.",
+            [this] { documents_->load_pdf(); }, false, 0 },
+        { "btn_load", "Load Comments", "Load a previously saved JSON comment file.",
+            [this] { review_->load_comments(false); }, false, 0 },
+        { "btn_save", "Save Comments", "Manually save the current comments and dots.",
+            [this] { review_->save_comments(); }, false, 0 },
+        { "btn_rotate", "Rotate 90°", "Rotate all pages 90 degrees.",
+            [this] { pages_->rotate_all(); }, true, 0 },
+        { "btn_report", "Generate Customer Report",
+            "Create a merged PDF and TXT report for the customer.",
+            [this] { reports_->generate_customer_report(); }, false, 0 },
+        { "btn_marked_pdf", "Printable PDF (with dots)",
+            "Export the current document including permanently drawn red dots.",
+            [this] { reports_->export_marked_pdf(); }, false, 0 },
+        { "btn_pdf", "Export PDF", "Generate a report of this document (saves both PDF & TXT).",
+            [this] { reports_->export_pdf_dialog(); }, true, 0 },
+        { "btn_out", "-", "Zoom out page.", [this] { pages_->zoom_out(); }, false, 30 },
+        { "btn_in", "+", "Zoom in page.", [this] { pages_->zoom_in(); }, false, 30 },
+        { "btn_fit", "Fit", "Fit page to window width.", [this] { pages_->fit_to_width(); }, true,
+            0 },
+        { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false,
+            0 },
+    };
+    QList<ToolbarOverflow::Entry> entries;
+    for (const ButtonDef& d : defs) {
+        auto* button = new QPushButton(QString::fromUtf8(d.text));
+        button->setObjectName(QString::fromLatin1(d.name));
+        button->setToolTip(QString::fromUtf8(d.tip));
+        if (d.fixed_width)
+            button->setFixedWidth(d.fixed_width);
+        connect(
+            button, &QPushButton::clicked, this, operation_slot(QString::fromUtf8(d.text), d.op));
+        row->addWidget(button);
+        ToolbarOverflow::Entry entry { button, nullptr, 0 };
+        if (d.gap_after) {
+            row->addSpacing(20);
+            entry.gap = row->itemAt(row->count() - 1)->spacerItem();
+            entry.gap_width = 20;
+        }
+        entries.append(entry);
+    }
+    row->addStretch();
+    // Buttons that do not fit move into "»" at the right end.
+    toolbar_overflow_ = new ToolbarOverflow(toolbar, row, entries);
+    main_column->addWidget(toolbar, 0);
+
+    main_column->addWidget(documents_->title_bar(), 0);
+
+    auto* content = new QHBoxLayout;
+    auto* sidebar = new QWidget;
+    sidebar->setObjectName(QStringLiteral("sidebar"));
+    sidebar->setFixedWidth(150);
+    auto* side = new QVBoxLayout(sidebar);
+    side->setContentsMargins(0, 0, 0, 0);
+    side->addWidget(new QLabel(QStringLiteral("<b>Pagina's:</b>")));
+    side->addWidget(pages_->page_list());
+    side->addSpacing(10);
+    side->addWidget(new QLabel(QStringLiteral("<b>Notitieblok:</b>")));
+    side->addWidget(notepad_->new_note_button());
+    side->addWidget(notepad_->list());
+    content->addWidget(sidebar);
+
+    // The bars over and under the pages.
+    pages_->add_below(find_->bar());
+    pages_->add_above(review_->read_only_bar());
+    pages_->add_above(review_->source_changed_bar());
+    // The panel stands beside the page column, below the toolbar, so that the toolbar keeps
+    // the window's whole width. The reviewer can drag the border between them.
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName(QStringLiteral("content_splitter"));
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(pages_->widget());
+    splitter->addWidget(overview_->panel());
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    // Wide enough that no column title is cut short.
+    splitter->setSizes({ 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles()) });
+    content->addWidget(splitter);
+    main_column->addLayout(content, 1);
+
+    for (QLabel* label : overview_->status_labels())
+        statusBar()->addPermanentWidget(label);
+    resize(1200, 800);
+}
+
+void MainWindow::toggle_fullscreen()
+{
+    if (isFullScreen()) {
+        showNormal();
+        resize(1200, 800);
+    } else {
+        showFullScreen();
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    run_operation([&] {
+        if (event->key() == Qt::Key_Escape) {
+            if (isFullScreen()) {
+                showNormal();
+                resize(1200, 800);
+            }
+            return;
+        }
+        QMainWindow::keyPressEvent(event);
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // A document is being read (its opening keeps the event loop turning): the window
+    // closes once it is open.
+    if (documents_->close_after_opening() || !review_->close_document())
+        event->ignore();
+    else
+        event->accept();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event)
+{
+    run_operation([&] {
+        if (!pages_->wheel_zoom(event))
+            QMainWindow::wheelEvent(event);
+    });
+}
+
+void MainWindow::show_help()
+{
+    QDialog dialog(this);
+    dialog.setWindowTitle(QStringLiteral("User Manual"));
+    dialog.resize(1000, 600);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("manual_browser"));
+    layout->addWidget(browser);
+    const QString path = manual_path();
+    if (entry_exists(path))
+        browser->setMarkdown(decode_utf8(read_file(path)));
+    else
+        browser->setPlainText(QStringLiteral("Manual (manual_E_***.md) not found."));
+    dialogs().exec(dialog);
+}
+
+} // namespace quillery

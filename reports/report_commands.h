@@ -1,0 +1,65 @@
+#pragma once
+// The commands that write what the review gives: the document's review report ("Export
+// PDF"), the customer response report, the printable copy with the dots, the resolution
+// sheet, and reading a returned sheet's replies back in ("Import Customer Replies"). They
+// keep no state of their own: they read the project, the open document and its points
+// from the sessions, and change points only through the review session.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+namespace quillery {
+
+class Dialogs;
+class DocumentSession;
+class ProjectSession;
+class ReviewSession;
+namespace reports {
+    struct ReportReadyBox;
+    class ReplyImporter;
+}
+
+class ReportCommands : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the questions and boxes.
+    ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession& project,
+        DocumentSession& documents, ReviewSession& review);
+
+    // "Export PDF": the open document's review report as a PDF and a text file.
+    void export_pdf_dialog();
+    // "Generate Customer Report": the project's responses as a PDF and a text file.
+    void generate_customer_report();
+    // Returns the reason the text report was not written, empty when it was.
+    QString generate_customer_txt_report(const QString& output_filename);
+    // "Printable PDF (with dots)".
+    void export_marked_pdf();
+    void show_report_success_dialog(
+        const QString& report_path, const QString& txt_path = QString());
+    // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
+    // (reports/report_commands_sheet.cpp). With `without_closed`, the rows of points whose
+    // status is "Closed" are left out.
+    void export_resolution_sheet(bool without_closed = false);
+    // "Import Customer Replies": a returned resolution sheet read into the project's points
+    // (reports/report_commands_import.cpp; the work is reports/reply_importer.h's).
+    void import_customer_replies();
+
+private:
+    void generate_pdf_report(const QString& output_filename);
+    // Returns the reason the text report was not written, empty when it was.
+    QString generate_txt_report(const QString& output_filename);
+    // Shows a ready box and opens the file of the button chosen with the desktop opener.
+    void show_ready_box(const reports::ReportReadyBox& box);
+
+    Dialogs& dialogs_;
+    QWidget* window_;
+    ProjectSession& project_;
+    DocumentSession& documents_;
+    ReviewSession& review_;
+    reports::ReplyImporter* importer_ = nullptr; // made on first use
+};
+
+} // namespace quillery

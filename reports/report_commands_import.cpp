@@ -1,0 +1,54 @@
+// The report commands' "Import Customer Replies": the importer (reports/reply_importer.h)
+// made on first use; the open document's points change through the review session.
+
+#include <QFileInfo>
+
+#include "core/dialogs.h"
+#include "core/files.h"
+#include "core/naming.h"
+#include "core/records.h"
+#include "pdf/document.h"
+#include "project/project_session.h"
+#include "reports/reply_import.h"
+#include "reports/reply_importer.h"
+#include "reports/report_commands.h"
+#include "review/review_session.h"
+#include "view/document_session.h"
+
+namespace quillery {
+
+void ReportCommands::import_customer_replies()
+{
+    if (project_.folder().isEmpty()) {
+        show_warning(dialogs_, window_, QStringLiteral("Note"),
+            QStringLiteral("First start a project before importing customer replies."));
+        return;
+    }
+    if (!importer_) {
+        reports::ReplyImporter::Window window;
+        window.widget = window_;
+        window.dialogs = &dialogs_;
+        window.open_document = [this] {
+            reports::ReplyImporter::OpenDocument open;
+            const auto doc = documents_.document();
+            // Only a document of the project folder is one of the sheet's documents.
+            if (doc
+                && QFileInfo(QFileInfo(doc->path()).absolutePath()).canonicalFilePath()
+                    == QFileInfo(project_.folder()).canonicalFilePath()) {
+                open.name = file_name_of(doc->path());
+                open.store = review_.comments();
+            }
+            return open;
+        };
+        window.import_into_open_document = [this](const QList<reports::PointChange>& changes) {
+            return review_.change_points(
+                [&](Json& store) { return reports::apply_point_changes(store, changes); });
+        };
+        importer_ = new reports::ReplyImporter(std::move(window), window_);
+        importer_->setObjectName(QStringLiteral("reply_importer"));
+    }
+    importer_->start(project_.folder(), join_path(project_.folder(), kReviewFolderName),
+        project_.record().value(kInternalRef));
+}
+
+} // namespace quillery

@@ -1,0 +1,159 @@
+#include "review/overview.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+
+#include "core/files.h"
+#include "core/operation.h"
+#include "core/records.h"
+#include "pdf/document.h"
+#include "review/comment_store.h"
+#include "review/point_status.h"
+#include "review/points.h"
+#include "review/points_panel.h"
+#include "review/points_table.h"
+#include "review/review_session.h"
+#include "view/clickable_label.h"
+#include "view/document_session.h"
+#include "view/find.h"
+#include "view/page_column.h"
+
+namespace quillery {
+
+namespace {
+    // The stored record of point `id` on page `page_index`, or nullptr.
+    const Json* find_point(const Json& store, int page_index, const QString& id)
+    {
+        const auto entry = store.find(page_key(page_index));
+        if (entry == store.end() || !entry->is_object())
+            return nullptr;
+        const auto record = entry->find(ustr(id));
+        return record == entry->end() || !record->is_object() ? nullptr : &*record;
+    }
+
+    QLabel* status_label(const char* name)
+    {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        return label;
+    }
+} // namespace
+
+Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession& review, Find& find,
+    QObject* parent)
+    : QObject(parent)
+    , documents_(documents)
+    , pages_(pages)
+    , review_(review)
+    , find_(find)
+{
+    panel_ = new PointsPanel;
+    panel_->setFeatures(QDockWidget::DockWidgetClosable);
+    panel_->toggleViewAction()->setText(QStringLiteral("Review Points Panel"));
+    // The panel's signals come from its own wrapped connections: a failure ends there.
+    connect(panel_, &PointsPanel::point_selected, this,
+        [this](int page, const QString& id) { show_point(page, id); });
+    connect(panel_, &PointsPanel::point_activated, this,
+        [this](int page, const QString& id) { review_.edit_point(page, id); });
+    ring_timer_ = new QTimer(this);
+    ring_timer_->setObjectName(QStringLiteral("ring_timer"));
+    ring_timer_->setSingleShot(true);
+    ring_timer_->setInterval(1000);
+    connect(ring_timer_, &QTimer::timeout, this, operation_slot([this] { clear_ring(); }));
+
+    status_page_ = status_label("lbl_status_page");
+    status_zoom_ = status_label("lbl_status_zoom");
+    status_points_ = status_label("lbl_status_points");
+}
+
+QAction* Overview::panel_action() const
+{
+    return panel_->toggleViewAction();
+}
+
+QList<QLabel*> Overview::status_labels() const
+{
+    return { status_page_, status_zoom_, status_points_ };
+}
+
+void Overview::document_changed()
+{
+    clear_ring();
+    points_changed();
+}
+
+void Overview::points_changed()
+{
+    const auto doc = documents_.document();
+    panel_->set_page_labels(doc ? doc->page_labels() : QStringList());
+    panel_->set_store(doc ? review_.comments() : Json::object(),
+        doc ? review_.taken_over_points() : Json::object(), review_.unstored_note());
+    update_status_bar();
+}
+
+void Overview::update_status_bar()
+{
+    const auto doc = documents_.document();
+    if (!doc) {
+        status_page_->clear();
+        status_zoom_->clear();
+        status_points_->clear();
+        return;
+    }
+    const int pages = doc->page_count();
+    const int page = qMin(pages_.page_at_view_middle(), pages - 1);
+    status_page_->setText(page < 0
+            ? QString()
+            : QStringLiteral("Page %1 of %2")
+                  .arg(page_with_label(page + 1, doc->page_labels().value(page)))
+                  .arg(pages));
+    status_zoom_->setText(QStringLiteral("%1%").arg(qRound64(pages_.zoom() * 100)));
+    // "{open} open of {total}" once there are points; "0 points" before.
+    const int points = panel_->model()->total();
+    status_points_->setText(points == 0
+            ? QStringLiteral("0 points")
+            : QStringLiteral("%1 open of %2").arg(panel_->model()->open_count()).arg(points));
+}
+
+void Overview::show_point(int page_index, const QString& id)
+{
+    ClickableLabel* label = pages_.page_widget(page_index);
+    const Json* record = find_point(review_.comments(), page_index, id);
+    if (!documents_.document() || !label || !record)
+        return;
+    pages_.center_on(page_index, record_number(*record, kNormX), record_number(*record, kNormY));
+    // Its marker is ringed for a moment, so that the eye finds it.
+    clear_ring();
+    ringed_page_ = page_index;
+    ringed_point_ = id;
+    label->update();
+    ring_timer_->start();
+}
+
+void Overview::clear_ring()
+{
+    ring_timer_->stop();
+    if (ClickableLabel* label = pages_.page_widget(ringed_page_))
+        label->update();
+    ringed_page_ = -1;
+    ringed_point_.clear();
+}
+
+PageOverlay Overview::page_overlay(int page_index) const
+{
+    PageOverlay overlay { find_.highlights_on(page_index), ringed_page_ == page_index,
+        ringed_page_ == page_index ? ringed_point_ : QString(), {} };
+    // A point whose status is not "Open" gets a ring in its status's colour.
+    const Json& store = review_.comments();
+    const auto entry = store.find(page_key(page_index));
+    if (entry != store.end() && entry->is_object())
+        for (const auto& [id, record] : entry->items()) {
+            const QColor ring = point_status::ring_colour(point_status_of(record));
+            if (ring.isValid())
+                overlay.status_rings.insert(qstr(id), ring);
+        }
+    return overlay;
+}
+
+} // namespace quillery

@@ -1,0 +1,68 @@
+#pragma once
+// The reviewer's overview of the open document's points: the review points panel (going to
+// a point and ringing its marker for about a second, editing a point from its row), what
+// each page widget draws over its page (find's hits, the ring, the rings of the points'
+// statuses), and the status bar's page, zoom and points.
+
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QTimer;
+class QWidget;
+
+namespace quillery {
+
+class DocumentSession;
+class Find;
+class PageColumn;
+class PointsPanel;
+class ReviewSession;
+struct PageOverlay;
+
+class Overview : public QObject {
+    Q_OBJECT
+
+public:
+    Overview(DocumentSession& documents, PageColumn& pages, ReviewSession& review, Find& find,
+        QObject* parent);
+
+    // The panel, placed beside the page column, and its entry for the menu.
+    PointsPanel* panel() const { return panel_; }
+    QAction* panel_action() const;
+    // The status bar's labels: the page in the middle of the view, the zoom, the points.
+    QList<QLabel*> status_labels() const;
+
+    // Scrolls point `id` of page `page_index` into the middle of the view and rings its
+    // marker for about a second.
+    void show_point(int page_index, const QString& id);
+    // What page `page_index`'s widget draws over its image: the hits of the search, the
+    // marker ringed by show_point, and the status rings of its points.
+    PageOverlay page_overlay(int page_index) const;
+
+    // Another document is open: no marker is ringed, the panel shows its points.
+    void document_changed();
+    // The store changed: the panel and the points in the status bar follow it.
+    void points_changed();
+    // Writes the status bar anew from the view (empty without a document).
+    void update_status_bar();
+
+private:
+    void clear_ring();
+
+    DocumentSession& documents_;
+    PageColumn& pages_;
+    ReviewSession& review_;
+    Find& find_;
+    PointsPanel* panel_ = nullptr;
+    QLabel* status_page_ = nullptr;
+    QLabel* status_zoom_ = nullptr;
+    QLabel* status_points_ = nullptr;
+    // The marker ringed after show_point (page -1: none); the ring goes when the timer ends.
+    int ringed_page_ = -1;
+    QString ringed_point_;
+    QTimer* ring_timer_ = nullptr;
+};
+
+} // namespace quillery

@@ -1,0 +1,89 @@
+#pragma once
+// The open document. It opens a file off the GUI thread (asking for its password; a text
+// file laid out by the program, a Word document converted by LibreOffice in the background
+// or taken from its kept conversion), names it in the file-name bar, and tells the other
+// parts of the window with `document_opened` that another document is open. A document of
+// a project folder is opened in that project (the project session takes it first).
+
+#include <functional>
+#include <memory>
+
+#include <QObject>
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace quillery {
+
+class ConversionBar;
+class Dialogs;
+class ProjectSession;
+namespace fitz {
+    class Document;
+    struct Source;
+}
+
+class DocumentSession : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is the parent of the questions and boxes.
+    DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSession& project);
+    ~DocumentSession() override;
+
+    // The open document, or nothing.
+    std::shared_ptr<const fitz::Document> document() const { return doc_; }
+    // The file-name bar, with the conversion bar under it while a Word document is converted.
+    QWidget* title_bar() const { return title_bar_; }
+
+    // "Open PDF": opens `file_path`, or the file the reviewer chooses when it is empty. A
+    // file that cannot be opened throws, once its box has been shown, before anything
+    // changes; a cancelled password question changes nothing.
+    void load_pdf(const QString& file_path = QString());
+    // As load_pdf, the bar naming the document as a file of the project's list.
+    void load_pdf_from_list(const QString& file_path);
+
+    // Work done at each turn of the event loop while a document is read, until it returns
+    // false (the page column makes its page widgets ahead).
+    void set_work_while_opening(std::function<bool()> work) { work_ = std::move(work); }
+    // True while a document is being read (the event loop turns meanwhile): then the window
+    // closes once it is open (close_requested) and this returns true; false otherwise.
+    bool close_after_opening();
+
+signals:
+    // Another document is open (or the same one anew); its pages are not laid out yet. The
+    // receivers run in the order of their connections, inside the opening's operation.
+    void document_opened();
+    // A Word document whose source changed since its kept conversion has been opened anew.
+    void source_changed(const QString& name);
+    // A close was asked for while a document was being read; it is open now.
+    void close_requested();
+
+private:
+    // Opens the pages of `source` as load_pdf opens a file (a PDF, a laid-out text, the PDF
+    // converted from a Word document).
+    void load_source(const fitz::Source& source);
+    void end_opening();
+    // A Word document: its kept conversion when it fits the source, else a conversion in the
+    // background (the conversion bar), whose pages open when it is done.
+    void open_word_document(const QString& path);
+    void open_conversion(const QString& source, const QString& pdf, bool changed);
+    ConversionBar* conversion_bar();
+    void refuse(const QString& name, const QString& why);
+
+    Dialogs& dialogs_;
+    QWidget* window_;
+    ProjectSession& project_;
+    std::shared_ptr<const fitz::Document> doc_;
+    std::function<bool()> work_;
+    bool opening_ = false;
+    bool close_after_opening_ = false;
+    QWidget* title_bar_ = nullptr;
+    QVBoxLayout* title_layout_ = nullptr;
+    QLabel* file_name_ = nullptr;
+    ConversionBar* conversion_bar_ = nullptr;
+};
+
+} // namespace quillery

@@ -1,0 +1,129 @@
+#pragma once
+// The page column: the open document's pages one under the other in a scroll area, at the
+// column's zoom and rotation (their rendering is the page view's, view/page_view.h), the
+// page list that follows the view, the bars that other parts put over and under the pages,
+// and the geometry between a page's normalized positions and its widget's pixels. A left
+// click on a page is handed on as `page_clicked`.
+
+#include <functional>
+
+#include <QObject>
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+
+class QListWidget;
+class QScrollArea;
+class QTimer;
+class QVBoxLayout;
+class QWheelEvent;
+class QWidget;
+
+namespace quillery {
+
+class ClickableLabel;
+class DocumentSession;
+class PageView;
+struct PageOverlay;
+
+class PageColumn : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows the pages of `documents`' document; a child of `window`, whose wheel events the
+    // window hands to wheel_zoom.
+    PageColumn(DocumentSession& documents, QWidget* window);
+    ~PageColumn() override;
+
+    // ---- the widgets it hands the window -------------------------------------------
+    // The page column: the bars over the pages, the scroll area, the bars under it.
+    QWidget* widget() const { return column_; }
+    // The list of the pages ("Pagina's"); its current row follows the view.
+    QListWidget* page_list() const { return page_list_; }
+    // The scroll area of the page column; its widget holds the page widgets.
+    QScrollArea* scroll_area() const { return scroll_area_; }
+    // Puts `bar` over the pages, above the bars put there before; and under them.
+    void add_above(QWidget* bar);
+    void add_below(QWidget* bar);
+    // What every page widget draws over its page besides its markers, asked at each paint.
+    void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+
+    // ---- the view ----------------------------------------------------------------
+    // The session whose document the column shows.
+    const DocumentSession& documents() const { return documents_; }
+    double zoom() const { return zoom_; }
+    int rotation() const { return rotation_; }
+    // The number of page widgets, and the widget of page `index` (nullptr: none).
+    int page_count() const;
+    ClickableLabel* page_widget(int index) const;
+    // The page in the middle of the view, -1 without pages.
+    int page_at_view_middle() const;
+    QPoint norm_to_view(int page_index, double norm_x, double norm_y) const;
+    QPointF view_to_norm(int page_index, const QPoint& point) const;
+    // The rectangle on page `page_index`'s widget of a box in the page's bounds (points).
+    QRect page_box_to_view(int page_index, const QRectF& box) const;
+
+    // ---- what moves it -------------------------------------------------------------
+    // Lays out the pages of the document just opened, from its top, and gives the pages
+    // the keyboard focus (Page Up, Page Down, Home and End work at once).
+    void show_document();
+    void jump_to_page(int index);
+    void zoom_in();
+    void zoom_out();
+    void fit_to_width();
+    void rotate_all();
+    void refresh_view();
+    // Ctrl (and no other modifier) with the wheel: zooms by 0.1 for every 120 of vertical
+    // angle delta, added up over the events (a touchpad sends smaller steps), never below
+    // 0.5, and returns true; a wheel turned sideways does not zoom. Any other wheel event is
+    // left alone (false).
+    bool wheel_zoom(QWheelEvent* event);
+    // Scrolls so that the normalized position (norm_x, norm_y) of page `page_index` lies in
+    // the middle of the viewport, as far as the column allows.
+    void center_on(int page_index, double norm_x, double norm_y);
+    // Scrolls `area` (pixels of page `page_index`'s widget) into view with room around it,
+    // as little as that needs, and makes the page the page list's current row.
+    void bring_into_view(int page_index, const QRect& area);
+    // Makes `page` the page list's current row (without going to it) until the view moves
+    // again: the page chosen in the list, and the page of find's hit, wherever in the view
+    // it lies, stay there rather than the page in the middle.
+    void pin_page_list_row(int page);
+    void focus_pages();
+
+    // For tests: sets any zoom and view rotation without showing them (refresh_view does);
+    // the zoom operations only reach their own steps.
+    void set_view_for_test(double zoom, int rotation);
+
+signals:
+    // A left click on page `page_index` at `position`, in its widget's pixels.
+    void page_clicked(const QPoint& position, int page_index);
+    // The pages were laid out anew at another zoom or rotation: every marker's place changed.
+    void geometry_changed();
+    // The view moved, was laid out or zoomed: emitted once the event loop is back, once for
+    // any number of changes.
+    void view_changed();
+
+private:
+    void render_all_pages();
+    void schedule_view_changed();
+    void follow_view();
+
+    DocumentSession& documents_;
+    double zoom_ = 1.0;
+    int rotation_ = 0;
+    // The vertical angle delta of Ctrl with the wheel not yet turned into a zoom step.
+    int wheel_angle_ = 0;
+    QWidget* column_ = nullptr;
+    QVBoxLayout* column_layout_ = nullptr;
+    QScrollArea* scroll_area_ = nullptr;
+    QWidget* page_container_ = nullptr;
+    QVBoxLayout* page_layout_ = nullptr;
+    QListWidget* page_list_ = nullptr;
+    PageView* page_view_ = nullptr;
+    QTimer* view_timer_ = nullptr;
+    int pinned_row_ = -1;
+    QPoint pinned_at_; // the scroll bars' values when the row was pinned
+};
+
+} // namespace quillery
