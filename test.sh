@@ -4,5 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/build.sh test
 bash scripts/check_format.sh
+# The folders include each other in one direction only.
+bash scripts/folder_graph.sh
 BUILD_DIR="${QUILLERY_BUILD_DIR:-build}"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"

@@ -153,10 +153,10 @@ void MainWindow::setup_menus()
     actions->addSeparator();
     add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 
-    menu_beeld_ = menuBar()->addMenu(QStringLiteral("&Beeld"));
-    menu_beeld_->setObjectName(QStringLiteral("menu_beeld"));
-    menu_beeld_->addAction(overview_->panel_action());
-    menu_beeld_->addAction(find_->action());
+    QMenu* beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
+    beeld->setObjectName(QStringLiteral("menu_beeld"));
+    beeld->addAction(overview_->panel_action());
+    beeld->addAction(find_->action());
     // The window's own actions work while the menu bar is hidden (full screen) too.
     addAction(find_->action());
 
@@ -241,7 +241,7 @@ void MainWindow::init_ui()
     }
     row->addStretch();
     // Buttons that do not fit move into "»" at the right end.
-    toolbar_overflow_ = new ToolbarOverflow(toolbar, row, entries);
+    new ToolbarOverflow(toolbar, row, entries);
     main_column->addWidget(toolbar, 0);
 
     main_column->addWidget(documents_->title_bar(), 0);

@@ -11,8 +11,6 @@
 
 #include "core/dialogs.h"
 
-class QMenu;
-
 namespace quillery {
 
 class Dialogs;
@@ -24,7 +22,6 @@ class PageColumn;
 class ProjectSession;
 class ReportCommands;
 class ReviewSession;
-class ToolbarOverflow;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -71,8 +68,6 @@ private:
     Overview* overview_ = nullptr;
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;
-    QMenu* menu_beeld_ = nullptr;
-    ToolbarOverflow* toolbar_overflow_ = nullptr;
 };
 
 } // namespace quillery

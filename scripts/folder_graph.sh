@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Prints which folder includes which (tests, benchmarks and fuzzers aside) with the number of
-# includes, and fails when the folders include each other in a circle.
+# includes, and fails when the folders include each other in a circle or when a folder other
+# than app/ (start-up and the main window) includes a header of app/.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 FOLDERS=(core pdf view review project notes reports app)
 edges=()
+above_app=()
 for from in "${FOLDERS[@]}"; do
   [ -d "$from" ] || continue
   for to in "${FOLDERS[@]}"; do
@@ -15,6 +17,7 @@ for from in "${FOLDERS[@]}"; do
     if [ "$n" -gt 0 ]; then
       printf '%-8s -> %-8s %4d\n' "$from" "$to" "$n"
       edges+=("$to $from")
+      [ "$to" = app ] && above_app+=("$from")
     fi
   done
 done
@@ -26,4 +29,8 @@ if ! printf '%s\n' "${edges[@]}" | tsort >/dev/null 2>/tmp/folder_graph.$$; then
   exit 1
 fi
 rm -f /tmp/folder_graph.$$
-echo "No circle."
+if ((${#above_app[@]})); then
+  echo "Only app/ may include app/; these folders do: ${above_app[*]}" >&2
+  exit 1
+fi
+echo "No circle; only app/ includes app/."

@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
+#include "core/records.h"
 #include "pdf/document.h"
 #include "review/comment_store.h"
 #include "view/clickable_label.h"
@@ -373,6 +375,45 @@ private slots:
         QVERIFY(!got.saved);
         QCOMPARE(got.internal, QString());
         QCOMPARE(got.response, QString());
+    }
+    // The review session is an object of its own: with the document session and the page
+    // column, connected as the window connects them, a click on a page stores the point,
+    // rewrites the comment file, draws the marker from the store and says the points
+    // changed; a zoom moves the marker with the page. No main window takes part.
+    void the_review_session_works_without_a_window()
+    {
+        QWidget window;
+        ScriptedDialogs dialogs;
+        ProjectSession project(dialogs, &window);
+        DocumentSession documents(dialogs, &window, project);
+        PageColumn pages(documents, &window);
+        ReviewSession review(dialogs, &window, project, documents, pages);
+        connect(&documents, &DocumentSession::document_opened, &review, [&] {
+            review.start_comment_store();
+            pages.show_document();
+            review.after_document_opened();
+        });
+        connect(&pages, &PageColumn::page_clicked, &review, &ReviewSession::handle_pdf_click);
+        connect(&pages, &PageColumn::geometry_changed, &review, &ReviewSession::place_markers);
+        QSignalSpy changed(&review, &ReviewSession::points_changed);
+
+        documents.load_pdf(pdf);
+        QCOMPARE(pages.page_count(), 4);
+        dialogs.dialog_scripts.push_back(answer("remark", "response"));
+        emit pages.page_clicked(QPoint(120, 80), 1);
+
+        QCOMPARE(ids_of(review.comments()["1"]), QStringList { "2.1" });
+        QCOMPARE(read_comment_file(comment_file()), review.comments());
+        QVERIFY(changed.count() > 0);
+        ClickableLabel* page2 = pages.page_widget(1);
+        QCOMPARE(marker_ids(page2), QStringList { "2.1" });
+        QCOMPARE(page2->comments_on_page[0].pos, QPoint(120, 80));
+
+        const Json& record = review.comments()["1"]["2.1"];
+        pages.zoom_in();
+        QCOMPARE(page2->comments_on_page[0].pos,
+            pages.norm_to_view(1, record_number(record, kNormX), record_number(record, kNormY)));
+        QVERIFY(page2->comments_on_page[0].pos.x() > 130);
     }
 };
 
