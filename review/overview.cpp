@@ -22,15 +22,6 @@
 namespace quillery {
 
 namespace {
-    // The stored record of point `id` on page `page_index`, or nullptr.
-    const Json* find_point(const Json& store, int page_index, const QString& id)
-    {
-        const auto entry = store.find(page_key(page_index));
-        if (entry == store.end() || !entry->is_object())
-            return nullptr;
-        const auto record = entry->find(ustr(id));
-        return record == entry->end() || !record->is_object() ? nullptr : &*record;
-    }
 
     QLabel* status_label(const char* name)
     {

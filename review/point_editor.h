@@ -1,6 +1,6 @@
 #pragma once
 // The point editor: the modal dialog in which the reviewer writes the internal remark and
-// the response of one point. Built anew for each use by PDFViewer::ask_for_large_comment.
+// the response of one point. Built anew for each use by ReviewSession::ask_for_large_comment.
 
 #include <QDialog>
 #include <QString>

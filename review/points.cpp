@@ -6,6 +6,15 @@
 
 namespace quillery {
 
+const Json* find_point(const Json& store, int page_index, const QString& id)
+{
+    const auto entry = store.find(page_key(page_index));
+    if (entry == store.end() || !entry->is_object())
+        return nullptr;
+    const auto record = entry->find(ustr(id));
+    return record == entry->end() || !record->is_object() ? nullptr : &*record;
+}
+
 int hit_marker(const QList<QPoint>& centres, const QPoint& click)
 {
     // A dot reaches 15 pixels straight across but only 10 along the diagonal by the

@@ -19,6 +19,10 @@ inline constexpr int kDotRadius = 15;
 // The index of the marker the click hits, -1 when none: the first centre, in list order,
 // whose dot holds the click; when no dot holds it, the first centre within the Manhattan
 // distance.
+// The stored record of point `id` on page `page_index` of `store`, or nullptr when the store
+// has no such point (or its entry or record is not an object).
+const Json* find_point(const Json& store, int page_index, const QString& id);
+
 int hit_marker(const QList<QPoint>& centres, const QPoint& click);
 
 // The id of a new point on page `page_number` (1-based) whose entry is `page_entry`:

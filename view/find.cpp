@@ -124,18 +124,18 @@ void Find::search_finished(quint64 generation, const QString& error)
 
 void Find::find_next()
 {
-    const int before = results_->current_page();
-    if (!results_->next())
-        return;
-    if (before >= 0 && before != results_->current_page())
-        show_search_hits_on(before);
-    show_current_hit();
+    step(&SearchResults::next);
 }
 
 void Find::find_previous()
 {
+    step(&SearchResults::previous);
+}
+
+void Find::step(bool (SearchResults::*move)())
+{
     const int before = results_->current_page();
-    if (!results_->previous())
+    if (!((*results_).*move)())
         return;
     if (before >= 0 && before != results_->current_page())
         show_search_hits_on(before);

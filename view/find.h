@@ -52,6 +52,8 @@ public:
 
 private:
     void stop_search();
+    // Goes to the next or the previous hit (`move`), the page left drawn without its ring.
+    void step(bool (SearchResults::*move)());
     void search_page_done(quint64 generation, int page, const QList<QList<QRectF>>& hits);
     void search_finished(quint64 generation, const QString& error);
     void show_current_hit();
