@@ -28,6 +28,7 @@
 #include "review/points_panel.h"
 #include "review/read_only_bar.h"
 #include "review/review_session.h"
+#include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
 #include "view/document_session.h"
@@ -68,7 +69,7 @@ void MainWindow::create_parts()
     find_ = new Find(*documents_, *pages_, this);
     overview_ = new Overview(*documents_, *pages_, *review_, *find_, this);
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
-    notepad_ = new Notepad(dialogs(), this, pages_->scroll_area());
+    notepad_ = new Notepad(dialogs(), this);
 }
 
 void MainWindow::connect_parts()
@@ -79,6 +80,12 @@ void MainWindow::connect_parts()
     connect(project_, &ProjectSession::folder_changed, notepad_, &Notepad::set_folder);
     connect(project_, &ProjectSession::entered, notepad_,
         [this] { run_operation([&] { notepad_->load(); }); });
+    // The red bar over the pages says it when the notes are not stored, as for the points.
+    connect(notepad_, &Notepad::not_stored, review_, [this](const QString& error) {
+        review_->save_failure_bar()->show_failure(error, SaveFailureBar::Stored::Notes);
+    });
+    connect(notepad_, &Notepad::stored, review_,
+        [this] { review_->save_failure_bar()->clear_failure(SaveFailureBar::Stored::Notes); });
 
     // Another document: its store starts empty and the search ends, its pages are laid out,
     // the overview follows, and then its stored points are shown on the pages.
@@ -262,6 +269,7 @@ void MainWindow::init_ui()
 
     // The bars over and under the pages.
     pages_->add_below(find_->bar());
+    pages_->add_above(review_->save_failure_bar());
     pages_->add_above(review_->read_only_bar());
     pages_->add_above(review_->source_changed_bar());
     // The panel stands beside the page column, below the toolbar, so that the toolbar keeps

@@ -12,15 +12,13 @@
 #include "notes/note_titles.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
-#include "review/save_failure_bar.h"
 
 namespace quillery {
 
-Notepad::Notepad(Dialogs& dialogs, QWidget* window, QWidget* bar_host)
+Notepad::Notepad(Dialogs& dialogs, QWidget* window)
     : QObject(window)
     , dialogs_(dialogs)
     , window_(window)
-    , bar_host_(bar_host)
     , new_note_button_(new QPushButton(QStringLiteral("Nieuwe Notitie")))
     , list_(new QListWidget)
 {
@@ -165,14 +163,13 @@ void Notepad::save()
         not_saved(e.message());
         return;
     }
-    if (SaveFailureBar* bar = SaveFailureBar::find(bar_host_))
-        bar->clear_failure(SaveFailureBar::Stored::Notes);
+    emit stored();
 }
 
 void Notepad::not_saved(const QString& error)
 {
     status_line(QStringLiteral("Fout bij opslaan notities: ") + error, StatusKind::Failure);
-    SaveFailureBar::over(bar_host_)->show_failure(error, SaveFailureBar::Stored::Notes);
+    emit not_stored(error);
 }
 
 void Notepad::create_new_note()

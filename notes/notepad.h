@@ -29,9 +29,8 @@ class Notepad : public QObject {
     Q_OBJECT
 
 public:
-    // `window` is the parent of the note editor; a failed save shows the red bar over
-    // `bar_host` (the page column).
-    Notepad(Dialogs& dialogs, QWidget* window, QWidget* bar_host);
+    // `window` is the parent of the note editor.
+    Notepad(Dialogs& dialogs, QWidget* window);
     ~Notepad() override;
 
     // The widgets the window places: "Nieuwe Notitie" and the list of notes.
@@ -56,14 +55,19 @@ public:
     // project folder's notes, read already.
     void set_notes_for_test(Json notes, bool loaded = false);
 
+signals:
+    // A save of the notes file failed, and why (the status line has said it too); the
+    // notes file was written again.
+    void not_stored(const QString& error);
+    void stored();
+
 private:
     void update_list();
-    // A save of the notes file failed: the status line and the red bar say why.
+    // A save of the notes file failed: the status line and not_stored say why.
     void not_saved(const QString& error);
 
     Dialogs& dialogs_;
     QWidget* window_;
-    QWidget* bar_host_;
     QPushButton* new_note_button_;
     QListWidget* list_;
     QString folder_;

@@ -75,6 +75,7 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
     source_changed_bar_ = new SourceChangedBar;
     source_changed_bar_->hide();
+    save_failure_bar_ = new SaveFailureBar;
 
     comment_file_watcher = new QFileSystemWatcher(this);
     reload_timer = new QTimer(this);
@@ -188,12 +189,11 @@ void ReviewSession::auto_save_comments()
         stored_points = comments_db;
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
-        SaveFailureBar::over(pages_.scroll_area())->show_failure(e.message());
+        save_failure_bar_->show_failure(e.message());
         return;
     }
     status_line(QStringLiteral("Auto-save successful: ") + path);
-    if (SaveFailureBar* bar = SaveFailureBar::find(pages_.scroll_area()))
-        bar->clear_failure();
+    save_failure_bar_->clear_failure();
 }
 
 void ReviewSession::save_comments()
@@ -220,14 +220,13 @@ void ReviewSession::save_comments()
             stored_points = comments_db;
     } catch (const Error& e) {
         // Shown in the window, and still handed on to whoever started the save.
-        SaveFailureBar::over(pages_.scroll_area())->show_failure(e.message());
+        save_failure_bar_->show_failure(e.message());
         DebugLog::write(QStringLiteral("ERROR"),
             QStringLiteral("The comments were not saved to %1: %2").arg(path, e.message()));
         throw;
     }
     status_line(QStringLiteral("Comments saved to: ") + path);
-    if (SaveFailureBar* bar = SaveFailureBar::find(pages_.scroll_area()))
-        bar->clear_failure();
+    save_failure_bar_->clear_failure();
 }
 
 Json ReviewSession::stored_page_entry(int page_index) const

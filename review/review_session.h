@@ -33,6 +33,7 @@ class DocumentSession;
 class PageColumn;
 class ProjectSession;
 class ReadOnlyBar;
+class SaveFailureBar;
 class SourceChangedBar;
 struct Marker;
 
@@ -45,9 +46,10 @@ public:
         DocumentSession& documents, PageColumn& pages);
     ~ReviewSession() override;
 
-    // The bars it shows over the page column: read-only, and the source of a Word document
-    // changed since its points were placed.
+    // The bars it shows over the page column: read-only, the source of a Word document
+    // changed since its points were placed, and the red bar of a failed save.
     ReadOnlyBar* read_only_bar() const { return read_only_bar_; }
+    SaveFailureBar* save_failure_bar() const { return save_failure_bar_; }
     SourceChangedBar* source_changed_bar() const { return source_changed_bar_; }
 
     // The comment store: page key -> (point id -> point record).
@@ -172,6 +174,7 @@ private:
     bool kept_points_told = false;
     ReadOnlyBar* read_only_bar_ = nullptr;
     SourceChangedBar* source_changed_bar_ = nullptr;
+    SaveFailureBar* save_failure_bar_ = nullptr;
     // A read-only window follows its comment file: when it changes on disk, it is read again.
     QFileSystemWatcher* comment_file_watcher = nullptr;
     QTimer* reload_timer = nullptr;

@@ -264,10 +264,10 @@ void ReviewSession::keep_unstored_points()
                                    "over), nor could the points not stored be kept in %3: %4")
                         .arg(file, taken_by, copy, e.message()),
             StatusKind::Failure);
-        SaveFailureBar::over(pages_.scroll_area())
-            ->show_failure(QStringLiteral("the document was taken over, and the points not "
-                                          "stored could not be kept aside: ")
-                + e.message());
+        save_failure_bar_->show_failure(
+            QStringLiteral("the document was taken over, and the points not "
+                           "stored could not be kept aside: ")
+            + e.message());
         if (first)
             show_critical(dialogs_, window_, QStringLiteral("Points not stored"),
                 QStringLiteral("%1 has taken this document over: this window can no longer "

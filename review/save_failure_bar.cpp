@@ -1,6 +1,5 @@
 #include "review/save_failure_bar.h"
 
-#include <QBoxLayout>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -109,26 +108,6 @@ void SaveFailureBar::paintEvent(QPaintEvent*)
     lay_out(layout, area.width());
     painter.setPen(palette().color(foregroundRole()));
     layout.draw(&painter, area.topLeft());
-}
-
-SaveFailureBar* SaveFailureBar::find(QWidget* page_area)
-{
-    QWidget* column = page_area ? page_area->parentWidget() : nullptr;
-    return column ? column->findChild<SaveFailureBar*>(kObjectName, Qt::FindDirectChildrenOnly)
-                  : nullptr;
-}
-
-SaveFailureBar* SaveFailureBar::over(QWidget* page_area)
-{
-    if (SaveFailureBar* bar = find(page_area))
-        return bar;
-    QWidget* column = page_area->parentWidget();
-    auto* bar = new SaveFailureBar(column);
-    if (auto* box = qobject_cast<QBoxLayout*>(column ? column->layout() : nullptr)) {
-        const int at = box->indexOf(page_area);
-        box->insertWidget(at < 0 ? 0 : at, bar, 0);
-    }
-    return bar;
 }
 
 } // namespace quillery

@@ -1,9 +1,10 @@
 #pragma once
 // The red bar over the page column that tells the reviewer the points or the notes are not
 // being stored: shown by a failed save of the comment file or of the notes file, one line
-// each, a line gone after the next save of its file that succeeds. A widget of its own, put
-// in place by the first save that fails. Its text never sets the window's width: it wraps
-// at word boundaries, and inside a word (a long path) that is wider than the bar.
+// each, a line gone after the next save of its file that succeeds; hidden while there is
+// none. The review session owns it; the window places it over the pages and has the
+// notepad's failures shown in it too. Its text never sets the window's width: it wraps at
+// word boundaries, and inside a word (a long path) that is wider than the bar.
 
 #include <QLabel>
 
@@ -28,12 +29,6 @@ public:
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
-
-    // The bar above `page_area` in the page column, made and put in place when there is
-    // none yet (`page_area`'s parent widget must have a box layout). Never null.
-    static SaveFailureBar* over(QWidget* page_area);
-    // The bar above `page_area`, or nullptr when no save has failed yet.
-    static SaveFailureBar* find(QWidget* page_area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -104,7 +104,7 @@ private slots:
         QWidget window;
         ScriptedDialogs dialogs;
         ProjectSession project(dialogs, &window);
-        Notepad notepad(dialogs, &window, &window);
+        Notepad notepad(dialogs, &window);
         connect(&project, &ProjectSession::folder_changed, &notepad, &Notepad::set_folder);
         connect(&project, &ProjectSession::entered, &notepad, &Notepad::load);
 
