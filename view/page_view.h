@@ -52,7 +52,7 @@ public:
     PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QListWidget* list);
     ~PageView() override;
 
-    // Makes the page column show the window's document at its zoom and rotation: one page
+    // Makes the page column show its document at its zoom and rotation: one page
     // widget per page (reused where there are some), each at its exact size, without
     // markers; the page list filled. Rendering of the visible pages starts once control is
     // back in the event loop. Keeps the spot in the middle of the viewport in the middle
