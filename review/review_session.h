@@ -122,26 +122,67 @@ signals:
 
 private:
     // ---- the store and its file ---------------------------------------------------------
+    // The open document's own comment file under the naming rule, without making the
+    // review folder.
     QString own_comment_file() const;
+    // get_save_directory_and_name with the failure to make the review folder, if any.
     SaveName review_file(const QString& extension);
+    // Reads the comment file at `path`: the store is replaced and every page widget's
+    // markers are placed anew, or, on any failure, nothing changes and the error's
+    // description is returned.
     QString load_comment_file(const QString& path);
+    // Replaces the store with `store` and places every page widget's markers anew; on a
+    // failure (it throws) nothing has changed.
     void show_comment_store(Json store);
+    // Page `page_index`'s entry of the own comment file as this window stored it, with the
+    // ids the file on disk holds now added (another window may have stored points since):
+    // the ids a new point must not take. Does not throw.
     Json stored_page_entry(int page_index) const;
+    // After every change of the store: points without an anchor get one (in memory; the
+    // next save stores it), then points_changed.
     void changed();
+    // The markers that `store` places on page `page_index` at the current view: one per point
+    // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;
+    // The box of a comment file that could not be loaded; `kept`: where it now lies.
     void show_loading_error(const QString& error, const QString& kept);
+    // The anchor of a dot at `norm` on page `page_index` of the open document.
     ClauseAnchor anchor_at(int page_index, const QPointF& norm);
     AnchorFinder* anchor_finder();
 
     // ---- working together (review/review_sharing.cpp) --------------------------------------
+    // Takes the lock of the open document's comment file, giving up the one held before;
+    // the document is read-only when another window holds it, and also, with the reason in
+    // the read-only bar, when the lock or the review folder cannot be made because a folder
+    // cannot be written, or when the document lies in a review folder. With `report`, a lock
+    // that cannot be made is said on standard output.
     void lock_document(bool report = true);
+    // The read-only mode for `reason` (write_blocked), the bar showing `bar_text`.
     void block_writes(const QString& reason, const QString& bar_text);
     void release_document_lock();
+    // In read-only mode: takes the lock quietly when its holder has let it go (or when it,
+    // or the review folder, can be made now), and loads the comment file afresh. True when
+    // the document is no longer read-only.
     bool retake_document_quietly();
+    // Before the open document's own comment file `path` is written: false, said on
+    // standard output, when this window may not write it (read-only, or the lock taken
+    // over by another window meanwhile); otherwise a file changed on disk is kept aside
+    // first and the result is true. Throws IoError when the changed file cannot be kept
+    // aside.
     bool may_write_comment_file(const QString& path);
+    // A write of the comment file was refused, the document having been taken over: the
+    // points not stored are written to `kept_points_copy`, the status line and the debug
+    // log say which and where, and the first time a box too.
     void keep_unstored_points();
+    // The lock is this window's again (after "Take over", or let go by the other window):
+    // the comment file is read afresh, and the points kept while the document was taken
+    // over are offered for it.
     void take_back_document();
+    // Asks whether the points `kept` (kept in `copy`) join the store read afresh; `base` is
+    // the comment file as the window had stored it before them. Joined, they are saved.
     void offer_kept_points(const Json& kept, const Json& base, const QString& copy);
+    // A read-only window follows its comment file: when it changes on disk, it is read
+    // again (the points this window could not store stay shown beside its points).
     void follow_comment_file(bool follow);
     void reload_followed_file();
 

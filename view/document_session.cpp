@@ -143,7 +143,7 @@ namespace {
     }
 
     // The kept files of the Word document `path`, in the review folder of its project (the
-    // window's when the document lies in none) or beside it.
+    // project session's when the document lies in none) or beside it.
     ConvertedFiles converted_files_of(const QString& path, const QString& window_project)
     {
         QString project = project_folder_of(path);
