@@ -35,6 +35,9 @@ struct PageBoundsReader::Walk {
     pdf_document* pdf;
     int count;
     bool started = false;
+    // The whole tree was walked without a fault: it holds fewer pages than counted when
+    // run() then fails.
+    bool walked_whole = false;
     std::unordered_map<int, ObjectStream> streams;
     std::vector<Node> stack;
     pdf_lexbuf lexbuf;
@@ -221,6 +224,7 @@ bool PageBoundsReader::Walk::run(fz_context* ctx, int end, std::vector<fz_rect>&
         }
         // Paused before `end`, or through the whole tree, which must hold exactly the
         // counted pages.
+        walked_whole = stack.empty();
         ok = !stack.empty() || at == count;
     }
     fz_always(ctx)
@@ -268,6 +272,15 @@ bool PageBoundsReader::read(fz_context* ctx, int pages, std::vector<fz_rect>& bo
             if (done_ == count_)
                 walk_.reset();
             return done_ == count_;
+        }
+        if (walk_->walked_whole) {
+            // A tree that holds fewer pages than its count says: the pages it lacks are
+            // missing. MuPDF's page map would hold no object for them, and its lookup could
+            // answer with whatever its memory held (another page's object).
+            std::fill(bounds.begin() + done_, bounds.begin() + count_, kMissingPageBox);
+            done_ = count_;
+            walk_.reset();
+            return true;
         }
         // Not an ordinary tree: what the walk found stands, the rest is looked up.
         walk_.reset();
