@@ -79,7 +79,7 @@ void ProjectSession::open_setup()
 {
     if (folder_.isEmpty()) {
         const QString folder = dialogs_.existing_directory(
-            window_, QStringLiteral("Select a Project directory to start"), QString());
+            window_, QStringLiteral("Select a Project directory to start"), document_folder_);
         if (folder.isEmpty())
             return;
         set_folder(folder);
@@ -175,6 +175,7 @@ void ProjectSession::remember(const QString& folder)
 
 void ProjectSession::take_project_of(const QString& document_path)
 {
+    document_folder_ = QFileInfo(document_path).absolutePath();
     const QString folder = project_folder_of(document_path);
     if (folder.isEmpty()
         || (!folder_.isEmpty()

@@ -83,6 +83,8 @@ private:
     FileGuard file_guard_;
     std::function<void(const QString&)> open_;
     QString folder_;
+    // The folder of the document opened last: where the folder question starts.
+    QString document_folder_;
     ProjectInfo record_;
 };
 

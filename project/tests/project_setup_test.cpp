@@ -224,6 +224,19 @@ private slots:
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
+    // With a document open outside any project, the folder question starts in its folder.
+    void folder_question_starts_beside_the_open_document()
+    {
+        Viewer v = make_viewer();
+        v.dialogs->file_answers.push_back(QString());
+        v->project_session().open_setup();
+        QCOMPARE(v.dialogs->file_questions.last().dir, QString());
+        v->documents().load_pdf(pdf_a);
+        v.dialogs->file_answers.push_back(QString());
+        v->project_session().open_setup();
+        QCOMPARE(v.dialogs->file_questions.last().dir, QFileInfo(pdf_a).absolutePath());
+    }
+
     void accepted_writes_both_files_and_loads_notes()
     {
         const QString folder
