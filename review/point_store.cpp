@@ -11,8 +11,8 @@ namespace {
 
     bool is_known_member(const std::string& key)
     {
-        for (const char* known :
-            { kInternal, kResponse, kNormX, kNormY, kQuote, kClause, kCustomerReply, kStatus })
+        for (const char* known : { kInternal, kResponse, kNormX, kNormY, kQuote, kClause,
+                 kCustomerReply, kStatus, kHistory })
             if (key == known)
                 return true;
         return false;
@@ -35,7 +35,77 @@ namespace {
             record.erase(key);
     }
 
+    const char kRound[] = "round";
+    const char kRoundDate[] = "date";
+    const char kCustomerResponse[] = "customer_response";
+
+    std::vector<RoundEntry> history_of(const Json& record)
+    {
+        std::vector<RoundEntry> history;
+        const auto it = record.find(kHistory);
+        if (it == record.end() || !it->is_array())
+            return history;
+        for (const Json& item : *it) {
+            if (!item.is_object())
+                continue;
+            RoundEntry entry;
+            const auto round = item.find(kRound);
+            entry.round = round != item.end() && round->is_number_integer() ? round->get<int>() : 0;
+            entry.date = record_text(item, kRoundDate);
+            entry.response = record_text(item, kResponse);
+            entry.customer_reply = record_text(item, kCustomerReply);
+            entry.status = record_text(item, kStatus);
+            entry.customer_response = record_text(item, kCustomerResponse);
+            for (auto m = item.begin(); m != item.end(); ++m)
+                if (m.key() != kRound && m.key() != kRoundDate && m.key() != kResponse
+                    && m.key() != kCustomerReply && m.key() != kStatus
+                    && m.key() != kCustomerResponse)
+                    entry.extra[m.key()] = m.value();
+            history.push_back(std::move(entry));
+        }
+        return history;
+    }
+
+    Json history_json(const std::vector<RoundEntry>& history)
+    {
+        Json list = Json::array();
+        for (const RoundEntry& entry : history) {
+            Json item = Json::object();
+            item[kRound] = entry.round;
+            item[kRoundDate] = ustr(entry.date);
+            // Only what the round had.
+            for (const auto& [key, text] : { std::pair { kResponse, &entry.response },
+                     std::pair { kCustomerReply, &entry.customer_reply },
+                     std::pair { kStatus, &entry.status },
+                     std::pair { kCustomerResponse, &entry.customer_response } })
+                if (!text->isEmpty())
+                    item[key] = ustr(*text);
+            for (auto m = entry.extra.begin(); m != entry.extra.end(); ++m)
+                item[m.key()] = m.value();
+            list.push_back(std::move(item));
+        }
+        return list;
+    }
+
 } // namespace
+
+bool RoundEntry::operator==(const RoundEntry& other) const
+{
+    return round == other.round && date == other.date && response == other.response
+        && customer_reply == other.customer_reply && status == other.status
+        && customer_response == other.customer_response && extra == other.extra;
+}
+
+RoundEntry& ReviewPoint::round_entry(int round)
+{
+    auto it = std::find_if(
+        history.begin(), history.end(), [round](const RoundEntry& e) { return e.round >= round; });
+    if (it != history.end() && it->round == round)
+        return *it;
+    RoundEntry entry;
+    entry.round = round;
+    return *history.insert(it, entry);
+}
 
 PointStatus ReviewPoint::status() const
 {
@@ -61,6 +131,7 @@ ReviewPoint ReviewPoint::from_record(const QString& id, const Json& record)
     point.clause = text_member(record, kClause);
     point.customer_reply = record_text(record, kCustomerReply);
     point.status_word = record_text(record, kStatus);
+    point.history = history_of(record);
     for (auto it = record.begin(); it != record.end(); ++it)
         if (!is_known_member(it.key()))
             point.extra[it.key()] = it.value();
@@ -94,6 +165,14 @@ Json ReviewPoint::to_record() const
             put_customer_members_last(record);
         }
     }
+    if (history != was.history) {
+        if (history.empty()) {
+            record.erase(kHistory);
+        } else {
+            record[kHistory] = history_json(history);
+            put_customer_members_last(record);
+        }
+    }
     if (extra != was.extra) {
         for (auto it = was.extra.begin(); it != was.extra.end(); ++it)
             if (!extra.contains(it.key()))
@@ -112,7 +191,7 @@ bool ReviewPoint::same_fields(const ReviewPoint& other) const
     return id == other.id && internal == other.internal && response == other.response
         && norm_x == other.norm_x && norm_y == other.norm_y && quote == other.quote
         && clause == other.clause && customer_reply == other.customer_reply
-        && status_word == other.status_word && extra == other.extra;
+        && status_word == other.status_word && history == other.history && extra == other.extra;
 }
 
 PointStore PointStore::empty(int page_count)

@@ -18,6 +18,19 @@
 
 namespace quillery {
 
+// One round of the resolution sheet as a point lived it: what was sent and what came back.
+struct RoundEntry {
+    int round = 0;
+    QString date; // yyyy-MM-dd, the day the round was sent (or its answer read)
+    QString response; // our response as the round's sheet sent it
+    QString customer_reply;
+    QString status; // the status word the customer gave
+    QString customer_response; // the customer's own text of the response, when they changed it
+    Json extra = Json::object(); // members the program does not know
+
+    bool operator==(const RoundEntry& other) const;
+};
+
 struct ReviewPoint {
     QString id;
     QString internal;
@@ -31,10 +44,14 @@ struct ReviewPoint {
     // program does not know stays until another status is set).
     QString customer_reply;
     QString status_word;
+    // The point's conversation with the customer, round by round, oldest first.
+    std::vector<RoundEntry> history;
     // The members the program does not know, in their order.
     Json extra = Json::object();
 
     PointStatus status() const;
+    // The entry of round `round`, appended (in round order) when the point has none.
+    RoundEntry& round_entry(int round);
     // "Open" clears the stored word.
     void set_status(PointStatus status);
     bool has_anchor() const { return quote && clause; }
@@ -44,7 +61,7 @@ struct ReviewPoint {
     static ReviewPoint from_record(const QString& id, const Json& record);
     // The record of this point: the record it was read from with every member whose field
     // changed set anew in place (a member added goes where the program adds it: the anchor
-    // after the position, the customer's reply and status last).
+    // after the position, the customer's reply, status and history last).
     Json to_record() const;
 
     // Same fields (the record read from does not count).

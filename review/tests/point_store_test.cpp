@@ -36,6 +36,8 @@ private slots:
             R"({"3": {"4.1": {"internal": "", "response": "r", "norm_x": 0.1, "norm_y": 0.2, "quote": "Casing", "clause": "2.1 Casing", "customer_reply": "ok 👍", "status": "Maybe"}}})");
         QTest::newRow("members of other types") << QByteArray(
             R"({"0": {"1.1": {"internal": "x", "response": "y", "norm_x": 0.1, "norm_y": 0.2, "quote": 5, "clause": false, "customer_reply": [], "status": 3}}})");
+        QTest::newRow("a conversation") << QByteArray(
+            R"({"0": {"1.1": {"internal": "", "response": "b", "norm_x": 0.1, "norm_y": 0.2, "customer_reply": "no", "status": "Rejected", "history": [{"round": 1, "date": "2027-01-04", "response": "a", "x": 1}, {"round": 2, "date": "2027-02-01", "response": "b", "customer_reply": "no", "status": "Rejected", "customer_response": "c"}]}}})");
         QTest::newRow("pages out of order") << QByteArray(
             R"({"2": {"3.1": {"internal": "配管", "response": "", "norm_x": 1e-05, "norm_y": 1.0}}, "0": {}})");
     }
@@ -73,6 +75,23 @@ private slots:
         QCOMPARE(comment_file_text(store.to_json()),
             layout(
                 R"({"0": {"1.1": {"internal": "x", "response": "z", "norm_x": 0.1, "norm_y": 0.2, "quote": "Casing", "clause": "2.1 Casing", "carried": "yes"}}})"));
+    }
+
+    void history_after_status()
+    {
+        PointStore store = PointStore::from_json(parse_comment_file(QByteArray(
+            R"({"0": {"1.1": {"internal": "x", "response": "y", "norm_x": 0.1, "norm_y": 0.2, "status": "Open"}}})")));
+        ReviewPoint& point = *store.find(0, QStringLiteral("1.1"));
+        RoundEntry& second = point.round_entry(2);
+        second.date = QStringLiteral("2027-02-01");
+        second.response = QStringLiteral("y");
+        point.round_entry(1).response = QStringLiteral("old"); // goes before round 2
+        point.customer_reply = QStringLiteral("fine"); // a member added after the history
+        QCOMPARE(comment_file_text(store.to_json()),
+            layout(
+                R"({"0": {"1.1": {"internal": "x", "response": "y", "norm_x": 0.1, "norm_y": 0.2, "customer_reply": "fine", "status": "Open", "history": [{"round": 1, "date": "", "response": "old"}, {"round": 2, "date": "2027-02-01", "response": "y"}]}}})"));
+        QCOMPARE(point.round_entry(2).response, QStringLiteral("y"));
+        QCOMPARE(point.history.size(), size_t(2));
     }
 
     void new_points_and_pages()
