@@ -73,6 +73,9 @@ struct ImportPlan {
     QList<RowNote> doubtful_id; // an id a spreadsheet may have turned into a number: not imported
     QList<RowNote> conflicting; // a point given in several rows that disagree: not imported
     QList<RowNote> unreadable; // one per document whose comment file cannot be read (detail)
+    // Replies that differ from the point's only where the sheet's encoding could not hold
+    // the stored text's characters: left as stored.
+    QList<RowNote> lost_characters;
     bool writes_anything() const { return !documents.isEmpty(); }
 };
 
