@@ -1,7 +1,8 @@
 // Importing the customer's replies: our own sheet exported, filled in and read back in every
 // form it comes back in (our XLSX and CSV, the XLSX and CSV LibreOffice Calc writes after an
 // edit, moved, hidden and extra columns, ";" and LF, with and without a byte-order mark), the
-// rows the summary names, and the files that are not sheets of this shape.
+// rows the summary names, sheets saved in other encodings, and the files that are not sheets
+// of this shape.
 
 #include <QtTest>
 
@@ -200,29 +201,31 @@ QString calc_resave(const QString& path, const QString& folder, const QString& f
     return QFile::exists(out) ? out : QString();
 }
 
-
 // Points whose replies came back before, one of them with characters Windows-1252 lacks.
 const char kRepliedPoints[] = R"({"0": {
     "1.1": {"response": "配管 route", "customer_reply": "配管 ready 👍"},
-    "1.2": {"response": "Pump B", "customer_reply": "Agreed"},
+    "1.2": {"response": "Pump B – spare", "customer_reply": "Agreed"},
     "1.3": {"response": "Pump C", "customer_reply": "Café noir"}}})";
 
-// `text` as a file in `encoding`: "utf-8", "utf-8 bom", or "windows-1252" as a spreadsheet
-// program writes it, a "?" for each character it cannot hold ("windows-1252 units": one for
-// each UTF-16 unit, two for a character beyond the BMP).
+// `text` as a file in `encoding`: "utf-8", "utf-8 bom", "utf-16", or "windows-1252" as a
+// spreadsheet program writes it, a "?" for each character it cannot hold ("windows-1252
+// units": one for each UTF-16 unit, so two for a character beyond the BMP; "ascii": a "?" for
+// every character beyond ASCII).
 QByteArray encoded(const QString& text, const QString& encoding)
 {
     if (encoding == "utf-8")
         return text.toUtf8();
     if (encoding == "utf-8 bom")
         return "\xEF\xBB\xBF" + text.toUtf8();
-    static const QMap<char32_t, char> high { { U'€', '\x80' }, { U'’', '\x92' },
-        { U'–', '\x96' } };
+    if (encoding == "utf-16") // little endian, after its byte-order mark, as Windows writes it
+        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+            .encode(text);
+    static const QMap<char32_t, char> high { { U'€', '\x80' }, { U'’', '\x92' }, { U'–', '\x96' } };
     QByteArray out;
     for (const char32_t c : text.toUcs4()) {
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        if (c < 0x80 || (encoding != "ascii" && c >= 0xA0 && c <= 0xFF))
             out += char(c);
-        else if (high.contains(c))
+        else if (encoding != "ascii" && high.contains(c))
             out += high.value(c);
         else
             out += encoding == "windows-1252 units" && c > 0xFFFF ? "??" : "?";
@@ -409,6 +412,10 @@ private slots:
             << QStringList()
             << QStringList { "    point 1.2 (row 3): \"Agreed\" → \"Agreed – see rev B …\"" }
             << QStringList { before[0], "Agreed – see rev B\nsecond line", before[2] };
+        QTest::newRow("UTF-16, a reply changed")
+            << "utf-16" << QStringList { "", "", "配管 ✓" } << QStringList()
+            << QStringList { "    point 1.3 (row 4): \"Café noir\" → \"配管 ✓\"" }
+            << QStringList { before[0], before[1], "配管 ✓" };
         QTest::newRow("UTF-8, a ? is the customer's")
             << "utf-8" << QStringList { "?? ready ?", "", "" } << QStringList()
             << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? ready ?\"" }
@@ -416,11 +423,9 @@ private slots:
         QTest::newRow("Windows-1252, ? for what it cannot hold")
             << "windows-1252" << before << QStringList { "1.1" } << QStringList() << before;
         QTest::newRow("Windows-1252, ?? for a character beyond the BMP")
-            << "windows-1252 units" << before << QStringList { "1.1" } << QStringList()
-            << before;
+            << "windows-1252 units" << before << QStringList { "1.1" } << QStringList() << before;
         QTest::newRow("Windows-1252 saved by Calc")
-            << "calc windows-1252" << before << QStringList { "1.1" } << QStringList()
-            << before;
+            << "calc windows-1252" << before << QStringList { "1.1" } << QStringList() << before;
         QTest::newRow("Windows-1252, a change beside the lost characters")
             << "windows-1252" << QStringList { before[0], "Agreed – see rev B", before[2] }
             << QStringList { "1.1" }
@@ -431,11 +436,17 @@ private slots:
             << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? not ready ?\"" }
             << QStringList { "?? not ready ?", before[1], before[2] };
         QTest::newRow("Windows-1252, accented Latin-1 text is a change")
-            << "windows-1252" << QStringList { "", "Agréé", "Café crème, à côté" }
-            << QStringList()
+            << "windows-1252" << QStringList { "", "Agréé", "Café crème, à côté" } << QStringList()
             << QStringList { "    point 1.2 (row 3): \"Agreed\" → \"Agréé\"",
                    "    point 1.3 (row 4): \"Café noir\" → \"Café crème, à côté\"" }
             << QStringList { before[0], "Agréé", "Café crème, à côté" };
+        // A file of ASCII alone may come from any encoding: what it lacks may have been lost.
+        QTest::newRow("ASCII alone, ? for every other character")
+            << "ascii" << before << QStringList { "1.1", "1.3" } << QStringList() << before;
+        QTest::newRow("ASCII alone, a change where characters were lost")
+            << "ascii" << QStringList { "配管 not ready 👍", "", "" } << QStringList()
+            << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? not ready ?\"" }
+            << QStringList { "?? not ready ?", before[1], before[2] };
         QTest::newRow("Windows-1252, ? for a character it holds is a change")
             << "windows-1252" << QStringList { "", "", "Caf? noir" } << QStringList()
             << QStringList { "    point 1.3 (row 4): \"Café noir\" → \"Caf? noir\"" }
@@ -451,7 +462,7 @@ private slots:
         fresh_project();
         save_file_whole(review + "/Spec_NoRef.json", json_bytes(kRepliedPoints));
         QString text = "Document,Point,Page,Response,Customer reply,Status\r\n";
-        const QStringList responses { "配管 route", "Pump B", "Pump C" };
+        const QStringList responses { "配管 route", "Pump B – spare", "Pump C" };
         for (int i = 0; i < 3; ++i)
             text += QString("Spec.pdf,\"1.%1\",1,%2,%3,\r\n")
                         .arg(i + 1)
@@ -475,11 +486,11 @@ private slots:
         QStringList listed;
         for (const RowNote& note : plan.lost_characters) {
             listed << note.point;
-            QVERIFY2(summary.contains(
-                         QString("  Spec.pdf, point %1 (row %2): unchanged (characters the "
-                                 "file's encoding cannot hold)")
-                             .arg(note.point)
-                             .arg(note.line)),
+            QVERIFY2(
+                summary.contains(QString("  Spec.pdf, point %1 (row %2): unchanged (characters the "
+                                         "file's encoding cannot hold)")
+                                     .arg(note.point)
+                                     .arg(note.line)),
                 qPrintable(summary));
         }
         QCOMPARE(listed, unchanged);
