@@ -463,10 +463,12 @@ private slots:
         save_file_whole(review + "/Spec_NoRef.json", json_bytes(kRepliedPoints));
         QString text = "Document,Point,Page,Response,Customer reply,Status\r\n";
         const QStringList responses { "配管 route", "Pump B – spare", "Pump C" };
+        // 1.1's status changes whatever happens to its reply.
+        const QStringList statuses { "Accepted", "", "" };
         for (int i = 0; i < 3; ++i)
-            text += QString("Spec.pdf,\"1.%1\",1,%2,%3,\r\n")
+            text += QString("Spec.pdf,\"1.%1\",1,%2,%3,%4\r\n")
                         .arg(i + 1)
-                        .arg(responses[i], csv_quoted(replies[i], ','));
+                        .arg(responses[i], csv_quoted(replies[i], ','), statuses[i]);
         QString path = tmp.filePath("encoded.csv");
         if (encoding == "calc windows-1252") {
             save_file_whole(path, encoded(text, "utf-8"));
@@ -508,6 +510,7 @@ private slots:
         for (const char* id : { "1.1", "1.2", "1.3" })
             now << point_reply(after["0"][id]);
         QCOMPARE(now, stored);
+        QCOMPARE(point_status_of(after["0"]["1.1"]), PointStatus::Accepted);
     }
 
     // "6.10" typed as a number: where no other reading is left, it is still not guessed.
