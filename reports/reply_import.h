@@ -109,9 +109,9 @@ QString comparable_response(
 // whose page and response both differ from its point's is listed and not imported too; one
 // whose response alone differs is listed and imported. A point given in several rows that
 // ask for different things is listed and not imported. A sheet read in an encoding that
-// cannot hold every character (a CSV saved as Windows-1252) gives a "?" for each character
-// it lacked: a reply, or a response, that differs from the point's only there counts as the
-// same, and such a reply is listed and left as stored. Does not throw.
+// cannot hold every character (a CSV saved as Windows-1252, or one of ASCII alone) gives a
+// "?" for each character it lacked: a reply, or a response, that differs from the point's only
+// there counts as the same, and such a reply is listed and left as stored. Does not throw.
 ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents);
 
 // The summary box's text: what the import will do, document by document, with the first
