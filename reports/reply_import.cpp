@@ -129,6 +129,46 @@ namespace {
         return text.trimmed();
     }
 
+    // True when `sheet` is `stored` come back through a file in `encoding` that lost some of
+    // its characters: the same but where `stored` has a character the encoding cannot hold,
+    // which came back as a "?" (or, beyond the BMP, as "??", one for each UTF-16 unit, as
+    // some programs write it).
+    bool lost_in_encoding(const QString& stored, const QString& sheet, SheetEncoding encoding)
+    {
+        if (encoding == SheetEncoding::Unicode || stored == sheet)
+            return false;
+        const auto question_mark
+            = [&sheet](qsizetype i) { return i < sheet.size() && sheet[i] == QLatin1Char('?'); };
+        // Where in `sheet` the characters of `stored` read so far may end.
+        QList<qsizetype> ends { 0 };
+        bool lost = false;
+        for (const char32_t c : stored.toUcs4()) {
+            QList<qsizetype> next;
+            const auto reach = [&next](qsizetype i) {
+                if (!next.contains(i))
+                    next.append(i);
+            };
+            const bool held = encoding_holds(encoding, c);
+            lost = lost || !held;
+            const QString character = QString::fromUcs4(&c, 1);
+            for (const qsizetype i : ends) {
+                if (held) {
+                    if (QStringView(sheet).mid(i).startsWith(character))
+                        reach(i + character.size());
+                    continue;
+                }
+                if (question_mark(i))
+                    reach(i + 1);
+                if (c > 0xFFFF && question_mark(i) && question_mark(i + 1))
+                    reach(i + 2);
+            }
+            if (next.isEmpty())
+                return false;
+            ends = std::move(next);
+        }
+        return lost && ends.contains(sheet.size());
+    }
+
     QString listed_ids(const QStringList& ids)
     {
         return ids.join(QStringLiteral(" and "));
@@ -147,6 +187,7 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
 {
     ImportPlan plan;
     plan.rows = int(sheet.rows.size());
+    plan.encoding = sheet.encoding;
     std::vector<DocumentIndex> indexes;
     indexes.reserve(size_t(documents.size()));
     for (const ImportDocument& document : documents)
@@ -233,7 +274,7 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
                 document.name, point.page_number(), qstr(point.id));
             const QString then = comparable_response(
                 row.response, document.name, point.page_number(), qstr(point.id));
-            response_differs = now != then;
+            response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
         }
         if (page_differs && response_differs) {
             plan.doubtful_id.append({ row.document, row.point, row.line,
@@ -283,9 +324,22 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
         const Json& record = *m.point.record;
         PointChange change { m.point.page_key, m.point.id, {}, {} };
         int new_reply = 0, changed_reply = 0, changed_status = 0;
-        if (m.answer.reply && *m.answer.reply != point_reply(record)) {
-            change.reply = m.answer.reply;
-            (point_reply(record).isEmpty() ? new_reply : changed_reply) = 1;
+        std::optional<ReplacedReply> replaced;
+        const QString stored_reply = point_reply(record);
+        if (m.answer.reply && *m.answer.reply != stored_reply) {
+            if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, sheet.encoding)) {
+                plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
+                    QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
+            } else {
+                change.reply = m.answer.reply;
+                if (stored_reply.isEmpty()) {
+                    new_reply = 1;
+                } else {
+                    changed_reply = 1;
+                    replaced = ReplacedReply { m.note.point, m.note.line, stored_reply,
+                        *m.answer.reply };
+                }
+            }
         }
         if (m.answer.status && *m.answer.status != point_status_of(record)) {
             change.status = m.answer.status;
@@ -305,6 +359,8 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
         target.new_replies += new_reply;
         target.changed_replies += changed_reply;
         target.changed_statuses += changed_status;
+        if (replaced)
+            target.replaced.append(std::move(*replaced));
     }
     return plan;
 }
@@ -334,6 +390,15 @@ namespace {
             out << QStringLiteral("  ... and %1 more").arg(notes.size() - kListedRows);
     }
 
+    // The first line of a reply, quoted; " …" in the quotes when more lines follow.
+    QString first_line(const QString& text)
+    {
+        const QString lines = reply_text(text);
+        const qsizetype end = lines.indexOf(QLatin1Char('\n'));
+        return QLatin1Char('"') + (end < 0 ? lines : lines.left(end) + QStringLiteral(" …"))
+            + QLatin1Char('"');
+    }
+
     QString counted(int n, const QString& one, const QString& many)
     {
         return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
@@ -346,6 +411,9 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
     QStringList out;
     out << QStringLiteral("%1: %2 read.")
                .arg(sheet_name, counted(plan.rows, QStringLiteral("row"), QStringLiteral("rows")));
+    if (plan.encoding == SheetEncoding::Windows1252)
+        out << QStringLiteral("The file is not UTF-8: it is read as Windows-1252, which cannot "
+                              "hold every character.");
     out << QString();
     if (plan.documents.isEmpty()) {
         out << QStringLiteral("Nothing to import: no reply or status differs from the points.");
@@ -364,8 +432,15 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
                     QStringLiteral("statuses changed"));
             out << QStringLiteral("  %1: %2")
                        .arg(document.document, parts.join(QStringLiteral(", ")));
+            // Every reply that is replaced, so that none is replaced unseen.
+            for (const ReplacedReply& reply : document.replaced)
+                out << QStringLiteral("    point %1 (row %2): %3 → %4")
+                           .arg(reply.point)
+                           .arg(reply.line)
+                           .arg(first_line(reply.before), first_line(reply.after));
         }
     }
+    add_list(out, QStringLiteral("Replies left as stored:"), plan.lost_characters);
     add_list(out, QStringLiteral("Rows that match no point (not imported):"), plan.unmatched);
     add_list(out,
         QStringLiteral("Point ids a spreadsheet program may have changed (not imported):"),

@@ -45,6 +45,15 @@ struct PointChange {
     bool operator==(const PointChange&) const = default;
 };
 
+// A reply the import replaces with another, as the summary shows it.
+struct ReplacedReply {
+    QString point;
+    int line = 0; // the row's number in the sheet
+    QString before; // the point's reply
+    QString after; // the sheet's
+    bool operator==(const ReplacedReply&) const = default;
+};
+
 struct DocumentImport {
     QString document;
     QString comment_file;
@@ -53,6 +62,7 @@ struct DocumentImport {
     int new_replies = 0; // replies for points that had none
     int changed_replies = 0; // replies that replace another one
     int changed_statuses = 0;
+    QList<ReplacedReply> replaced; // the changed replies, in sheet order
 };
 
 // A row the summary names.
@@ -66,6 +76,7 @@ struct RowNote {
 
 struct ImportPlan {
     int rows = 0; // the rows read below the header
+    SheetEncoding encoding = SheetEncoding::Unicode; // the sheet's
     QList<DocumentImport> documents; // the documents with something to change, in sheet order
     QList<RowNote> unmatched; // rows that match no point: not imported
     QList<RowNote> response_changed; // the point's response differs from the sheet's: imported
@@ -73,6 +84,9 @@ struct ImportPlan {
     QList<RowNote> doubtful_id; // an id a spreadsheet may have turned into a number: not imported
     QList<RowNote> conflicting; // a point given in several rows that disagree: not imported
     QList<RowNote> unreadable; // one per document whose comment file cannot be read (detail)
+    // Replies that differ from the point's only where the sheet's encoding could not hold
+    // the stored text's characters: left as stored.
+    QList<RowNote> lost_characters;
     bool writes_anything() const { return !documents.isEmpty(); }
 };
 
@@ -94,11 +108,15 @@ QString comparable_response(
 // number; so is a number cell of a workbook whose response differs from its point's. Any row
 // whose page and response both differ from its point's is listed and not imported too; one
 // whose response alone differs is listed and imported. A point given in several rows that
-// ask for different things is listed and not imported. Does not throw.
+// ask for different things is listed and not imported. A sheet read in an encoding that
+// cannot hold every character (a CSV saved as Windows-1252, or one of ASCII alone) gives a
+// "?" for each character it lacked: a reply, or a response, that differs from the point's only
+// there counts as the same, and such a reply is listed and left as stored. Does not throw.
 ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents);
 
-// The summary box's text: what the import will do, document by document, and the rows it
-// names, each list cut after a number of lines with the count of the rest.
+// The summary box's text: what the import will do, document by document, with the first
+// lines of the old and the new text of every reply it replaces, and the rows it names, each
+// list cut after a number of lines with the count of the rest.
 QString plan_summary(const ImportPlan& plan, const QString& sheet_name);
 
 // Gives the points of `store` the plan's changes; points the store lacks are passed over.

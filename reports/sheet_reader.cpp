@@ -1,12 +1,12 @@
 #include "reports/sheet_reader.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <unzip.h>
@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "pdf/text_layout.h"
 
 namespace quillery::reports {
 
@@ -359,17 +360,24 @@ QList<SheetLine> read_xlsx_lines(const QString& path)
 
 namespace {
 
-    QString decode_text(const QByteArray& bytes)
+    struct DecodedCsv {
+        QString text;
+        SheetEncoding encoding = SheetEncoding::Unicode;
+    };
+
+    DecodedCsv decoded_csv(const QByteArray& bytes)
     {
-        QByteArray text = bytes;
-        if (text.startsWith("\xEF\xBB\xBF"))
-            text.remove(0, 3);
-        if (is_valid_utf8(text))
-            return QString::fromUtf8(text);
-        QStringDecoder windows("windows-1252");
-        if (windows.isValid())
-            return windows.decode(text);
-        return QString::fromLatin1(text);
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            return { fitz::decode_text(bytes), SheetEncoding::Unicode };
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        const QByteArray text = marked ? bytes.mid(3) : bytes;
+        // Bytes that are no UTF-8 text are read as Windows-1252.
+        if (!is_valid_utf8(text))
+            return { fitz::decode_text(text), SheetEncoding::Windows1252 };
+        const bool ascii
+            = std::all_of(text.cbegin(), text.cend(), [](char b) { return (b & 0x80) == 0; });
+        return { QString::fromUtf8(text),
+            ascii && !marked ? SheetEncoding::Ascii : SheetEncoding::Unicode };
     }
 
     // The export puts an apostrophe before a field that a spreadsheet would take for a
@@ -384,9 +392,32 @@ namespace {
 
 } // namespace
 
+bool encoding_holds(SheetEncoding encoding, char32_t c)
+{
+    if (encoding == SheetEncoding::Unicode || c < 0x80)
+        return true;
+    if (encoding == SheetEncoding::Ascii)
+        return false;
+    if (c >= 0xA0 && c <= 0xFF)
+        return true;
+    // The characters Windows-1252 gives the bytes 0x80 to 0x9F, which are no UTF-8 text.
+    static const QList<uint> high = [] {
+        QByteArray bytes;
+        for (int b = 0x80; b < 0xA0; ++b)
+            bytes += char(b);
+        return fitz::decode_text(bytes).toUcs4();
+    }();
+    return high.contains(uint(c));
+}
+
+SheetEncoding csv_encoding(const QByteArray& bytes)
+{
+    return decoded_csv(bytes).encoding;
+}
+
 QList<SheetLine> read_csv_lines(const QByteArray& bytes, QChar separator)
 {
-    const QString text = decode_text(bytes);
+    const QString text = decoded_csv(bytes).text;
     QList<SheetLine> lines;
     SheetLine line { 1, {} };
     QString field;
@@ -541,7 +572,9 @@ ReturnedSheet read_returned_sheet(const QString& path)
     std::optional<FormatError> first_failure;
     for (const QChar separator : separators_to_try(bytes)) {
         try {
-            return returned_sheet(read_csv_lines(bytes, separator));
+            ReturnedSheet sheet = returned_sheet(read_csv_lines(bytes, separator));
+            sheet.encoding = csv_encoding(bytes);
+            return sheet;
         } catch (const FormatError& e) {
             if (!first_failure)
                 first_failure = e;

@@ -31,8 +31,26 @@ struct SheetLine {
 // not parse).
 QList<SheetLine> read_xlsx_lines(const QString& path);
 
-// The records of CSV text: UTF-8 with or without a byte-order mark (text that is not UTF-8
-// is read as Windows-1252, which Excel writes), fields separated by `separator`, quoted
+// The encoding a sheet's text was read in. A workbook, and a CSV in UTF-8 or UTF-16, hold
+// every character; a spreadsheet program that saves a CSV in Windows-1252 (or in ASCII)
+// writes "?" for each character that encoding cannot hold.
+enum class SheetEncoding {
+    Unicode,
+    // A CSV of ASCII bytes alone and no byte-order mark: whatever it was saved in, it holds
+    // no character beyond ASCII, so it may have lost every other one.
+    Ascii,
+    Windows1252,
+};
+
+// True when a file in `encoding` can hold the character `c`. Does not throw.
+bool encoding_holds(SheetEncoding encoding, char32_t c);
+
+// The encoding read_csv_lines reads `bytes` in. Does not throw.
+SheetEncoding csv_encoding(const QByteArray& bytes);
+
+// The records of CSV text: UTF-8 with or without a byte-order mark, UTF-16 after its
+// byte-order mark (text that is neither is read as Windows-1252, which Excel and Calc
+// write), fields separated by `separator`, quoted
 // fields with doubled quotes and line breaks inside, CRLF, LF or CR line ends. A field that
 // this program's CSV export guarded with an apostrophe ("'=..." and the like) loses it. CSV
 // has no types: an unquoted field that reads as a decimal number counts as a number. Does
@@ -65,6 +83,9 @@ struct ReturnedSheet {
     // The cells carry their types (a workbook): a number in the Point column was made one
     // after the export, which writes the ids as text.
     bool typed = false;
+    // What the text was read in: a CSV may have been saved in an encoding that lost
+    // characters.
+    SheetEncoding encoding = SheetEncoding::Unicode;
     // Which of the optional columns the sheet has.
     bool has_page = false;
     bool has_response = false;

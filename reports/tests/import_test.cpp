@@ -1,7 +1,8 @@
 // Importing the customer's replies: our own sheet exported, filled in and read back in every
 // form it comes back in (our XLSX and CSV, the XLSX and CSV LibreOffice Calc writes after an
 // edit, moved, hidden and extra columns, ";" and LF, with and without a byte-order mark), the
-// rows the summary names, and the files that are not sheets of this shape.
+// rows the summary names, sheets saved in other encodings, and the files that are not sheets
+// of this shape.
 
 #include <QtTest>
 
@@ -200,6 +201,37 @@ QString calc_resave(const QString& path, const QString& folder, const QString& f
     return QFile::exists(out) ? out : QString();
 }
 
+// Points whose replies came back before, one of them with characters Windows-1252 lacks.
+const char kRepliedPoints[] = R"({"0": {
+    "1.1": {"response": "配管 route", "customer_reply": "配管 ready 👍"},
+    "1.2": {"response": "Pump B – spare", "customer_reply": "Agreed"},
+    "1.3": {"response": "Pump C", "customer_reply": "Café noir"}}})";
+
+// `text` as a file in `encoding`: "utf-8", "utf-8 bom", "utf-16", or "windows-1252" as a
+// spreadsheet program writes it, a "?" for each character it cannot hold ("windows-1252
+// units": one for each UTF-16 unit, so two for a character beyond the BMP; "ascii": a "?" for
+// every character beyond ASCII).
+QByteArray encoded(const QString& text, const QString& encoding)
+{
+    if (encoding == "utf-8")
+        return text.toUtf8();
+    if (encoding == "utf-8 bom")
+        return "\xEF\xBB\xBF" + text.toUtf8();
+    if (encoding == "utf-16") // little endian, after its byte-order mark, as Windows writes it
+        return QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom)
+            .encode(text);
+    static const QMap<char32_t, char> high { { U'€', '\x80' }, { U'’', '\x92' }, { U'–', '\x96' } };
+    QByteArray out;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80 || (encoding != "ascii" && c >= 0xA0 && c <= 0xFF))
+            out += char(c);
+        else if (encoding != "ascii" && high.contains(c))
+            out += high.value(c);
+        else
+            out += encoding == "windows-1252 units" && c > 0xFFFF ? "??" : "?";
+    }
+    return out;
+}
 } // namespace
 
 class ImportTest : public QObject {
@@ -360,6 +392,125 @@ private slots:
             QVERIFY2(summary.contains(expected), qPrintable(summary));
         import(path);
         QCOMPARE(customer_side(review), QStringList { "Spec.pdf 1.2: New reply | Accepted" });
+    }
+
+    // A sheet saved in an encoding that cannot hold every character of the stored replies
+    // (Calc's or Excel's Windows-1252 CSV turns 配管 and 👍 into "?"): those replies stay as
+    // stored, and every reply that does change is shown old and new.
+    void other_encodings_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QStringList>("replies"); // the sheet's, for 1.1, 1.2 and 1.3
+        QTest::addColumn<QStringList>("unchanged"); // the points listed as left as stored
+        QTest::addColumn<QStringList>("replaced"); // the summary's lines of changed replies
+        QTest::addColumn<QStringList>("stored"); // the replies after the import
+        const QStringList before { "配管 ready 👍", "Agreed", "Café noir" };
+        QTest::newRow("UTF-8, as stored")
+            << "utf-8" << before << QStringList() << QStringList() << before;
+        QTest::newRow("UTF-8 with byte-order mark, a reply of two lines changed")
+            << "utf-8 bom" << QStringList { "", "Agreed – see rev B\nsecond line", "" }
+            << QStringList()
+            << QStringList { "    point 1.2 (row 3): \"Agreed\" → \"Agreed – see rev B …\"" }
+            << QStringList { before[0], "Agreed – see rev B\nsecond line", before[2] };
+        QTest::newRow("UTF-16, a reply changed")
+            << "utf-16" << QStringList { "", "", "配管 ✓" } << QStringList()
+            << QStringList { "    point 1.3 (row 4): \"Café noir\" → \"配管 ✓\"" }
+            << QStringList { before[0], before[1], "配管 ✓" };
+        QTest::newRow("UTF-8, a ? is the customer's")
+            << "utf-8" << QStringList { "?? ready ?", "", "" } << QStringList()
+            << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? ready ?\"" }
+            << QStringList { "?? ready ?", before[1], before[2] };
+        QTest::newRow("Windows-1252, ? for what it cannot hold")
+            << "windows-1252" << before << QStringList { "1.1" } << QStringList() << before;
+        QTest::newRow("Windows-1252, ?? for a character beyond the BMP")
+            << "windows-1252 units" << before << QStringList { "1.1" } << QStringList() << before;
+        QTest::newRow("Windows-1252 saved by Calc")
+            << "calc windows-1252" << before << QStringList { "1.1" } << QStringList() << before;
+        QTest::newRow("Windows-1252, a change beside the lost characters")
+            << "windows-1252" << QStringList { before[0], "Agreed – see rev B", before[2] }
+            << QStringList { "1.1" }
+            << QStringList { "    point 1.2 (row 3): \"Agreed\" → \"Agreed – see rev B\"" }
+            << QStringList { before[0], "Agreed – see rev B", before[2] };
+        QTest::newRow("Windows-1252, a change where characters were lost")
+            << "windows-1252" << QStringList { "配管 not ready 👍", "", "" } << QStringList()
+            << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? not ready ?\"" }
+            << QStringList { "?? not ready ?", before[1], before[2] };
+        QTest::newRow("Windows-1252, accented Latin-1 text is a change")
+            << "windows-1252" << QStringList { "", "Agréé", "Café crème, à côté" } << QStringList()
+            << QStringList { "    point 1.2 (row 3): \"Agreed\" → \"Agréé\"",
+                   "    point 1.3 (row 4): \"Café noir\" → \"Café crème, à côté\"" }
+            << QStringList { before[0], "Agréé", "Café crème, à côté" };
+        // A file of ASCII alone may come from any encoding: what it lacks may have been lost.
+        QTest::newRow("ASCII alone, ? for every other character")
+            << "ascii" << before << QStringList { "1.1", "1.3" } << QStringList() << before;
+        QTest::newRow("ASCII alone, a change where characters were lost")
+            << "ascii" << QStringList { "配管 not ready 👍", "", "" } << QStringList()
+            << QStringList { "    point 1.1 (row 2): \"配管 ready 👍\" → \"?? not ready ?\"" }
+            << QStringList { "?? not ready ?", before[1], before[2] };
+        QTest::newRow("Windows-1252, ? for a character it holds is a change")
+            << "windows-1252" << QStringList { "", "", "Caf? noir" } << QStringList()
+            << QStringList { "    point 1.3 (row 4): \"Café noir\" → \"Caf? noir\"" }
+            << QStringList { before[0], before[1], "Caf? noir" };
+    }
+    void other_encodings()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QStringList, replies);
+        QFETCH(QStringList, unchanged);
+        QFETCH(QStringList, replaced);
+        QFETCH(QStringList, stored);
+        fresh_project();
+        save_file_whole(review + "/Spec_NoRef.json", json_bytes(kRepliedPoints));
+        QString text = "Document,Point,Page,Response,Customer reply,Status\r\n";
+        const QStringList responses { "配管 route", "Pump B – spare", "Pump C" };
+        // 1.1's status changes whatever happens to its reply.
+        const QStringList statuses { "Accepted", "", "" };
+        for (int i = 0; i < 3; ++i)
+            text += QString("Spec.pdf,\"1.%1\",1,%2,%3,%4\r\n")
+                        .arg(i + 1)
+                        .arg(responses[i], csv_quoted(replies[i], ','), statuses[i]);
+        QString path = tmp.filePath("encoded.csv");
+        if (encoding == "calc windows-1252") {
+            save_file_whole(path, encoded(text, "utf-8"));
+            path = calc_resave(
+                path, tmp.path(), "csv:Text - txt - csv (StarCalc):44,34,1,1", "CSV:44,34,76,1");
+            if (path.isEmpty())
+                QSKIP("LibreOffice Calc (soffice) is not installed");
+            QVERIFY(!is_valid_utf8(read_file(path)));
+        } else {
+            save_file_whole(path, encoded(text, encoding));
+        }
+
+        const ImportPlan plan = plan_for(path);
+        const QString summary = plan_summary(plan, "encoded.csv");
+        // The responses went out as they are stored: no change, whatever the encoding lost.
+        QVERIFY2(plan.response_changed.isEmpty(), qPrintable(summary));
+        QStringList listed;
+        for (const RowNote& note : plan.lost_characters) {
+            listed << note.point;
+            QVERIFY2(
+                summary.contains(QString("  Spec.pdf, point %1 (row %2): unchanged (characters the "
+                                         "file's encoding cannot hold)")
+                                     .arg(note.point)
+                                     .arg(note.line)),
+                qPrintable(summary));
+        }
+        QCOMPARE(listed, unchanged);
+        int changed = 0;
+        for (const DocumentImport& document : plan.documents)
+            changed += document.changed_replies;
+        QCOMPARE(changed, int(replaced.size()));
+        for (const QString& line : replaced)
+            QVERIFY2(summary.contains(line), qPrintable(summary));
+        QCOMPARE(summary.contains("read as Windows-1252"), encoding.contains("1252"));
+
+        import(path);
+        const Json after = quillery::read_comment_file(review + "/Spec_NoRef.json");
+        QStringList now;
+        for (const char* id : { "1.1", "1.2", "1.3" })
+            now << point_reply(after["0"][id]);
+        QCOMPARE(now, stored);
+        QCOMPARE(point_status_of(after["0"]["1.1"]), PointStatus::Accepted);
     }
 
     // "6.10" typed as a number: where no other reading is left, it is still not guessed.
