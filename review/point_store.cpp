@@ -132,6 +132,7 @@ ReviewPoint ReviewPoint::from_record(const QString& id, const Json& record)
     point.customer_reply = record_text(record, kCustomerReply);
     point.status_word = record_text(record, kStatus);
     point.history = history_of(record);
+    point.carried_from = record_text(record, kCarriedFrom);
     for (auto it = record.begin(); it != record.end(); ++it)
         if (!is_known_member(it.key()))
             point.extra[it.key()] = it.value();
@@ -173,6 +174,12 @@ Json ReviewPoint::to_record() const
             put_customer_members_last(record);
         }
     }
+    if (carried_from != was.carried_from) {
+        if (carried_from.isEmpty())
+            record.erase(kCarriedFrom);
+        else
+            record[kCarriedFrom] = ustr(carried_from);
+    }
     if (extra != was.extra) {
         for (auto it = was.extra.begin(); it != was.extra.end(); ++it)
             if (!extra.contains(it.key()))
@@ -191,7 +198,8 @@ bool ReviewPoint::same_fields(const ReviewPoint& other) const
     return id == other.id && internal == other.internal && response == other.response
         && norm_x == other.norm_x && norm_y == other.norm_y && quote == other.quote
         && clause == other.clause && customer_reply == other.customer_reply
-        && status_word == other.status_word && history == other.history && extra == other.extra;
+        && status_word == other.status_word && carried_from == other.carried_from
+        && history == other.history && extra == other.extra;
 }
 
 PointStore PointStore::empty(int page_count)

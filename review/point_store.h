@@ -44,6 +44,8 @@ struct ReviewPoint {
     // program does not know stays until another status is set).
     QString customer_reply;
     QString status_word;
+    // "{earlier document name} {earlier id}" for a point carried from an earlier revision.
+    QString carried_from;
     // The point's conversation with the customer, round by round, oldest first.
     std::vector<RoundEntry> history;
     // The members the program does not know, in their order.

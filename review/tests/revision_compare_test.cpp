@@ -7,6 +7,7 @@
 #include "pdf/context.h"
 #include "pdf/document.h"
 #include "pdf/text_layout.h"
+#include "review/carry_points.h"
 #include "review/revision_compare.h"
 
 using namespace quillery;
@@ -204,6 +205,73 @@ private slots:
         QCOMPARE(seen,
             QStringList({ "Moved 5.1 Painting", "Changed 2.1 Casing", "Removed 4.2.3 Spare parts",
                 "Added 6.1 Documentation" }));
+    }
+
+    void carry_writes_the_ticked_points()
+    {
+        QList<Clause> b = rev_a();
+        b[0].body += filler("ambient", 70);
+        QTemporaryDir dir;
+        const RevisionText ta
+            = read_revision_text(*laid_out(text_of(rev_a()), dir.filePath("a.pdf")));
+        const RevisionText tb = read_revision_text(*laid_out(text_of(b), dir.filePath("b.pdf")));
+        const RevisionComparison c = compare_revisions(ta, tb);
+
+        PointStore earlier = PointStore::empty(int(ta.page_bounds.size()));
+        const Found bearing = find_words(ta, "L10 life");
+        const QRectF bounds = ta.page_bounds[size_t(bearing.page)];
+        auto point_at = [&](const QString& id, const QString& response, PointStatus status) {
+            ReviewPoint p;
+            p.id = id;
+            p.internal = "check " + id;
+            p.response = response;
+            p.norm_x = (bearing.box.left() + 3) / bounds.width();
+            p.norm_y = (bearing.box.top() + 4) / bounds.height();
+            p.set_status(status);
+            p.customer_reply = "reply " + id;
+            p.round_entry(1).response = response;
+            return p;
+        };
+        const int page = bearing.page + 1;
+        const QString id = QStringLiteral("%1.1").arg(page);
+        earlier.put(bearing.page,
+            point_at(id,
+                QStringLiteral("CW Pump Spec Rev A.pdf - Page %1 - Point %2 :\n\nL10 to be 50000 h")
+                    .arg(page)
+                    .arg(id),
+                PointStatus::ClarificationNeeded));
+        earlier.put(
+            bearing.page, point_at(QStringLiteral("%1.2").arg(page), "ok", PointStatus::Accepted));
+
+        QList<CarryRow> rows = plan_carry(earlier, ta, tb, c);
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(rows[0].ticked);
+        QVERIFY(!rows[1].ticked); // accepted
+        QCOMPARE(rows[0].place.outcome, CarryOutcome::Moved);
+
+        PointStore later = PointStore::empty(int(tb.page_bounds.size()));
+        const NewPointId next = [](const PointStore& store, int page_index) {
+            const PageEntry* entry = store.page(page_index);
+            return QStringLiteral("%1.%2")
+                .arg(page_index + 1)
+                .arg(entry ? entry->points.size() + 1 : 1);
+        };
+        QCOMPARE(
+            carry_into(later, rows, "CW Pump Spec Rev A.pdf", "CW Pump Spec Rev B.pdf", next), 1);
+        const int new_page = rows[0].place.page;
+        QVERIFY(new_page > bearing.page);
+        const ReviewPoint* carried = later.find(new_page, QStringLiteral("%1.1").arg(new_page + 1));
+        QVERIFY(carried);
+        QCOMPARE(carried->response,
+            QStringLiteral("CW Pump Spec Rev B.pdf - Page %1 - Point %1.1 :\n\nL10 to be 50000 h")
+                .arg(new_page + 1));
+        QCOMPARE(carried->carried_from, "CW Pump Spec Rev A.pdf " + id);
+        QCOMPARE(carried->internal, "check " + id);
+        QCOMPARE(carried->status(), PointStatus::ClarificationNeeded);
+        QCOMPARE(carried->customer_reply, "reply " + id);
+        QCOMPARE(carried->history.size(), size_t(1));
+        QVERIFY(!carried->quote); // taken anew at the new place
+        QCOMPARE(earlier.point_count(), 2);
     }
 
     void running_heads_are_no_change()
