@@ -27,6 +27,10 @@ inline constexpr char kClause[] = "clause";
 // (review/point_status.h).
 inline constexpr char kCustomerReply[] = "customer_reply";
 inline constexpr char kStatus[] = "status";
+// The point's rounds of the resolution sheet, after "status" and only when it has some.
+inline constexpr char kHistory[] = "history";
+// The point an earlier revision's point was carried from: "{document name} {id}".
+inline constexpr char kCarriedFrom[] = "carried_from";
 
 // The standard members of the project record, in their order.
 inline constexpr QLatin1StringView kProjectName { "Projectname" };

@@ -89,9 +89,10 @@ void put_customer_members_last(Json& record)
 {
     if (!record.is_object())
         return;
-    // Where they stand now: the last members, reply before status, is the place.
+    // Where they stand now: the last members, reply before status before history, is the
+    // place.
     std::vector<std::string> tail;
-    for (const char* key : { kCustomerReply, kStatus })
+    for (const char* key : { kCustomerReply, kStatus, kHistory })
         if (record.contains(key))
             tail.push_back(key);
     if (tail.empty())

@@ -62,8 +62,9 @@ void set_point_reply(Json& record, const QString& reply);
 // Sets the status: "Open" removes the member. A member the record lacked goes last. Nothing
 // changes for a record that is not an object, nor when the record holds this status's word.
 void set_point_status(Json& record, PointStatus status);
-// Puts "customer_reply" and then "status", when the record has them, after all its other
-// members (after anchor members added later, say). Nothing changes when they stand there.
+// Puts "customer_reply", "status" and "history", those the record has, in that order after
+// all its other members (after anchor members added later, say). Nothing changes when they
+// stand there.
 void put_customer_members_last(Json& record);
 
 } // namespace quillery
