@@ -30,9 +30,11 @@ namespace {
 
 } // namespace
 
-YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* given)
+YellowNoteDialog::YellowNoteDialog(
+    Dialogs& dialogs, QWidget* parent, const QString& title, Json* given)
     : QDialog(parent)
     , note_data(&own_note_)
+    , dialogs_(dialogs)
 {
     setWindowTitle(title);
     resize(450, 450);

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace quillery {
 
+class Dialogs;
+
 class YellowNoteDialog : public QDialog {
     Q_OBJECT
 
@@ -24,8 +26,9 @@ public:
     // `note_data` is the record to edit, borrowed, or nullptr for a new note. A borrowed
     // object is edited in place and must outlive the dialog unmoved; a borrowed value that
     // is not an object is only read: the dialog edits its own free-text note holding its text.
-    YellowNoteDialog(QWidget* parent, const QString& title = QStringLiteral("Notitie"),
-        Json* note_data = nullptr);
+    // `dialogs` asks the editor's questions and must outlive it.
+    YellowNoteDialog(Dialogs& dialogs, QWidget* parent,
+        const QString& title = QStringLiteral("Notitie"), Json* note_data = nullptr);
 
     // The record under edit: the caller's own object, or the dialog's new record.
     Json& get_data() { return *note_data; }
@@ -62,6 +65,7 @@ protected:
 
 private:
     Json& tasks();
+    Dialogs& dialogs_;
     Json own_note_; // the record when the caller gave none, or gave a non-object
 };
 

@@ -15,10 +15,11 @@
 
 namespace quillery {
 
-PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
+PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
     const QString& file_name, int page_num)
     : QDialog(parent)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("point_editor"));
     setWindowTitle(title);

@@ -14,12 +14,16 @@ class QPushButton;
 
 namespace quillery {
 
+class Dialogs;
+
 class PointEditor : public QDialog {
 public:
     // An empty `response_text` is replaced by the prefilled header line; the response
-    // box's cursor is put at the end of its text either way.
-    PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text,
-        const QString& title, const QString& point_id, const QString& file_name, int page_num);
+    // box's cursor is put at the end of its text either way. `dialogs` asks the editor's
+    // questions and must outlive it.
+    PointEditor(Dialogs& dialogs, QWidget* parent, const QString& internal_text,
+        const QString& response_text, const QString& title, const QString& point_id,
+        const QString& file_name, int page_num);
 
     // The boxes' plain text exactly as it stands (line breaks as line feeds).
     QString internal_text() const;
@@ -47,6 +51,9 @@ public:
     QPlainTextEdit* txt_reply = nullptr;
     QComboBox* cmb_status = nullptr;
     QPushButton* btn_save = nullptr;
+
+private:
+    Dialogs& dialogs_;
 };
 
 } // namespace quillery

@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "app/tests/support/testsupport.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 
 using namespace quillery;
+using namespace quillery::test;
 
 namespace {
 QCheckBox* row_box(YellowNoteDialog& d, int row)
@@ -38,10 +40,12 @@ const QString kGrey = "background-color: #E0E0E0; color: #9E9E9E; border: 1px so
 class NoteEditorTest : public QObject {
     Q_OBJECT
 
+    ScriptedDialogs dialogs;
+
 private slots:
     void new_note_builds_and_switches_type()
     {
-        YellowNoteDialog d(nullptr, "Nieuwe Notitie / To-Do");
+        YellowNoteDialog d(dialogs, nullptr, "Nieuwe Notitie / To-Do");
         QCOMPARE(d.windowTitle(), QStringLiteral("Nieuwe Notitie / To-Do"));
         QCOMPARE(d.size(), QSize(450, 450));
         QVERIFY(d.is_new_note);
@@ -88,7 +92,7 @@ private slots:
     void existing_note_has_fixed_greyed_type()
     {
         Json note = todo_note({ "a" });
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         QVERIFY(!d.is_new_note);
         QVERIFY(!d.btn_type_text->isEnabled() && !d.btn_type_todo->isEnabled());
         QCOMPARE(d.btn_type_text->styleSheet(), kGrey);
@@ -100,7 +104,7 @@ private slots:
     {
         Json notes = Json::array({ todo_note({ "one", "two", "three" }) });
         Json& record = notes[0];
-        YellowNoteDialog d(nullptr, "Item 1", &record);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &record);
         QCOMPARE(d.todo_list_widget->count(), 3);
         QCOMPARE(row_box(d, 1)->text(), QStringLiteral("two"));
         QCOMPARE(row_x(d, 1)->size(), QSize(20, 20));
@@ -137,7 +141,7 @@ private slots:
     void delete_does_not_take_the_text()
     {
         Json note = Json { { "type", "text" }, { "content", "old" }, { "tasks", Json::array() } };
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         d.text_edit->setPlainText("new");
         d.btn_delete->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -149,13 +153,13 @@ private slots:
     {
         Json note = Json { { "content", "c" }, { "pin", 1 } };
         {
-            YellowNoteDialog d(nullptr, "Item 1", &note);
+            YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         }
         QCOMPARE(note.dump(),
             std::string("{\"content\":\"c\",\"pin\":1,\"type\":\"text\",\"tasks\":[]}"));
 
         Json no_content = Json { { "type", "text" } };
-        YellowNoteDialog d(nullptr, "Item 1", &no_content);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &no_content);
         d.text_edit->setPlainText("x");
         d.btn_save->click();
         QCOMPARE(
@@ -165,7 +169,7 @@ private slots:
     void value_that_is_not_a_record_shows_as_text()
     {
         Json value = "plain old note";
-        YellowNoteDialog d(nullptr, "Item 1", &value);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &value);
         QVERIFY(!d.is_new_note);
         QVERIFY(!d.btn_type_text->isEnabled() && !d.btn_type_todo->isEnabled());
         QCOMPARE(d.text_edit->toPlainText(), QStringLiteral("plain old note"));
@@ -176,7 +180,7 @@ private slots:
     void unknown_type_shows_as_free_text()
     {
         Json note = Json { { "type", "memo" }, { "content", "m" }, { "tasks", Json::array() } };
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         QVERIFY(d.text_widget->isVisibleTo(&d));
         QVERIFY(!d.todo_widget->isVisibleTo(&d));
         QCOMPARE(note["type"], Json("memo"));
@@ -184,7 +188,7 @@ private slots:
 
     void enter_in_task_input_adds_and_presses_nothing()
     {
-        YellowNoteDialog d(nullptr);
+        YellowNoteDialog d(dialogs, nullptr);
         d.btn_type_todo->click();
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
