@@ -42,6 +42,11 @@ public:
     // the button only closes the editor.
     void set_read_only();
 
+    // Escape, the window's close button and Alt+F4 end here. With a text or the status
+    // changed since the editor opened, it closes only when the reviewer chooses to discard
+    // the changes; otherwise it stays open as it is.
+    void reject() override;
+
     QLabel* lbl_header = nullptr;
     QLabel* lbl_clause = nullptr;
     QLabel* lbl_quote = nullptr;
@@ -53,7 +58,13 @@ public:
     QPushButton* btn_save = nullptr;
 
 private:
+    bool changed() const;
+
     Dialogs& dialogs_;
+    // What the editor showed when it opened.
+    QString opened_internal_;
+    QString opened_response_;
+    PointStatus opened_status_ = PointStatus::Open;
 };
 
 } // namespace quillery
