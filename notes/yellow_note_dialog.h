@@ -58,6 +58,12 @@ public:
     void handle_delete();
     void handle_save();
 
+    // Escape, the window's close button and Alt+F4 end here. When typed text would be lost
+    // (the text changed since the editor opened, a task typed but not added, or a new
+    // note's tasks), the editor closes only when the reviewer chooses to discard it;
+    // otherwise it stays open as it is.
+    void reject() override;
+
 protected:
     // Enter in the task input adds the task and goes no further: the dialog has no
     // default button and must not close.
@@ -65,7 +71,10 @@ protected:
 
 private:
     Json& tasks();
+    bool typed_text_would_be_lost() const;
+
     Dialogs& dialogs_;
+    QString opened_text_; // the text field as the editor opened
     Json own_note_; // the record when the caller gave none, or gave a non-object
 };
 

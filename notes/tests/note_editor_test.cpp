@@ -34,6 +34,7 @@ Json todo_note(std::initializer_list<const char*> tasks)
         note["tasks"].push_back(Json { { "task", t }, { "done", false } });
     return note;
 }
+constexpr int kNotAsked = -2;
 const QString kGrey = "background-color: #E0E0E0; color: #9E9E9E; border: 1px solid #BDBDBD;";
 } // namespace
 
@@ -133,7 +134,9 @@ private slots:
         QVERIFY(row_box(d, 0)->isChecked());
 
         d.text_edit->setPlainText("unsaved");
-        d.reject(); // closed: tasks stay changed, the text does not reach the record
+        dialogs.message_answers.push_back(0); // closed, the typed text discarded:
+        d.reject(); // tasks stay changed, the text does not reach the record
+        QVERIFY(dialogs.message_answers.empty());
         QCOMPARE(record["tasks"].size(), size_t(2));
         QCOMPARE(record["content"], Json(""));
     }
@@ -184,6 +187,101 @@ private slots:
         QVERIFY(d.text_widget->isVisibleTo(&d));
         QVERIFY(!d.todo_widget->isVisibleTo(&d));
         QCOMPARE(note["type"], Json("memo"));
+    }
+
+    void closing_asks_before_typed_text_is_lost_data()
+    {
+        // How the editor is closed, for a new note or an existing one, what was done in it,
+        // and the answer to "Discard your changes?" (kNotAsked: the editor must not ask).
+        QTest::addColumn<bool>("by_escape");
+        QTest::addColumn<bool>("new_note");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("reply");
+        for (const bool by_escape : { true, false }) {
+            const char* how = by_escape ? "Escape" : "close event";
+            QTest::addRow("%s, nothing changed", how) << by_escape << false << "" << kNotAsked;
+            QTest::addRow("%s, text typed, Discard", how) << by_escape << false << "text" << 0;
+            QTest::addRow("%s, text typed, Keep editing", how) << by_escape << false << "text" << 1;
+            QTest::addRow("%s, new note typed, Keep editing", how)
+                << by_escape << true << "text" << 1;
+        }
+        QTest::newRow("Escape, new note unchanged") << true << true << "" << kNotAsked;
+        QTest::newRow("Escape, text typed, box closed") << true << false << "text" << -1;
+        QTest::newRow("close event, task typed, not added, Keep editing")
+            << false << false << "task input" << 1;
+        QTest::newRow("Escape, task added to a new note, Discard")
+            << true << true << "task added" << 0;
+        // An existing note keeps its task changes whatever the outcome: nothing is lost.
+        QTest::newRow("Escape, task ticked") << true << false << "task ticked" << kNotAsked;
+    }
+
+    void closing_asks_before_typed_text_is_lost()
+    {
+        QFETCH(bool, by_escape);
+        QFETCH(bool, new_note);
+        QFETCH(QString, change);
+        QFETCH(int, reply);
+        ScriptedDialogs seam;
+        Json note = todo_note({ "a" });
+        note["content"] = "old";
+        note["type"] = change.startsWith("task") ? "todo" : "text";
+        YellowNoteDialog d(seam, nullptr, "Item 1", new_note ? nullptr : &note);
+        if (new_note && change.startsWith("task"))
+            d.btn_type_todo->click();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QWidget* focus = d.text_edit;
+        if (change == "text") {
+            d.text_edit->setFocus();
+            d.text_edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(d.text_edit, "typed");
+        } else if (change.startsWith("task")) {
+            focus = d.task_input;
+            if (change == "task ticked")
+                row_box(d, 0)->setChecked(true);
+            else
+                QTest::keyClicks(d.task_input, "task");
+            if (change == "task added")
+                QTest::keyClick(d.task_input, Qt::Key_Return);
+        }
+        if (reply != kNotAsked)
+            seam.message_answers.push_back(reply);
+        bool close_accepted = false;
+        if (by_escape) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+        } else {
+            QCloseEvent close; // what the window's close button and Alt+F4 send
+            QApplication::sendEvent(&d, &close);
+            close_accepted = close.isAccepted();
+        }
+
+        const bool kept = reply == 1 || reply == -1;
+        QCOMPARE(d.isVisible(), kept);
+        if (!by_escape)
+            QCOMPARE(close_accepted, !kept);
+        QCOMPARE(seam.messages.size(), reply == kNotAsked ? 0 : 1);
+        if (reply != kNotAsked) {
+            const MessageBoxContent& box = seam.messages[0];
+            QCOMPARE(box.title, QStringLiteral("Item 1"));
+            QCOMPARE(box.text, QStringLiteral("Discard your changes?"));
+            QCOMPARE(box.buttons.size(), 2);
+            QCOMPARE(box.buttons[0].text, QStringLiteral("Discard"));
+            QCOMPARE(box.buttons[1].text, QStringLiteral("Keep editing"));
+            QCOMPARE(box.default_button, 1);
+        }
+        QVERIFY(seam.unexpected.isEmpty());
+        if (!kept) {
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QCOMPARE(note["content"], Json("old"));
+            return;
+        }
+        // Nothing was lost: what was typed is there to save.
+        if (change == "task input")
+            QCOMPARE(d.task_input->text(), QStringLiteral("task"));
+        d.btn_save->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        if (change == "text")
+            QCOMPARE(d.get_data()["content"], Json(new_note ? "typed" : "oldtyped"));
     }
 
     void enter_in_task_input_adds_and_presses_nothing()
