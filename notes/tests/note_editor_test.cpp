@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -282,6 +283,40 @@ private slots:
         QCOMPARE(d.result(), int(QDialog::Accepted));
         if (change == "text")
             QCOMPARE(d.get_data()["content"], Json(new_note ? "typed" : "oldtyped"));
+    }
+
+    void the_shown_question_keeps_editing_by_default_data()
+    {
+        QTest::addColumn<int>("key"); // 0: the "Discard" button is clicked
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("Discard clicked") << 0 << true;
+    }
+
+    // The question as the real seam shows it: only "Discard" discards.
+    void the_shown_question_keeps_editing_by_default()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, discard);
+        Dialogs shown;
+        QString text, default_button;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            default_button = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (key)
+                QTest::keyClick(box, Qt::Key(key));
+            else
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QLatin1String("Discard"))
+                        button->click();
+        });
+        QCOMPARE(ask_discard_changes(shown, nullptr, "Item 1"), discard);
+        QCOMPARE(text, QStringLiteral("Discard your changes?"));
+        QCOMPARE(default_button, QStringLiteral("Keep editing"));
     }
 
     void enter_in_task_input_adds_and_presses_nothing()
