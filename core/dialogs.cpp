@@ -74,6 +74,20 @@ QString Dialogs::password(QWidget* parent, const QString& title, const QString& 
     return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
 }
 
+bool ask_discard_changes(Dialogs& dialogs, QWidget* editor, const QString& title)
+{
+    MessageBoxContent spec;
+    spec.icon = QMessageBox::Question;
+    spec.title = title;
+    spec.text = QStringLiteral("Discard your changes?");
+    // "Keep editing" takes the reject role: Escape and the box's close button keep the text.
+    spec.buttons
+        = { { QMessageBox::NoButton, QStringLiteral("Discard"), QMessageBox::DestructiveRole },
+              { QMessageBox::NoButton, QStringLiteral("Keep editing"), QMessageBox::RejectRole } };
+    spec.default_button = 1;
+    return dialogs.message(editor, spec) == 0;
+}
+
 namespace {
     void standard_box(Dialogs& d, QWidget* parent, QMessageBox::Icon icon, const QString& title,
         const QString& text)

@@ -65,6 +65,12 @@ public:
     virtual QString password(QWidget* parent, const QString& title, const QString& label);
 };
 
+// Asks over an editor about to close with text changed since it opened: "Discard your
+// changes?" with "Discard" and "Keep editing", the default "Keep editing"; `title` is the
+// editor's window title. True only when "Discard" was chosen: closing the box otherwise
+// keeps the editor open.
+bool ask_discard_changes(Dialogs& dialogs, QWidget* editor, const QString& title);
+
 // The standard boxes, each with a single OK button. A critical box tells of a failure: its
 // title and text are written to the debug log as an ERROR record (failure_box_shown).
 void show_warning(Dialogs& dialogs, QWidget* parent, const QString& title, const QString& text);

@@ -176,7 +176,7 @@ void Notepad::create_new_note()
 {
     Json note;
     {
-        YellowNoteDialog dialog(window_, QStringLiteral("Nieuwe Notitie / To-Do"));
+        YellowNoteDialog dialog(dialogs_, window_, QStringLiteral("Nieuwe Notitie / To-Do"));
         if (dialogs_.exec(dialog) != QDialog::Accepted || dialog.should_delete)
             return;
         note = dialog.get_data();
@@ -204,7 +204,7 @@ void Notepad::open_existing_note(QListWidgetItem* item)
         // The editor holds the list's own record; nothing changes notes_ while it runs
         // (it is modal), and it is gone before the list is changed below.
         YellowNoteDialog dialog(
-            window_, QStringLiteral("Item %1").arg(row + 1), &notes_[size_t(row)]);
+            dialogs_, window_, QStringLiteral("Item %1").arg(row + 1), &notes_[size_t(row)]);
         accepted = dialogs_.exec(dialog) == QDialog::Accepted;
         remove = dialog.should_delete || !note_has_substance(notes_[size_t(row)]);
     }

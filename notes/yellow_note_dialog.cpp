@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "core/dialogs.h"
 #include "core/operation.h"
 #include "core/records.h"
 #include "notes/notes_file.h"
@@ -30,9 +31,11 @@ namespace {
 
 } // namespace
 
-YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* given)
+YellowNoteDialog::YellowNoteDialog(
+    Dialogs& dialogs, QWidget* parent, const QString& title, Json* given)
     : QDialog(parent)
     , note_data(&own_note_)
+    , dialogs_(dialogs)
 {
     setWindowTitle(title);
     resize(450, 450);
@@ -74,6 +77,7 @@ YellowNoteDialog::YellowNoteDialog(QWidget* parent, const QString& title, Json* 
     text_edit->setObjectName(QStringLiteral("text_edit"));
     text_edit->setAcceptRichText(false); // a plain-text field that the QTextEdit style rules reach
     text_edit->setPlainText(record_text(*note_data, kNoteContent));
+    opened_text_ = text_edit->toPlainText();
     text_column->addWidget(text_edit);
     main_layout->addWidget(text_widget);
 
@@ -265,6 +269,22 @@ void YellowNoteDialog::handle_save()
 {
     (*note_data)[kNoteContent] = ustr(text_edit->toPlainText());
     accept();
+}
+
+bool YellowNoteDialog::typed_text_would_be_lost() const
+{
+    if (text_edit->toPlainText() != opened_text_ || !task_input->text().trimmed().isEmpty())
+        return true;
+    // An existing note's task changes are in its record already; a new note's go with it.
+    const auto found = note_data->find(kNoteTasks);
+    return is_new_note && found != note_data->end() && found->is_array() && !found->empty();
+}
+
+void YellowNoteDialog::reject()
+{
+    if (typed_text_would_be_lost() && !ask_discard_changes(dialogs_, this, windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 bool YellowNoteDialog::eventFilter(QObject* watched, QEvent* event)

@@ -17,6 +17,8 @@ class QVBoxLayout;
 
 namespace quillery {
 
+class Dialogs;
+
 class YellowNoteDialog : public QDialog {
     Q_OBJECT
 
@@ -24,8 +26,9 @@ public:
     // `note_data` is the record to edit, borrowed, or nullptr for a new note. A borrowed
     // object is edited in place and must outlive the dialog unmoved; a borrowed value that
     // is not an object is only read: the dialog edits its own free-text note holding its text.
-    YellowNoteDialog(QWidget* parent, const QString& title = QStringLiteral("Notitie"),
-        Json* note_data = nullptr);
+    // `dialogs` asks the editor's questions and must outlive it.
+    YellowNoteDialog(Dialogs& dialogs, QWidget* parent,
+        const QString& title = QStringLiteral("Notitie"), Json* note_data = nullptr);
 
     // The record under edit: the caller's own object, or the dialog's new record.
     Json& get_data() { return *note_data; }
@@ -55,6 +58,12 @@ public:
     void handle_delete();
     void handle_save();
 
+    // Escape, the window's close button and Alt+F4 end here. When typed text would be lost
+    // (the text changed since the editor opened, a task typed but not added, or a new
+    // note's tasks), the editor closes only when the reviewer chooses to discard it;
+    // otherwise it stays open as it is.
+    void reject() override;
+
 protected:
     // Enter in the task input adds the task and goes no further: the dialog has no
     // default button and must not close.
@@ -62,6 +71,10 @@ protected:
 
 private:
     Json& tasks();
+    bool typed_text_would_be_lost() const;
+
+    Dialogs& dialogs_;
+    QString opened_text_; // the text field as the editor opened
     Json own_note_; // the record when the caller gave none, or gave a non-object
 };
 

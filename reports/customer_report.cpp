@@ -101,13 +101,13 @@ QList<CustomerResponse> response_list(const Json& comment_file)
             if (!it->is_string())
                 throw FormatError(
                     QStringLiteral("the response of point %1 is not text").arg(qstr(id)));
-            const QString response = qstr(it->get<std::string>()).trimmed();
+            const QString response = trimmed_keeping_tabs(qstr(it->get<std::string>()));
             if (response.isEmpty())
                 continue;
             CustomerResponse entry { qstr(id), {} };
             for (QString line : response.split(QLatin1Char('\n'))) {
                 line.remove(QLatin1Char('\r'));
-                entry.lines << line.trimmed();
+                entry.lines << trimmed_keeping_tabs(line);
             }
             list.append(std::move(entry));
         }

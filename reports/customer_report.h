@@ -18,7 +18,8 @@ namespace quillery::reports {
 
 struct CustomerResponse {
     QString point_id;
-    QStringList lines; // carriage returns removed, each line trimmed; empty lines stay
+    QStringList lines; // carriage returns removed, each line trimmed but for its tabs;
+                       // empty lines stay
     bool operator==(const CustomerResponse&) const = default;
 };
 
@@ -58,7 +59,7 @@ QString find_comment_file(
     const QString& spec_name, const QString& internal_ref, const QStringList& review_entries);
 
 // The (point id, response) pairs of a parsed comment file, in file order, for the
-// points whose trimmed response is not empty. Throws FormatError when the value is not
+// points whose response holds a visible character. Throws FormatError when the value is not
 // of the comment-file shape (a top level, page or point that is not an object, or a
 // "response" that is not text).
 QList<CustomerResponse> response_list(const Json& comment_file);

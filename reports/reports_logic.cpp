@@ -42,6 +42,29 @@ namespace {
     }
 } // namespace
 
+QString trimmed_keeping_tabs(const QString& text)
+{
+    qsizetype first = 0;
+    while (first < text.size() && text[first].isSpace())
+        ++first;
+    if (first == text.size())
+        return QString();
+    qsizetype last = text.size() - 1;
+    while (text[last].isSpace())
+        --last;
+    // The first tab on the first visible line, the last one on the last visible line.
+    const qsizetype line_start
+        = first == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), first - 1) + 1;
+    const qsizetype tab = text.indexOf(QLatin1Char('\t'), line_start);
+    const qsizetype begin = tab >= 0 && tab < first ? tab : first;
+    qsizetype line_end = text.indexOf(QLatin1Char('\n'), last);
+    if (line_end < 0)
+        line_end = text.size();
+    const qsizetype end_tab = text.lastIndexOf(QLatin1Char('\t'), line_end - 1);
+    const qsizetype end = end_tab > last ? end_tab + 1 : last + 1;
+    return text.mid(begin, end - begin);
+}
+
 QStringList wrap_text(
     const QString& text, double width, const std::function<double(const QString&)>& measure)
 {

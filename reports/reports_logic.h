@@ -53,6 +53,12 @@ using TextWidth = std::function<double(const QString& font, double size, const Q
 QStringList wrap_text(
     const QString& text, double width, const std::function<double(const QString&)>& measure);
 
+// A typed text as the reports show it: the white space around it removed but for its
+// tabs, which stay as typed (a tab indents, as in the editor). Lines of white space alone at
+// either end go; on the first and the last line the blanks before the first tab (after the
+// last tab) go. Empty when nothing visible is left.
+QString trimmed_keeping_tabs(const QString& text);
+
 // Text on a report page stays 2 cm inside the right edge of the A4 page.
 double right_margin_x();
 

@@ -17,8 +17,8 @@ namespace {
 
     struct Point {
         QString id;
-        QString internal; // trimmed
-        QString response; // trimmed
+        QString internal; // trimmed but for its tabs
+        QString response; // trimmed but for its tabs
     };
 
     struct Page {
@@ -48,7 +48,7 @@ namespace {
     }
 
     // The store's pages in the numeric order of their keys (equal values keep their order),
-    // each with its points in stored order and their texts trimmed.
+    // each with its points in stored order and their texts trimmed (tabs stay as typed).
     QList<Page> pages_in_order(const Json& comments_db)
     {
         if (!comments_db.is_object())
@@ -64,8 +64,9 @@ namespace {
                 if (!record.is_object())
                     throw FormatError(
                         QStringLiteral("the point %1 is not an object").arg(qstr(id)));
-                page.points.append(Point { qstr(id), text_member(record, kInternal).trimmed(),
-                    text_member(record, kResponse).trimmed() });
+                page.points.append(
+                    Point { qstr(id), trimmed_keeping_tabs(text_member(record, kInternal)),
+                        trimmed_keeping_tabs(text_member(record, kResponse)) });
             }
             pages.append(std::move(page));
         }

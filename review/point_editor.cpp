@@ -10,15 +10,17 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "core/dialogs.h"
 #include "core/operation.h"
 #include "review/points.h"
 
 namespace quillery {
 
-PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
+PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
     const QString& file_name, int page_num)
     : QDialog(parent)
+    , dialogs_(dialogs)
 {
     setObjectName(QStringLiteral("point_editor"));
     setWindowTitle(title);
@@ -65,6 +67,10 @@ PointEditor::PointEditor(QWidget* parent, const QString& internal_text,
     status_row->addWidget(cmb_status);
     status_row->addStretch(1);
     column->addLayout(status_row);
+
+    opened_internal_ = this->internal_text();
+    opened_response_ = this->response_text();
+    opened_status_ = status();
 
     btn_save = new QPushButton(QStringLiteral("Save"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
@@ -116,6 +122,7 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
 void PointEditor::show_customer_side(const QString& reply, PointStatus status)
 {
     cmb_status->setCurrentIndex(int(point_status::all().indexOf(status)));
+    opened_status_ = this->status();
     if (reply.isEmpty() || txt_reply)
         return;
     auto* column = static_cast<QVBoxLayout*>(layout());
@@ -144,6 +151,19 @@ void PointEditor::set_read_only()
     txt_response->setReadOnly(true);
     cmb_status->setEnabled(false);
     btn_save->setText(QStringLiteral("Close"));
+}
+
+bool PointEditor::changed() const
+{
+    return internal_text() != opened_internal_ || response_text() != opened_response_
+        || status() != opened_status_;
+}
+
+void PointEditor::reject()
+{
+    if (changed() && !ask_discard_changes(dialogs_, this, windowTitle()))
+        return;
+    QDialog::reject();
 }
 
 QString PointEditor::internal_text() const

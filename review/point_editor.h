@@ -14,12 +14,16 @@ class QPushButton;
 
 namespace quillery {
 
+class Dialogs;
+
 class PointEditor : public QDialog {
 public:
     // An empty `response_text` is replaced by the prefilled header line; the response
-    // box's cursor is put at the end of its text either way.
-    PointEditor(QWidget* parent, const QString& internal_text, const QString& response_text,
-        const QString& title, const QString& point_id, const QString& file_name, int page_num);
+    // box's cursor is put at the end of its text either way. `dialogs` asks the editor's
+    // questions and must outlive it.
+    PointEditor(Dialogs& dialogs, QWidget* parent, const QString& internal_text,
+        const QString& response_text, const QString& title, const QString& point_id,
+        const QString& file_name, int page_num);
 
     // The boxes' plain text exactly as it stands (line breaks as line feeds).
     QString internal_text() const;
@@ -38,6 +42,11 @@ public:
     // the button only closes the editor.
     void set_read_only();
 
+    // Escape, the window's close button and Alt+F4 end here. With a text or the status
+    // changed since the editor opened, it closes only when the reviewer chooses to discard
+    // the changes; otherwise it stays open as it is.
+    void reject() override;
+
     QLabel* lbl_header = nullptr;
     QLabel* lbl_clause = nullptr;
     QLabel* lbl_quote = nullptr;
@@ -47,6 +56,15 @@ public:
     QPlainTextEdit* txt_reply = nullptr;
     QComboBox* cmb_status = nullptr;
     QPushButton* btn_save = nullptr;
+
+private:
+    bool changed() const;
+
+    Dialogs& dialogs_;
+    // What the editor showed when it opened.
+    QString opened_internal_;
+    QString opened_response_;
+    PointStatus opened_status_ = PointStatus::Open;
 };
 
 } // namespace quillery

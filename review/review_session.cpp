@@ -533,7 +533,8 @@ ReviewSession::CommentAnswer ReviewSession::ask_for_large_comment(const QString&
     const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
     PointStatus status)
 {
-    PointEditor editor(window_, internal_text, response_text, title, point_id, file_name, page_num);
+    PointEditor editor(
+        dialogs_, window_, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
     editor.show_customer_side(reply, status);
     if (document_read_only)

@@ -298,7 +298,8 @@ private slots:
     void tab_in_the_point_editor_moves_on()
     {
         QWidget parent;
-        PointEditor editor(&parent, "a", "b", "t", "1.1", "f.pdf", 1);
+        ScriptedDialogs dialogs;
+        PointEditor editor(dialogs, &parent, "a", "b", "t", "1.1", "f.pdf", 1);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
         editor.txt_internal->setFocus();

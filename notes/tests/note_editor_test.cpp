@@ -7,13 +7,16 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "app/tests/support/testsupport.h"
 #include "notes/notes_file.h"
 #include "notes/yellow_note_dialog.h"
 
 using namespace quillery;
+using namespace quillery::test;
 
 namespace {
 QCheckBox* row_box(YellowNoteDialog& d, int row)
@@ -32,16 +35,19 @@ Json todo_note(std::initializer_list<const char*> tasks)
         note["tasks"].push_back(Json { { "task", t }, { "done", false } });
     return note;
 }
+constexpr int kNotAsked = -2;
 const QString kGrey = "background-color: #E0E0E0; color: #9E9E9E; border: 1px solid #BDBDBD;";
 } // namespace
 
 class NoteEditorTest : public QObject {
     Q_OBJECT
 
+    ScriptedDialogs dialogs;
+
 private slots:
     void new_note_builds_and_switches_type()
     {
-        YellowNoteDialog d(nullptr, "Nieuwe Notitie / To-Do");
+        YellowNoteDialog d(dialogs, nullptr, "Nieuwe Notitie / To-Do");
         QCOMPARE(d.windowTitle(), QStringLiteral("Nieuwe Notitie / To-Do"));
         QCOMPARE(d.size(), QSize(450, 450));
         QVERIFY(d.is_new_note);
@@ -88,7 +94,7 @@ private slots:
     void existing_note_has_fixed_greyed_type()
     {
         Json note = todo_note({ "a" });
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         QVERIFY(!d.is_new_note);
         QVERIFY(!d.btn_type_text->isEnabled() && !d.btn_type_todo->isEnabled());
         QCOMPARE(d.btn_type_text->styleSheet(), kGrey);
@@ -100,7 +106,7 @@ private slots:
     {
         Json notes = Json::array({ todo_note({ "one", "two", "three" }) });
         Json& record = notes[0];
-        YellowNoteDialog d(nullptr, "Item 1", &record);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &record);
         QCOMPARE(d.todo_list_widget->count(), 3);
         QCOMPARE(row_box(d, 1)->text(), QStringLiteral("two"));
         QCOMPARE(row_x(d, 1)->size(), QSize(20, 20));
@@ -129,7 +135,9 @@ private slots:
         QVERIFY(row_box(d, 0)->isChecked());
 
         d.text_edit->setPlainText("unsaved");
-        d.reject(); // closed: tasks stay changed, the text does not reach the record
+        dialogs.message_answers.push_back(0); // closed, the typed text discarded:
+        d.reject(); // tasks stay changed, the text does not reach the record
+        QVERIFY(dialogs.message_answers.empty());
         QCOMPARE(record["tasks"].size(), size_t(2));
         QCOMPARE(record["content"], Json(""));
     }
@@ -137,7 +145,7 @@ private slots:
     void delete_does_not_take_the_text()
     {
         Json note = Json { { "type", "text" }, { "content", "old" }, { "tasks", Json::array() } };
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         d.text_edit->setPlainText("new");
         d.btn_delete->click();
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -149,13 +157,13 @@ private slots:
     {
         Json note = Json { { "content", "c" }, { "pin", 1 } };
         {
-            YellowNoteDialog d(nullptr, "Item 1", &note);
+            YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         }
         QCOMPARE(note.dump(),
             std::string("{\"content\":\"c\",\"pin\":1,\"type\":\"text\",\"tasks\":[]}"));
 
         Json no_content = Json { { "type", "text" } };
-        YellowNoteDialog d(nullptr, "Item 1", &no_content);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &no_content);
         d.text_edit->setPlainText("x");
         d.btn_save->click();
         QCOMPARE(
@@ -165,7 +173,7 @@ private slots:
     void value_that_is_not_a_record_shows_as_text()
     {
         Json value = "plain old note";
-        YellowNoteDialog d(nullptr, "Item 1", &value);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &value);
         QVERIFY(!d.is_new_note);
         QVERIFY(!d.btn_type_text->isEnabled() && !d.btn_type_todo->isEnabled());
         QCOMPARE(d.text_edit->toPlainText(), QStringLiteral("plain old note"));
@@ -176,15 +184,144 @@ private slots:
     void unknown_type_shows_as_free_text()
     {
         Json note = Json { { "type", "memo" }, { "content", "m" }, { "tasks", Json::array() } };
-        YellowNoteDialog d(nullptr, "Item 1", &note);
+        YellowNoteDialog d(dialogs, nullptr, "Item 1", &note);
         QVERIFY(d.text_widget->isVisibleTo(&d));
         QVERIFY(!d.todo_widget->isVisibleTo(&d));
         QCOMPARE(note["type"], Json("memo"));
     }
 
+    void closing_asks_before_typed_text_is_lost_data()
+    {
+        // How the editor is closed, for a new note or an existing one, what was done in it,
+        // and the answer to "Discard your changes?" (kNotAsked: the editor must not ask).
+        QTest::addColumn<bool>("by_escape");
+        QTest::addColumn<bool>("new_note");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("reply");
+        for (const bool by_escape : { true, false }) {
+            const char* how = by_escape ? "Escape" : "close event";
+            QTest::addRow("%s, nothing changed", how) << by_escape << false << "" << kNotAsked;
+            QTest::addRow("%s, text typed, Discard", how) << by_escape << false << "text" << 0;
+            QTest::addRow("%s, text typed, Keep editing", how) << by_escape << false << "text" << 1;
+            QTest::addRow("%s, new note typed, Keep editing", how)
+                << by_escape << true << "text" << 1;
+        }
+        QTest::newRow("Escape, new note unchanged") << true << true << "" << kNotAsked;
+        QTest::newRow("Escape, text typed, box closed") << true << false << "text" << -1;
+        QTest::newRow("close event, task typed, not added, Keep editing")
+            << false << false << "task input" << 1;
+        QTest::newRow("Escape, task added to a new note, Discard")
+            << true << true << "task added" << 0;
+        // An existing note keeps its task changes whatever the outcome: nothing is lost.
+        QTest::newRow("Escape, task ticked") << true << false << "task ticked" << kNotAsked;
+    }
+
+    void closing_asks_before_typed_text_is_lost()
+    {
+        QFETCH(bool, by_escape);
+        QFETCH(bool, new_note);
+        QFETCH(QString, change);
+        QFETCH(int, reply);
+        ScriptedDialogs seam;
+        Json note = todo_note({ "a" });
+        note["content"] = "old";
+        note["type"] = change.startsWith("task") ? "todo" : "text";
+        YellowNoteDialog d(seam, nullptr, "Item 1", new_note ? nullptr : &note);
+        if (new_note && change.startsWith("task"))
+            d.btn_type_todo->click();
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QWidget* focus = d.text_edit;
+        if (change == "text") {
+            d.text_edit->setFocus();
+            d.text_edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(d.text_edit, "typed");
+        } else if (change.startsWith("task")) {
+            focus = d.task_input;
+            if (change == "task ticked")
+                row_box(d, 0)->setChecked(true);
+            else
+                QTest::keyClicks(d.task_input, "task");
+            if (change == "task added")
+                QTest::keyClick(d.task_input, Qt::Key_Return);
+        }
+        if (reply != kNotAsked)
+            seam.message_answers.push_back(reply);
+        bool close_accepted = false;
+        if (by_escape) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+        } else {
+            QCloseEvent close; // what the window's close button and Alt+F4 send
+            QApplication::sendEvent(&d, &close);
+            close_accepted = close.isAccepted();
+        }
+
+        const bool kept = reply == 1 || reply == -1;
+        QCOMPARE(d.isVisible(), kept);
+        if (!by_escape)
+            QCOMPARE(close_accepted, !kept);
+        QCOMPARE(seam.messages.size(), reply == kNotAsked ? 0 : 1);
+        if (reply != kNotAsked) {
+            const MessageBoxContent& box = seam.messages[0];
+            QCOMPARE(box.title, QStringLiteral("Item 1"));
+            QCOMPARE(box.text, QStringLiteral("Discard your changes?"));
+            QCOMPARE(box.buttons.size(), 2);
+            QCOMPARE(box.buttons[0].text, QStringLiteral("Discard"));
+            QCOMPARE(box.buttons[1].text, QStringLiteral("Keep editing"));
+            QCOMPARE(box.default_button, 1);
+        }
+        QVERIFY(seam.unexpected.isEmpty());
+        if (!kept) {
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+            QCOMPARE(note["content"], Json("old"));
+            return;
+        }
+        // Nothing was lost: what was typed is there to save.
+        if (change == "task input")
+            QCOMPARE(d.task_input->text(), QStringLiteral("task"));
+        d.btn_save->click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        if (change == "text")
+            QCOMPARE(d.get_data()["content"], Json(new_note ? "typed" : "oldtyped"));
+    }
+
+    void the_shown_question_keeps_editing_by_default_data()
+    {
+        QTest::addColumn<int>("key"); // 0: the "Discard" button is clicked
+        QTest::addColumn<bool>("discard");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+        QTest::newRow("Discard clicked") << 0 << true;
+    }
+
+    // The question as the real seam shows it: only "Discard" discards.
+    void the_shown_question_keeps_editing_by_default()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, discard);
+        Dialogs shown;
+        QString text, default_button;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            text = box->text();
+            default_button = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (key)
+                QTest::keyClick(box, Qt::Key(key));
+            else
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == QLatin1String("Discard"))
+                        button->click();
+        });
+        QCOMPARE(ask_discard_changes(shown, nullptr, "Item 1"), discard);
+        QCOMPARE(text, QStringLiteral("Discard your changes?"));
+        QCOMPARE(default_button, QStringLiteral("Keep editing"));
+    }
+
     void enter_in_task_input_adds_and_presses_nothing()
     {
-        YellowNoteDialog d(nullptr);
+        YellowNoteDialog d(dialogs, nullptr);
         d.btn_type_todo->click();
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));

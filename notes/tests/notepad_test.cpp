@@ -95,6 +95,30 @@ private slots:
             QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("hello"));
     }
 
+    // Escape while a new note is typed asks through the window's seam; "Keep editing"
+    // leaves the text in the editor, and "Opslaan" then stores it.
+    void escape_keeps_a_note_being_typed()
+    {
+        const QString folder = new_folder();
+        Viewer v = project_viewer(folder);
+        bool open_after_escape = false;
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            d.show();
+            editor(d).text_edit->setPlainText("long note");
+            v.dialogs->message_answers.push_back(1); // "Keep editing"
+            QTest::keyClick(editor(d).text_edit, Qt::Key_Escape);
+            open_after_escape = d.isVisible();
+            editor(d).btn_save->click();
+            return d.result();
+        });
+        part<QPushButton>(v, "btn_new_note")->click();
+        QVERIFY(open_after_escape);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].text, QStringLiteral("Discard your changes?"));
+        QCOMPARE(read_notes_file(folder + "/project_notes.json")[0]["content"], Json("long note"));
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
     // The notepad and the project session are objects of their own: they work together by
     // the session's signals, with no main window.
     void notepad_follows_the_project_session_without_a_window()

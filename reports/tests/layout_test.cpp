@@ -451,6 +451,58 @@ private slots:
                 "RESPONSE TO SPECIFICATIONS: \n========================================\n\n"));
     }
 
+    void typed_tabs_stay_data()
+    {
+        // A point's text as typed, and the lines both reports give it (none: it is blank).
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("leading tab") << "\tTabbed line" << QStringList { "\tTabbed line" };
+        QTest::newRow("after blank lines and blanks") << " \n\t\n  \tTabbed line  \n\n"
+                                                      << QStringList { "\tTabbed line" };
+        QTest::newRow("inside and on later lines")
+            << "a\tb\n\t\tdeep\n\tlast\t" << QStringList { "a\tb", "\t\tdeep", "\tlast\t" };
+        QTest::newRow("tabs alone") << "\t \n\t" << QStringList {};
+    }
+
+    // The text report keeps a typed tab as the PDF does, in both reports.
+    void typed_tabs_stay()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, lines);
+
+        const Json file = Json { { "0", { { "1.1", { { "response", ustr(typed) } } } } } };
+        const QList<CustomerResponse> responses = response_list(file);
+        QCOMPARE(responses.isEmpty(), lines.isEmpty());
+        if (!lines.isEmpty()) {
+            QCOMPARE(responses[0].lines, lines);
+            QStringList punt { "Punt 1.1:" };
+            for (const QString& line : lines)
+                punt << "  " + line;
+            QVERIFY(customer_report_text("P", { { "a.pdf", responses } })
+                        .contains(punt.join('\n') + "\n\n"));
+        }
+
+        Json db = Json::object();
+        db["0"]["1.1"] = point(typed, typed);
+        QStringList expected;
+        for (const char* label : { "  [Internal Remarks]", "  [Response to Specification]" }) {
+            if (lines.isEmpty())
+                continue;
+            expected << label;
+            for (const QString& line : lines)
+                expected << "    " + line;
+        }
+        expected << QString(40, '-');
+        QVERIFY(review_report_text("d.pdf", db, standard_info("s"))
+                    .contains("Point 1.1:\n" + expected.join('\n') + "\n"));
+        QStringList drawn;
+        const ReportLayout layout = review_report_layout("d.pdf", db, standard_info("s"));
+        for (const DrawnLine& line : layout[0])
+            if (line.size == 10 && line.font == H)
+                drawn << line.text;
+        QCOMPARE(drawn, lines + lines + QStringList { "s" });
+    }
+
     void wrap_text_data()
     {
         // Every character one unit wide.

@@ -48,10 +48,12 @@ std::function<int(QDialog&)> answer(const QString& internal, const QString& resp
     };
 }
 
-std::function<int(QDialog&)> escape()
+// Types into the editor, presses Escape and discards what was typed when asked.
+std::function<int(QDialog&)> escape(ScriptedDialogs& dialogs)
 {
-    return [](QDialog& d) {
+    return [&dialogs](QDialog& d) {
         d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
+        dialogs.message_answers.push_back(0); // "Discard"
         QTest::keyClick(&d, Qt::Key_Escape);
         return d.result();
     };
@@ -303,7 +305,7 @@ private slots:
         QTableView* table = points_panel(v)->table();
         table->setCurrentIndex(table->model()->index(0, 0));
         v.dialogs->dialog_scripts.push_back(
-            internal.isNull() ? escape() : answer(internal, QStringLiteral("")));
+            internal.isNull() ? escape(*v.dialogs) : answer(internal, QStringLiteral("")));
         if (enter) {
             table->setFocus();
             QTest::keyClick(table, Qt::Key_Return);

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +19,8 @@ using namespace quillery;
 using namespace quillery::test;
 
 namespace {
+
+constexpr int kNotAsked = -2;
 
 struct Seen {
     QString title, header, internal, response;
@@ -45,10 +48,12 @@ std::function<int(QDialog&)> answer(
     };
 }
 
-std::function<int(QDialog&)> escape()
+// Types into the editor, presses Escape and discards what was typed when asked.
+std::function<int(QDialog&)> escape(ScriptedDialogs& dialogs)
 {
-    return [](QDialog& d) {
+    return [&dialogs](QDialog& d) {
         d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
+        dialogs.message_answers.push_back(0); // "Discard"
         QTest::keyClick(&d, Qt::Key_Escape);
         return d.result();
     };
@@ -154,7 +159,7 @@ private slots:
         QFETCH(QString, stored_response);
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf);
-        v.dialogs->dialog_scripts.push_back(save ? answer(internal, response) : escape());
+        v.dialogs->dialog_scripts.push_back(save ? answer(internal, response) : escape(*v.dialogs));
         StatusCapture status;
         v->review().handle_pdf_click(QPoint(120, 140), 1);
         // The file is rewritten whatever the editor's outcome.
@@ -210,7 +215,7 @@ private slots:
 
         // Closing the editor of an existing point changes nothing.
         const Json before = v->review().comments();
-        v.dialogs->dialog_scripts.push_back(escape());
+        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
         v->review().handle_pdf_click(click, 0);
         QCOMPARE(v->review().comments(), before);
     }
@@ -223,7 +228,7 @@ private slots:
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         v.dialogs->dialog_scripts.push_back(answer("b", QString()));
         v->review().handle_pdf_click(QPoint(120, 100), 0); // 20 away: a new point
-        v.dialogs->dialog_scripts.push_back(escape());
+        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
         v->review().handle_pdf_click(QPoint(111, 100), 0); // within reach of both
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
     }
@@ -246,7 +251,7 @@ private slots:
         v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("a", QString()));
         v->review().handle_pdf_click(QPoint(200, 200), 0);
-        v.dialogs->dialog_scripts.push_back(escape());
+        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
         v->review().handle_pdf_click(QPoint(200, 200) + offset, 0);
         QCOMPARE(v.dialogs->dialog_titles.last(), title);
     }
@@ -256,7 +261,7 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf);
         v->review().set_comments_for_test(parse_json(R"({"0": {}})"));
-        v.dialogs->dialog_scripts.push_back(escape());
+        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
         v->review().handle_pdf_click(QPoint(10, 10), 3);
         QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
     }
@@ -353,29 +358,117 @@ private slots:
 
     void editor_closed_without_save_data()
     {
+        // How the editor is closed, what was changed in it, and the answer to "Discard your
+        // changes?" (kNotAsked: the editor must not ask).
         QTest::addColumn<bool>("by_escape");
-        QTest::newRow("Escape") << true;
-        QTest::newRow("close button") << false;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("reply");
+        for (const bool by_escape : { true, false }) {
+            const char* how = by_escape ? "Escape" : "close event";
+            QTest::addRow("%s, nothing changed", how) << by_escape << "" << kNotAsked;
+            QTest::addRow("%s, remark typed, Discard", how) << by_escape << "internal" << 0;
+            QTest::addRow("%s, remark typed, Keep editing", how) << by_escape << "internal" << 1;
+        }
+        QTest::newRow("Escape, response typed, Discard") << true << "response" << 0;
+        QTest::newRow("close event, response typed, box closed") << false << "response" << -1;
+        QTest::newRow("Escape, status changed, Keep editing") << true << "status" << 1;
+        QTest::newRow("Escape, typed and typed back") << true << "undone" << kNotAsked;
     }
 
     void editor_closed_without_save()
     {
         QFETCH(bool, by_escape);
+        QFETCH(QString, change);
+        QFETCH(int, reply);
         Viewer v = make_viewer();
-        v.dialogs->dialog_scripts.push_back([by_escape](QDialog& d) {
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
-            if (by_escape)
-                QTest::keyClick(&d, Qt::Key_Escape);
-            else
-                d.close();
+        bool still_open = false;
+        bool close_accepted = false;
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            d.show();
+            auto* internal = d.findChild<QPlainTextEdit*>("txt_internal");
+            if (change == "internal") {
+                internal->moveCursor(QTextCursor::End);
+                QTest::keyClicks(internal, " typed");
+            } else if (change == "response")
+                d.findChild<QPlainTextEdit*>("txt_response")->appendPlainText("typed");
+            else if (change == "status")
+                d.findChild<QComboBox*>("cmb_status")->setCurrentIndex(1);
+            else if (change == "undone")
+                internal->setPlainText("a");
+            if (reply != kNotAsked)
+                v.dialogs->message_answers.push_back(reply);
+            if (by_escape) {
+                // Where the key goes: the box with the focus hands it to the dialog.
+                QTest::keyClick(internal, Qt::Key_Escape);
+            } else {
+                QCloseEvent close; // what the window's close button and Alt+F4 send
+                QApplication::sendEvent(&d, &close);
+                close_accepted = close.isAccepted();
+            }
+            still_open = d.isVisible();
+            if (still_open) // nothing was lost: Save stores what was typed
+                d.findChild<QPushButton*>("btn_save")->click();
             return d.result();
         });
         const ReviewSession::CommentAnswer got
             = v->review().ask_for_large_comment("a", "b", "t", "1.1", "a.pdf", 1);
-        QVERIFY(!got.saved);
-        QCOMPARE(got.internal, QString());
-        QCOMPARE(got.response, QString());
+
+        const bool kept = reply == 1 || reply == -1;
+        QCOMPARE(still_open, kept);
+        if (!by_escape)
+            QCOMPARE(close_accepted, !kept);
+        QCOMPARE(v.dialogs->messages.size(), reply == kNotAsked ? 0 : 1);
+        if (reply != kNotAsked) {
+            const MessageBoxContent& box = v.dialogs->messages[0];
+            QCOMPARE(box.text, QStringLiteral("Discard your changes?"));
+            QCOMPARE(box.buttons.size(), 2);
+            QCOMPARE(box.buttons[0].text, QStringLiteral("Discard"));
+            QCOMPARE(box.buttons[1].text, QStringLiteral("Keep editing"));
+            QCOMPARE(box.default_button, 1);
+        }
+        QCOMPARE(got.saved, kept);
+        QCOMPARE(got.internal, !kept ? "" : change == "internal" ? "a typed" : "a");
+        QCOMPARE(got.response, !kept ? "" : change == "response" ? "b\ntyped" : "b");
+        QCOMPARE(
+            got.status, kept && change == "status" ? point_status::all()[1] : PointStatus::Open);
+        QVERIFY(v.dialogs->unexpected.isEmpty());
     }
+
+    // Opened from a click on the page and from the points panel, the editor keeps the text
+    // typed before Escape when the reviewer goes on editing; Save then stores it.
+    void typed_text_survives_escape_data()
+    {
+        QTest::addColumn<bool>("from_panel");
+        QTest::newRow("a click on the page") << false;
+        QTest::newRow("the points panel") << true;
+    }
+
+    void typed_text_survives_escape()
+    {
+        QFETCH(bool, from_panel);
+        Viewer v = make_viewer();
+        v->documents().load_pdf(pdf);
+        v.dialogs->dialog_scripts.push_back(answer("first", QString()));
+        v->review().handle_pdf_click(QPoint(100, 100), 0);
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            d.show();
+            auto* internal = d.findChild<QPlainTextEdit*>("txt_internal");
+            internal->setPlainText("long remark");
+            v.dialogs->message_answers.push_back(1); // "Keep editing"
+            QTest::keyClick(internal, Qt::Key_Escape);
+            d.findChild<QPushButton*>("btn_save")->click();
+            return d.result();
+        });
+        if (from_panel)
+            v->review().edit_point(0, "1.1");
+        else
+            v->review().handle_pdf_click(QPoint(100, 100), 0);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(record_text(v->review().comments()["0"]["1.1"], "internal"),
+            QStringLiteral("long remark"));
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+    }
+
     // The review session is an object of its own: with the document session and the page
     // column, connected as the window connects them, a click on a page stores the point,
     // rewrites the comment file, draws the marker from the store and says the points
