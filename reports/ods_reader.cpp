@@ -23,6 +23,8 @@ namespace {
     // columns) as a repeat count; those are counted, never made. Cells with something in them
     // are made as often as they are repeated, up to this many copies in all.
     constexpr qint64 kMaxRepeatedCopies = 1 << 20;
+    // The spaces that <text:s text:c="n"/> stands for, in all.
+    constexpr qint64 kMaxWrittenSpaces = 1 << 24;
 
     bool is(const QXmlStreamReader& xml, const QString& ns, QStringView name)
     {
@@ -37,47 +39,38 @@ namespace {
         return ok && count > 1 ? count : 1;
     }
 
-    bool is_blank(QChar c)
-    {
-        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-    }
-
-    // The text of the paragraph (<text:p>, <text:h>) the reader stands on. White space in the
-    // XML collapses to one space and none at either end; <text:s text:c="n"/> stands for n
-    // spaces, <text:tab/> for a tab, <text:line-break/> for a line feed. Notes, ruby texts,
-    // comments and shapes are not part of it. Leaves the reader on the paragraph's end.
-    QString paragraph(QXmlStreamReader& xml)
+    // The text of the paragraph (<text:p>, <text:h>) the reader stands on, its characters as
+    // they stand, as LibreOffice Calc reads them (it writes a single space at either end as it
+    // is, and runs of spaces as <text:s text:c="n"/>); <text:tab/> stands for a tab and
+    // <text:line-break/> for a line feed. Notes, ruby texts, comments and shapes are not part
+    // of it. Leaves the reader on the paragraph's end.
+    QString paragraph(QXmlStreamReader& xml, qint64& spaces_left)
     {
         QString out;
-        bool space = false; // a collapsed space waits for what follows it
-        const auto put = [&](const QString& text) {
-            if (space)
-                out += QLatin1Char(' ');
-            space = false;
-            out += text;
-        };
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
             switch (xml.readNext()) {
             case QXmlStreamReader::Characters:
-                for (const QChar c : xml.text()) {
-                    if (!is_blank(c))
-                        put(QString(c));
-                    else if (!out.isEmpty() && !is_blank(out.back()))
-                        space = true;
-                }
+                out += xml.text();
                 break;
             case QXmlStreamReader::StartElement:
                 if (is(xml, kText, u"s")) {
                     bool ok = false;
-                    const int count = xml.attributes().value(kText, QLatin1String("c")).toInt(&ok);
-                    put(QString(ok && count > 1 ? qMin(count, 32767) : 1, QLatin1Char(' ')));
+                    const qint64 count
+                        = xml.attributes().value(kText, QLatin1String("c")).toLongLong(&ok);
+                    const qint64 spaces = ok && count > 1 ? count : 1;
+                    // A count a writer makes up could ask for more than any memory.
+                    if (spaces > spaces_left)
+                        throw FormatError(QStringLiteral(
+                            "the sheet writes more spaces than a resolution sheet holds"));
+                    spaces_left -= spaces;
+                    out += QString(qsizetype(spaces), QLatin1Char(' '));
                     xml.skipCurrentElement();
                 } else if (is(xml, kText, u"tab")) {
-                    put(QStringLiteral("\t"));
+                    out += QLatin1Char('\t');
                     xml.skipCurrentElement();
                 } else if (is(xml, kText, u"line-break")) {
-                    put(QStringLiteral("\n"));
+                    out += QLatin1Char('\n');
                     xml.skipCurrentElement();
                 } else if (is(xml, kText, u"note") || is(xml, kText, u"ruby-text")
                     || is(xml, kOffice, u"annotation") || xml.namespaceUri() == kDrawing) {
@@ -98,14 +91,14 @@ namespace {
 
     // The paragraphs of the element the reader stands on (a cell, a list, a list item),
     // appended to `paragraphs`. Leaves the reader on the element's end.
-    void paragraphs_of(QXmlStreamReader& xml, QStringList& paragraphs)
+    void paragraphs_of(QXmlStreamReader& xml, QStringList& paragraphs, qint64& spaces_left)
     {
         while (xml.readNextStartElement()) {
             if (is(xml, kText, u"p") || is(xml, kText, u"h"))
-                paragraphs << paragraph(xml);
+                paragraphs << paragraph(xml, spaces_left);
             else if (is(xml, kText, u"list") || is(xml, kText, u"list-item")
                 || is(xml, kText, u"list-header") || is(xml, kText, u"section"))
-                paragraphs_of(xml, paragraphs);
+                paragraphs_of(xml, paragraphs, spaces_left);
             else
                 xml.skipCurrentElement(); // a comment, a shape, a sub-table
         }
@@ -113,7 +106,7 @@ namespace {
 
     // The cell (<table:table-cell>) the reader stands on, or nothing when it is empty. Leaves
     // the reader on its end.
-    std::optional<SheetCell> cell(QXmlStreamReader& xml)
+    std::optional<SheetCell> cell(QXmlStreamReader& xml, qint64& spaces_left)
     {
         const QXmlStreamAttributes attributes = xml.attributes();
         const QStringView type = attributes.value(kOffice, QLatin1String("value-type"));
@@ -121,7 +114,7 @@ namespace {
         const QString boolean
             = attributes.value(kOffice, QLatin1String("boolean-value")).toString();
         QStringList paragraphs;
-        paragraphs_of(xml, paragraphs);
+        paragraphs_of(xml, paragraphs, spaces_left);
         if (type == u"float" || type == u"percentage" || type == u"currency") {
             bool ok = false;
             const double number = value.trimmed().toDouble(&ok);
@@ -195,7 +188,8 @@ namespace {
                 }
                 const qint64 times = repeat_count(xml_, QLatin1String("number-columns-repeated"));
                 // What a merged cell covers is not shown.
-                const std::optional<SheetCell> value = covered ? std::nullopt : cell(xml_);
+                const std::optional<SheetCell> value
+                    = covered ? std::nullopt : cell(xml_, spaces_left_);
                 if (covered)
                     xml_.skipCurrentElement();
                 if (value) {
@@ -227,6 +221,7 @@ namespace {
         QList<SheetLine> lines_;
         qint64 row_ = 0; // the rows before the next one
         qint64 copied_ = 0;
+        qint64 spaces_left_ = kMaxWrittenSpaces;
     };
 
     void check_xml(const QXmlStreamReader& xml)

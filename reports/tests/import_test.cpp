@@ -420,8 +420,9 @@ private slots:
             << QByteArray("<text:p>Agreed.</text:p><text:p>Rev B</text:p>") << "Agreed.\nRev B";
         QTest::newRow("spaces written as text:s")
             << QByteArray("<text:p>a <text:s/>b<text:s text:c=\"3\"/>c</text:p>") << "a  b   c";
-        QTest::newRow("white space of the XML collapsed")
-            << QByteArray("<text:p>\n  one \t two\n</text:p>") << "one two";
+        // As Calc writes them (and reads them back): single spaces as they are.
+        QTest::newRow("a space at either end")
+            << QByteArray("<text:p> y</text:p><text:p>t </text:p>") << " y\nt ";
         QTest::newRow("tab and line break")
             << QByteArray("<text:p>a<text:tab/>b<text:line-break/>c</text:p>") << "a\tb\nc";
         QTest::newRow("spans and links") << QByteArray(
@@ -502,6 +503,40 @@ private slots:
         const QString renamed = tmp.filePath("hand-made.xlsx");
         QVERIFY(QFile::copy(path, renamed));
         QCOMPARE(read_returned_sheet(renamed).rows.size(), 3);
+    }
+
+    // Counts a writer made up that would ask for more than any memory: refused, not made.
+    void ods_made_up_counts_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("spaces") << QByteArray("<table:table-row><table:table-cell><text:p>"
+                                              "<text:s text:c=\"2000000000\"/></text:p>"
+                                              "</table:table-cell></table:table-row>")
+                                << "more spaces";
+        QTest::newRow("rows") << QByteArray("<table:table-row table:number-rows-repeated="
+                                            "\"100000000\"><table:table-cell><text:p>x</text:p>"
+                                            "</table:table-cell></table:table-row>")
+                              << "repeats its cells";
+        QTest::newRow("cells") << QByteArray(
+            "<table:table-row><table:table-cell table:number-columns-repeated="
+            "\"16384\"><text:p>x</text:p></table:table-cell></table:table-row>")
+                                      .repeated(70)
+                               << "repeats its cells";
+    }
+    void ods_made_up_counts()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, reason);
+        const QString path = tmp.filePath("made-up.ods");
+        QFile::remove(path);
+        write_ods(path, "<table:table>" + row + "</table:table>");
+        try {
+            read_ods_lines(path);
+            QFAIL("read");
+        } catch (const FormatError& e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
     }
 
     // The rows the summary names, in a CSV written by hand.
