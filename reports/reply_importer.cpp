@@ -14,7 +14,7 @@ namespace quillery::reports {
 
 namespace {
     const QString kTitle = QStringLiteral("Import Customer Replies");
-    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.csv)");
+    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.ods *.csv)");
 } // namespace
 
 // What the thread reads: the sheet and the comment files of the documents it names.

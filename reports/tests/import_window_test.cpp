@@ -115,7 +115,8 @@ private slots:
 
         QCOMPARE(v.dialogs->file_questions.size(), 1);
         QCOMPARE(v.dialogs->file_questions[0].caption, QString("Import Customer Replies"));
-        QCOMPARE(v.dialogs->file_questions[0].filter, QString("Resolution sheets (*.xlsx *.csv)"));
+        QCOMPARE(
+            v.dialogs->file_questions[0].filter, QString("Resolution sheets (*.xlsx *.ods *.csv)"));
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QString("Import Customer Replies"));
