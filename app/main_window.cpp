@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "core/language.h"
 #include "core/operation.h"
 #include "core/status.h"
 #include "notes/notepad.h"
@@ -170,6 +172,7 @@ void MainWindow::setup_menus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     add_entry(help, QStringLiteral("User Manual"), [this] { show_help(); });
+    help->addMenu(new LanguageMenu(*dialogs_, this, language_file(), help));
 }
 
 void MainWindow::init_ui()
