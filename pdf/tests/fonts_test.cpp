@@ -88,10 +88,16 @@ private slots:
                                                   "םולש");
         QTest::newRow("Hebrew in brackets") << QStringLiteral("(שלום)") << QStringLiteral("(םולש)");
         QTest::newRow("emoji") << QStringLiteral("OK 😀👍") << QStringLiteral("OK😀👍");
+        // The number after the Hebrew word goes with it, from right to left.
         QTest::newRow("mix with Latin") << QStringLiteral("Pump 配管 שלום 12 bar ≤ 5")
                                         << QStringLiteral("Pump配管"
+                                                          "12"
                                                           "םולש"
-                                                          "12bar≤5");
+                                                          "bar≤5");
+        QTest::newRow("Hebrew word in a Latin text") << QStringLiteral("Valve שסתום open")
+                                                     << QStringLiteral("Valve"
+                                                                       "םותסש"
+                                                                       "open");
     }
 
     void every_script_drawn()

@@ -611,7 +611,9 @@ private slots:
         ReportLayout layout { ReportPage {} };
         for (qsizetype i = 0; i < signs.size(); ++i)
             layout[0].append(DrawnLine { H, 20, cm(2), cm(27) - i * cm(1), signs[i] });
-        layout[0].append(DrawnLine { HB, 10, cm(2), cm(15), QStringLiteral("≤ 5 bar 漢") });
+        // U+10FFFD, a private-use character that no font has.
+        layout[0].append(
+            DrawnLine { HB, 10, cm(2), cm(15), QString::fromUcs4(U"≤ 5 bar \U0010FFFD") });
         QTemporaryDir dir;
         const QString path = dir.filePath("signs.pdf");
         write_layout_pdf(layout, path);
