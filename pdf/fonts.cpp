@@ -4,7 +4,6 @@
 #include "pdf/fonts.h"
 
 #include <fontconfig/fontconfig.h>
-#include <hb-ot.h>
 #include <hb-subset.h>
 
 #include <mutex>
@@ -25,8 +24,8 @@ namespace {
         "/usr/local/share/fonts/",
     };
 
-    // Every font file loaded, by path and place in its collection; they live for the whole
-    // process. Guarded by font_mutex().
+    // Guards the font files loaded (they live for the whole process) and fontconfig's
+    // answers kept for each character.
     std::mutex& font_mutex()
     {
         static std::mutex mutex;

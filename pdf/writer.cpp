@@ -386,10 +386,11 @@ std::string PdfWriter::Impl::monospaced_shaped(double x, double y, double size,
             ++start;
             continue;
         }
-        // A stretch of one font at one level, drawn from the characters themselves.
+        // A stretch of one font at one level, drawn from the characters themselves (a "?"
+        // stands alone).
         size_t end = start + 1;
-        while (end < n && shown[end].font == shown[start].font && shown[end].cp == chars[end]
-            && level_of(end) == level_of(start))
+        while (end < n && shown[start].cp == chars[start] && shown[end].font == shown[start].font
+            && shown[end].cp == chars[end] && level_of(end) == level_of(start))
             ++end;
         const FallbackFont* font = shown[start].font;
         const bool shape = shown[start].cp == chars[start]
