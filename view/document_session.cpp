@@ -257,6 +257,15 @@ void DocumentSession::load_pdf_from_list(const QString& file_path)
     file_name_->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 
+void DocumentSession::close_document()
+{
+    if (conversion_bar_)
+        conversion_bar_->cancel();
+    doc_.reset();
+    file_name_->setText(QStringLiteral("No open file"));
+    emit document_closed();
+}
+
 ConversionBar* DocumentSession::conversion_bar()
 {
     if (conversion_bar_)
