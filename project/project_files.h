@@ -83,7 +83,8 @@ QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_
 
 // ---- specification files --------------------------------------------------------------
 
-// The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),
+// The entries of `folder` named as documents (is_document_name in core/naming.h, letter
+// case counting: ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt"),
 // in natural name order (core/natural_order.h); sub-folders are not told apart. A folder
 // that cannot be listed gives no entries.
 QStringList list_spec_files(const QString& folder);
