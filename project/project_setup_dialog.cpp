@@ -15,6 +15,7 @@
 #include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
+#include "project/elided_label.h"
 #include "project/project_files.h"
 
 namespace quillery {
@@ -60,7 +61,8 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
     connect(btn_folder, &QPushButton::clicked, this, operation_slot([this] { select_folder(); }));
     layout->addWidget(btn_folder);
-    lbl_path = new QLabel(QStringLiteral("Current Directory: ") + current_path);
+    // A long folder path is shortened in the middle rather than widening the dialog.
+    lbl_path = new ElidedLabel(QStringLiteral("Current Directory: ") + current_path);
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
     layout->addWidget(lbl_path);
 

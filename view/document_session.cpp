@@ -15,12 +15,12 @@
 #include "core/operation.h"
 #include "pdf/document.h"
 #include "pdf/source.h"
+#include "project/elided_label.h"
 #include "project/project_files.h"
 #include "project/project_session.h"
 #include "view/conversion.h"
 #include "view/conversion_bar.h"
 #include "view/converted.h"
-#include "view/elided_label.h"
 
 namespace quillery {
 

@@ -124,6 +124,28 @@ private slots:
         QCOMPARE(dialog.get_data().members(), expected);
     }
 
+    // Shown, the dialog has its size whatever the folder's path and file names: a long path
+    // is drawn shortened in the middle, whole in its tooltip.
+    void long_path_and_names_keep_the_size()
+    {
+        const QString folder = make_project(QString(180, 'p') + "/" + QString(120, 'q'));
+        put(folder + "/" + QString(200, 'n') + ".pdf", "x");
+        Viewer v = make_viewer();
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.size(), QSize(600, 700));
+        QVERIFY(dialog.minimumSizeHint().width() <= 600);
+        QCOMPARE(dialog.lbl_path->text(), "Current Directory: " + folder);
+        QVERIFY(dialog.lbl_path->width() <= dialog.width());
+        QCOMPARE(dialog.lbl_path->toolTip(), dialog.lbl_path->text());
+        v.dialogs->file_answers.push_back(folder);
+        dialog.select_folder(); // the same again, once shown
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), QSize(600, 700));
+    }
+
     void select_folder_reloads_list_and_fields()
     {
         const QString first = make_project("sel1", kConfigWithExtra);
