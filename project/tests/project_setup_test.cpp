@@ -146,6 +146,38 @@ private slots:
         QCOMPARE(dialog.size(), QSize(600, 700));
     }
 
+    // Tab and Shift+Tab leave the specifications for the next and the previous field, so the
+    // file list is reached by keyboard; Ctrl+Tab types a tab.
+    void tab_moves_the_focus_out_of_the_specifications()
+    {
+        const QString folder = make_project("tabs");
+        Viewer v = make_viewer();
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(), {});
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.specifications->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.specifications);
+        dialog.specifications->setPlainText("a");
+        dialog.specifications->moveCursor(QTextCursor::End);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.btn_folder);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.spec_list);
+        dialog.specifications->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.date);
+        QCOMPARE(dialog.specifications->toPlainText(), QStringLiteral("a"));
+
+        dialog.specifications->setFocus();
+        dialog.specifications->moveCursor(QTextCursor::End);
+        QTest::keyClick(dialog.specifications, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.specifications);
+        QCOMPARE(dialog.specifications->toPlainText(), QStringLiteral("a\t"));
+    }
+
     void select_folder_reloads_list_and_fields()
     {
         const QString first = make_project("sel1", kConfigWithExtra);
