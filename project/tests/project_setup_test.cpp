@@ -155,7 +155,7 @@ private slots:
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(), {});
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        dialog.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         dialog.specifications->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), dialog.specifications);
