@@ -669,9 +669,8 @@ bool ReviewSession::leave_project(const QString& folder)
 {
     const auto doc = documents_.document();
     // A document of the new folder stays open (project_changed pairs it anew).
-    if (!doc || lies_in_project(doc->path(), folder))
-        return true;
-    if (has_unsaved_points()) {
+    const bool closing = doc && !lies_in_project(doc->path(), folder);
+    if (closing && has_unsaved_points()) {
         auto_save_comments();
         if (has_unsaved_points()) {
             show_critical(dialogs_, window_, QStringLiteral("Project not changed"),
@@ -682,9 +681,12 @@ bool ReviewSession::leave_project(const QString& folder)
             return false;
         }
     }
-    close_open_document();
-    status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
-                    .arg(file_name_of(doc->path()), folder));
+    documents_.give_up_conversion_outside(folder);
+    if (closing) {
+        close_open_document();
+        status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
+                        .arg(file_name_of(doc->path()), folder));
+    }
     return true;
 }
 

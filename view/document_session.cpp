@@ -266,6 +266,13 @@ void DocumentSession::close_document()
     emit document_closed();
 }
 
+void DocumentSession::give_up_conversion_outside(const QString& folder)
+{
+    if (conversion_bar_ && conversion_bar_->converting()
+        && !lies_in_project(conversion_bar_->source(), folder))
+        conversion_bar_->cancel();
+}
+
 ConversionBar* DocumentSession::conversion_bar()
 {
     if (conversion_bar_)

@@ -50,6 +50,10 @@ public:
     // first.
     void close_document();
 
+    // The project is about to change to `folder`: a Word document still being converted
+    // that does not lie in it is given up (it would open in the new project).
+    void give_up_conversion_outside(const QString& folder);
+
     // Work done at each turn of the event loop while a document is read, until it returns
     // false (the page column makes its page widgets ahead).
     void set_work_while_opening(std::function<bool()> work) { work_ = std::move(work); }

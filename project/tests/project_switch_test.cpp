@@ -23,6 +23,7 @@
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
+#include "view/conversion_bar.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -174,6 +175,31 @@ private slots:
         QCOMPARE(internals(read_comment_file(
                      outside + kReview + "Ventil Spezifikation (\u00c4nderungen)_NoRef.json")),
             QStringList { "outside" });
+    }
+
+    // A Word document of another folder still being converted is given up: once converted
+    // it would open in the new project, or take its own back.
+    void a_conversion_of_another_folder_is_given_up()
+    {
+        QTemporaryDir bin;
+        const QString soffice = bin.filePath("soffice");
+        put(soffice, "#!/bin/sh\nsleep 30\n");
+        QFile::setPermissions(soffice, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()) + ":" + path);
+        const QString p1 = make_project("R1");
+        const QString p2 = make_project("R2");
+        put(p1 + "/c.docx", "not really a Word document");
+        Viewer v = make_viewer();
+        v->project_session().open_recent(p1);
+        v->documents().load_pdf(p1 + "/c.docx");
+        qputenv("PATH", path);
+        auto* bar = part<ConversionBar>(v, "conversion_bar");
+        QVERIFY(bar->converting());
+        QVERIFY(v->project_session().open_recent(p2));
+        QVERIFY(!bar->converting());
+        QCOMPARE(v->project_session().folder(), p2);
+        QVERIFY(!v->documents().document());
     }
 
     // When the points cannot be saved, the project does not change: they would be lost.
