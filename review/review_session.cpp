@@ -706,10 +706,9 @@ void ReviewSession::project_changed()
         return;
     }
     // Points the earlier name could not store go to the new one; a file found there is
-    // kept aside first, not written over unseen.
+    // kept aside first as one changed on disk, not written over unseen.
     lock_document();
     paired_comment_file = own_comment_file();
-    comment_file_guard->document_opened(paired_comment_file);
     auto_save_comments();
     changed();
 }

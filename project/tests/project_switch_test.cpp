@@ -159,6 +159,30 @@ private slots:
         QCOMPARE(internals(read_comment_file(before)), QStringList { "before" });
     }
 
+    // Points the comment file lacks go to the file under the new name; a file already there
+    // is kept aside, not written over.
+    void unsaved_points_go_to_the_new_name()
+    {
+        const QString folder = make_project(QString(), false);
+        Viewer v = make_viewer();
+        v->documents().load_pdf(folder + "/" + kDocName);
+        Json store = v->review().comments();
+        store["0"]["1.1"] = point("mine");
+        v->review().set_comments_for_test(store);
+        const QString after = folder + kReview + "Ventil Spezifikation (\u00c4nderungen)_B7.json";
+        put(after, R"({"0": {"1.1": {"internal": "theirs", "response": ""}}})");
+        v.dialogs->message_answers.push_back(0); // "File changed on disk"
+        start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "B7" } }));
+        QVERIFY(v->documents().document());
+        QCOMPARE(internals(read_comment_file(after)), QStringList { "mine" });
+        const QStringList aside = QDir(folder + kReview).entryList({ "*_B7.json.conflict-*" });
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(
+            internals(read_comment_file(folder + kReview + aside[0])), QStringList { "theirs" });
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("File changed on disk"));
+    }
+
     // The first folder chosen at "Start Project" is a change of project too.
     void a_document_outside_the_first_project_is_closed()
     {
