@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -29,6 +30,27 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     , documents_(documents)
     , review_(review)
 {
+    commands_.review_report = new Command(
+        QStringLiteral("Export PDF"),
+        QStringLiteral("Generate a report of this document (saves both PDF & TXT)."),
+        [this] { export_pdf_dialog(); }, this);
+    commands_.customer_report = new Command(
+        QStringLiteral("Generate Client Report"),
+        QStringLiteral("Create a merged PDF and TXT report for the customer."),
+        [this] { generate_customer_report(); }, this, QStringLiteral("Generate Customer Report"));
+    commands_.marked_pdf = new Command(
+        QStringLiteral("Export PDF with comment dots"),
+        QStringLiteral("Export the current document including permanently drawn red dots."),
+        [this] { export_marked_pdf(); }, this, QStringLiteral("Printable PDF (with dots)"));
+    commands_.resolution_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet"), QString(), [this] { export_resolution_sheet(); },
+        this);
+    commands_.open_points_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet (without closed points)"), QString(),
+        [this] { export_resolution_sheet(true); }, this);
+    commands_.import_replies = new Command(
+        QStringLiteral("Import Customer Replies"), QString(), [this] { import_customer_replies(); },
+        this);
 }
 
 namespace {

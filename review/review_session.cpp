@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "core/command.h"
 #include "core/crash.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -70,6 +71,14 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , pages_(pages)
     , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
+    load_command_ = new Command(
+        QStringLiteral("Load Comments"),
+        QStringLiteral("Load a previously saved JSON comment file."),
+        [this] { load_comments(false); }, this);
+    save_command_ = new Command(
+        QStringLiteral("Save Comments"),
+        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
+        this);
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
