@@ -10,6 +10,8 @@ namespace quillery {
 
 // The name of the review folder, made under the project folder or the document's folder.
 inline const QString kReviewFolderName = QStringLiteral("Review and Response");
+// The extension of a comment file (kept_file_name's `extension` for it).
+inline const QString kCommentExtension = QStringLiteral(".json");
 
 // The internal reference as it goes into a file name: trimmed, "NoRef" when nothing is
 // left, then only Unicode letters and numbers, spaces, "-" and "_" kept, trailing spaces

@@ -53,6 +53,16 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
         this);
 }
 
+QString ReportCommands::project_review_folder() const
+{
+    return join_path(project_.folder(), kReviewFolderName);
+}
+
+QString ReportCommands::internal_ref() const
+{
+    return project_.record().value(kInternalRef);
+}
+
 namespace {
 
     QString exception_text(const std::exception& e)
@@ -114,7 +124,7 @@ void ReportCommands::generate_customer_report()
     if (project_.folder().isEmpty())
         return;
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
         const QString error = make_review_folder(review_folder);
@@ -127,8 +137,8 @@ void ReportCommands::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     // Comment files that cannot be read are left out of the report and named in its box.
     QList<reports::LeftOutFile> left_out;
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_.folder(),
-        review_folder, project_.record().value(kInternalRef), reports::list_folder, &left_out);
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
+        project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     const QString txt_error = generate_customer_txt_report(txt_path);
     for (const reports::LeftOutFile& file : left_out)
@@ -145,8 +155,7 @@ QString ReportCommands::generate_customer_txt_report(const QString& output_filen
     try {
         const QString project_name = reports::customer_project_name(project_.record());
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-            project_.folder(), join_path(project_.folder(), kReviewFolderName),
-            project_.record().value(kInternalRef));
+            project_.folder(), project_review_folder(), internal_ref());
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);

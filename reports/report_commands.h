@@ -63,6 +63,11 @@ public:
 private:
     Commands commands_;
 
+    // The project's review folder and internal reference, which the project-wide reports
+    // and the import read.
+    QString project_review_folder() const;
+    QString internal_ref() const;
+
     void generate_pdf_report(const QString& output_filename);
     // Returns the reason the text report was not written, empty when it was.
     QString generate_txt_report(const QString& output_filename);

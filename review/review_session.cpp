@@ -38,7 +38,6 @@ namespace quillery {
 
 namespace {
 
-    const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
     // When `path` is the comment file the store never managed to load, moves it aside before
