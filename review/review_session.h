@@ -128,6 +128,10 @@ private:
     Command* load_command_ = nullptr;
     Command* save_command_ = nullptr;
 
+    // The editor of the point `id` on the page, showing `record` (a copy: the editor runs an
+    // event loop). Saved, the answer goes into the store; then the page's markers are drawn
+    // anew, the comment file is saved and the others are told.
+    void open_point_editor(int page_index, const QString& id, Json record);
     // ---- the store and its file ---------------------------------------------------------
     // The open document's own comment file under the naming rule, without making the
     // review folder.
