@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -29,6 +30,37 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     , documents_(documents)
     , review_(review)
 {
+    commands_.review_report = new Command(
+        QStringLiteral("Export PDF"),
+        QStringLiteral("Generate a report of this document (saves both PDF & TXT)."),
+        [this] { export_pdf_dialog(); }, this);
+    commands_.customer_report = new Command(
+        QStringLiteral("Generate Client Report"),
+        QStringLiteral("Create a merged PDF and TXT report for the customer."),
+        [this] { generate_customer_report(); }, this, QStringLiteral("Generate Customer Report"));
+    commands_.marked_pdf = new Command(
+        QStringLiteral("Export PDF with comment dots"),
+        QStringLiteral("Export the current document including permanently drawn red dots."),
+        [this] { export_marked_pdf(); }, this, QStringLiteral("Printable PDF (with dots)"));
+    commands_.resolution_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet"), QString(), [this] { export_resolution_sheet(); },
+        this);
+    commands_.open_points_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet (without closed points)"), QString(),
+        [this] { export_resolution_sheet(true); }, this);
+    commands_.import_replies = new Command(
+        QStringLiteral("Import Customer Replies"), QString(), [this] { import_customer_replies(); },
+        this);
+}
+
+QString ReportCommands::project_review_folder() const
+{
+    return join_path(project_.folder(), kReviewFolderName);
+}
+
+QString ReportCommands::internal_ref() const
+{
+    return project_.record().value(kInternalRef);
 }
 
 namespace {
@@ -92,7 +124,7 @@ void ReportCommands::generate_customer_report()
     if (project_.folder().isEmpty())
         return;
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
         const QString error = make_review_folder(review_folder);
@@ -105,8 +137,8 @@ void ReportCommands::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     // Comment files that cannot be read are left out of the report and named in its box.
     QList<reports::LeftOutFile> left_out;
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_.folder(),
-        review_folder, project_.record().value(kInternalRef), reports::list_folder, &left_out);
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
+        project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
     reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
     const QString txt_error = generate_customer_txt_report(txt_path);
     for (const reports::LeftOutFile& file : left_out)
@@ -123,8 +155,7 @@ QString ReportCommands::generate_customer_txt_report(const QString& output_filen
     try {
         const QString project_name = reports::customer_project_name(project_.record());
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-            project_.folder(), join_path(project_.folder(), kReviewFolderName),
-            project_.record().value(kInternalRef));
+            project_.folder(), project_review_folder(), internal_ref());
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);

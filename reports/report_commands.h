@@ -12,6 +12,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class Dialogs;
 class DocumentSession;
 class ProjectSession;
@@ -47,7 +48,26 @@ public:
     // (reports/report_commands_import.cpp; the work is reports/reply_importer.h's).
     void import_customer_replies();
 
+    // The commands above. The customer report and the marked PDF are named in the menu
+    // otherwise than on their toolbar buttons.
+    struct Commands {
+        Command* review_report = nullptr;
+        Command* customer_report = nullptr;
+        Command* marked_pdf = nullptr;
+        Command* resolution_sheet = nullptr;
+        Command* open_points_sheet = nullptr;
+        Command* import_replies = nullptr;
+    };
+    const Commands& commands() const { return commands_; }
+
 private:
+    Commands commands_;
+
+    // The project's review folder and internal reference, which the project-wide reports
+    // and the import read.
+    QString project_review_folder() const;
+    QString internal_ref() const;
+
     void generate_pdf_report(const QString& output_filename);
     // Returns the reason the text report was not written, empty when it was.
     QString generate_txt_report(const QString& output_filename);

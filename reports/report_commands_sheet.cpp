@@ -64,7 +64,7 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
     if (project_.folder().isEmpty())
         return;
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     const QString xlsx_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
@@ -78,8 +78,8 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_.folder(), review_folder,
-            project_.record().value(kInternalRef), reports::list_folder, &left_out);
+        QList<reports::SheetRow> rows = reports::gather_sheet_rows(
+            project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
         if (without_closed)
             closed = rows.removeIf([](const reports::SheetRow& row) {
                 return row.status == point_status::word(PointStatus::Closed);

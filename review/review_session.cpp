@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "core/command.h"
 #include "core/crash.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -38,7 +39,6 @@ namespace quillery {
 
 namespace {
 
-    const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
     // When `path` is the comment file the store never managed to load, moves it aside before
@@ -71,6 +71,14 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , pages_(pages)
     , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
+    load_command_ = new Command(
+        QStringLiteral("Load Comments"),
+        QStringLiteral("Load a previously saved JSON comment file."),
+        [this] { load_comments(false); }, this);
+    save_command_ = new Command(
+        QStringLiteral("Save Comments"),
+        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
+        this);
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
@@ -490,18 +498,11 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
         const QString id = label->comments_on_page[hit].id;
-        const std::string id_key = ustr(id);
         Json record;
-        if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
+        if (const auto it = comments_db[key].find(ustr(id)); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer
-            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
-                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
-                point_anchor(page_index, record), point_reply(record), point_status_of(record));
-        // The store is looked up anew: references into it do not outlive the editor.
-        if (answer.saved)
-            save_editor_answer(
-                comments_db[key], id_key, answer.internal, answer.response, answer.status);
+        open_point_editor(page_index, id, record);
+        return;
     } else {
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         new_id = id;
@@ -586,7 +587,11 @@ void ReviewSession::edit_point(int page_index, const QString& id)
     const Json* stored = find_point(comments_db, page_index, id);
     if (!documents_.document() || !stored)
         return;
-    const Json record = *stored;
+    open_point_editor(page_index, id, *stored);
+}
+
+void ReviewSession::open_point_editor(int page_index, const QString& id, Json record)
+{
     const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
         record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
         file_name_of(documents_.document()->path()), page_index + 1,

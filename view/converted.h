@@ -8,7 +8,7 @@
 // Names, for the document "Spec A.docx": "Converted/Spec A.docx.pdf" (the whole file name,
 // so that "Spec A.docx" and "Spec A.odt" do not share one), the record
 // "Converted/Spec A.docx.json" and the earlier conversion "Converted/Spec A.docx.previous.pdf",
-// each shortened as app/long_names.h shortens a kept file's name. No listing of the program
+// each shortened as core/long_names.h shortens a kept file's name. No listing of the program
 // looks into sub-folders of the review folder, so none of them is ever taken for a comment
 // file, a report or a document.
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -161,6 +162,9 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     , window_(window)
     , project_(project)
 {
+    open_command_ = new Command(
+        QStringLiteral("Open PDF"), QStringLiteral("Open an individual PDF file to review."),
+        [this] { load_pdf(); }, this);
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
     title_layout_ = new QVBoxLayout(title_bar_);

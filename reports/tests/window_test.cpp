@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -287,6 +288,10 @@ private slots:
             << "Generate Customer Report";
         QTest::newRow("review report, a page key that is no number") << "btn_pdf"
                                                                      << "Export PDF";
+        // The menu entry is the same command under the menu's name.
+        QTest::newRow("customer report from the menu, a comment file of the wrong shape")
+            << "menu_acties"
+            << "Generate Client Report";
     }
     void failed_report_is_shown()
     {
@@ -309,7 +314,15 @@ private slots:
         const QString log = tmp.filePath("failed_report_log.txt");
         DebugLog::open(log);
         v.dialogs->message_answers = { 0 };
-        part<QPushButton>(v, qPrintable(button))->click();
+        if (button == "menu_acties") {
+            QAction* entry = nullptr;
+            for (QAction* a : part<QMenu>(v, "menu_acties")->actions())
+                if (a->text() == command)
+                    entry = a;
+            QVERIFY(entry);
+            entry->trigger();
+        } else
+            part<QPushButton>(v, qPrintable(button))->click();
         DebugLog::close();
 
         QCOMPARE(v.dialogs->messages.size(), 1);

@@ -35,30 +35,6 @@ PointsPanel* points_panel(const Viewer& v)
     return part<PointsPanel>(v, "points_panel");
 }
 
-// Fills the editor's boxes (a null text leaves a box as shown) and presses Save.
-std::function<int(QDialog&)> answer(const QString& internal, const QString& response)
-{
-    return [=](QDialog& d) {
-        if (!internal.isNull())
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
-        if (!response.isNull())
-            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText(response);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
-// Types into the editor, presses Escape and discards what was typed when asked.
-std::function<int(QDialog&)> escape(ScriptedDialogs& dialogs)
-{
-    return [&dialogs](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
-        dialogs.message_answers.push_back(0); // "Discard"
-        QTest::keyClick(&d, Qt::Key_Escape);
-        return d.result();
-    };
-}
-
 // The panel's rows as "id|page|internal|response", as the table shows them.
 QStringList table_rows(const Viewer& v)
 {
@@ -92,7 +68,7 @@ using Step = std::function<void(Viewer&, const Files&)>;
 
 void add(Viewer& v, int page, QPoint at, const QString& internal, const QString& response)
 {
-    v.dialogs->dialog_scripts.push_back(answer(internal, response));
+    v.dialogs->dialog_scripts.push_back(save_point_editor(internal, response));
     v->review().handle_pdf_click(at, page);
 }
 
@@ -304,8 +280,9 @@ private slots:
 
         QTableView* table = points_panel(v)->table();
         table->setCurrentIndex(table->model()->index(0, 0));
-        v.dialogs->dialog_scripts.push_back(
-            internal.isNull() ? escape(*v.dialogs) : answer(internal, QStringLiteral("")));
+        v.dialogs->dialog_scripts.push_back(internal.isNull()
+                ? escape_point_editor(*v.dialogs)
+                : save_point_editor(internal, QStringLiteral("")));
         if (enter) {
             table->setFocus();
             QTest::keyClick(table, Qt::Key_Return);

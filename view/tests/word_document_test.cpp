@@ -35,11 +35,7 @@ constexpr int kConversionWait = 150 * 1000;
 // Places a point at `at` on page `page`, its editor answered with `text`.
 void place_point(const Viewer& v, int page, const QPoint& at, const QString& text)
 {
-    v.dialogs->dialog_scripts.push_back([text](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(text);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    });
+    v.dialogs->dialog_scripts.push_back(save_point_editor(text));
     v->review().handle_pdf_click(at, page);
 }
 
