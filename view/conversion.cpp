@@ -2,9 +2,15 @@
 
 #include "view/conversion.h"
 
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/status.h"
+#include "view/tracked_changes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 #include <utility>
@@ -53,6 +59,21 @@ QString libreoffice_missing_message()
                           "libreoffice-writer-nogui and open the document again.");
 }
 
+QString pdf_conversion_filter()
+{
+    // The JSON form of the filter's options, which LibreOffice reads since 7.4.
+    return QStringLiteral(
+        "pdf:writer_pdf_Export:{\"ExportNotes\":{\"type\":\"boolean\",\"value\":\"true\"}}");
+}
+
+QString tracked_changes_beside(const QString& pdf)
+{
+    QString base = pdf;
+    if (base.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        base.chop(4);
+    return base + QStringLiteral(".changes.json");
+}
+
 DocumentConversion::DocumentConversion(QObject* parent)
     : QObject(parent)
 {
@@ -65,6 +86,8 @@ DocumentConversion::DocumentConversion(QObject* parent)
 
 DocumentConversion::~DocumentConversion()
 {
+    if (reading_)
+        reading_->disconnect(this);
     if (process_) {
         process_->disconnect(this);
         stop();
@@ -73,7 +96,7 @@ DocumentConversion::~DocumentConversion()
 
 bool DocumentConversion::running() const
 {
-    return process_ != nullptr;
+    return process_ != nullptr || reading_ != nullptr;
 }
 
 void DocumentConversion::start(const QString& source, const QString& soffice, int timeout_ms)
@@ -81,6 +104,10 @@ void DocumentConversion::start(const QString& source, const QString& soffice, in
     if (process_)
         cancel();
     source_ = source;
+    soffice_ = soffice;
+    step_ = Step::Pages;
+    pdf_.clear();
+    timeout_ms_ = timeout_ms;
     timed_out_ = false;
     work_ = std::make_unique<QTemporaryDir>(
         QDir::tempPath() + QStringLiteral("/quillery-convert-XXXXXX"));
@@ -98,9 +125,15 @@ void DocumentConversion::start(const QString& source, const QString& soffice, in
             Qt::QueuedConnection);
         return;
     }
-    const QString profile = work_->filePath(QStringLiteral("profile"));
     const QString out = work_->filePath(QStringLiteral("out"));
     QDir().mkpath(out);
+    launch({ QStringLiteral("--convert-to"), pdf_conversion_filter(), QStringLiteral("--outdir"),
+        out, source });
+}
+
+void DocumentConversion::launch(const QStringList& convert)
+{
+    const QString profile = work_->filePath(QStringLiteral("profile"));
     // LibreOffice's own temporary files go into the folder that is removed after it.
     const QString temp = work_->filePath(QStringLiteral("tmp"));
     QDir().mkpath(temp);
@@ -114,19 +147,21 @@ void DocumentConversion::start(const QString& source, const QString& soffice, in
     // a kill reaches both.
     process_->setChildProcessModifier([] { ::setsid(); });
 #endif
-    connect(process_, &QProcess::finished, this, &DocumentConversion::process_finished);
-    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart && process_)
-            process_finished(-1, QProcess::CrashExit);
-    });
-    process_->start(soffice,
-        { QStringLiteral("--headless"), QStringLiteral("--norestore"),
+    const auto finished = step_ == Step::Pages ? &DocumentConversion::process_finished
+                                               : &DocumentConversion::text_finished;
+    connect(process_, &QProcess::finished, this, finished);
+    connect(
+        process_, &QProcess::errorOccurred, this, [this, finished](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && process_)
+                (this->*finished)(-1, QProcess::CrashExit);
+        });
+    process_->start(soffice_,
+        QStringList { QStringLiteral("--headless"), QStringLiteral("--norestore"),
             QStringLiteral("--nolockcheck"),
             QStringLiteral("-env:UserInstallation=")
-                + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out,
-            source });
-    timeout_.start(timeout_ms);
+                + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded) }
+            + convert);
+    timeout_.start(timeout_ms_);
 }
 
 void DocumentConversion::stop()
@@ -144,13 +179,19 @@ void DocumentConversion::stop()
 
 void DocumentConversion::cancel()
 {
-    if (!process_)
+    if (!process_ && !reading_)
         return;
     timeout_.stop();
-    process_->disconnect(this);
-    stop();
-    process_->deleteLater();
-    process_ = nullptr;
+    if (process_) {
+        process_->disconnect(this);
+        stop();
+        process_->deleteLater();
+        process_ = nullptr;
+    }
+    if (reading_) {
+        reading_->disconnect(this);
+        reading_ = nullptr;
+    }
     work_.reset();
     emit cancelled(source_);
 }
@@ -176,7 +217,13 @@ void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus st
         return;
     }
     if (status == QProcess::NormalExit && exit_code == 0 && QFileInfo(pdf).size() > 0) {
-        emit finished(source_, pdf);
+        // Then the text, for the tracked changes.
+        pdf_ = pdf;
+        step_ = Step::Text;
+        const QString out = work_->filePath(QStringLiteral("text"));
+        QDir().mkpath(out);
+        launch({ QStringLiteral("--convert-to"), QStringLiteral("fodt"), QStringLiteral("--outdir"),
+            out, source_ });
         return;
     }
     QString why;
@@ -190,6 +237,55 @@ void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus st
         why += QStringLiteral("\nLibreOffice says: ") + output;
     work_.reset();
     emit failed(source_, why);
+}
+
+void DocumentConversion::text_finished(int exit_code, QProcess::ExitStatus status)
+{
+    timeout_.stop();
+    QProcess* process = std::exchange(process_, nullptr);
+    process->disconnect(this);
+    process->deleteLater();
+    const QString name = QFileInfo(source_).fileName();
+    const QString fodt = work_->filePath(
+        QStringLiteral("text/") + QFileInfo(source_).completeBaseName() + QStringLiteral(".fodt"));
+    if (timed_out_ || status != QProcess::NormalExit || exit_code != 0
+        || !QFileInfo(fodt).isFile()) {
+        // The pages are there: they open, their quotes read as the pages show them.
+        status_line(
+            QStringLiteral("The text of %1 could not be read for its tracked changes: %2")
+                .arg(name,
+                    timed_out_ ? QStringLiteral("LibreOffice took too long") : output_of(process)),
+            StatusKind::Failure);
+        emit finished(source_, pdf_);
+        return;
+    }
+    const QString record = tracked_changes_beside(pdf_);
+    // Read on a thread of its own: a long document's text is large.
+    auto error = std::make_shared<QString>();
+    QThread* thread = QThread::create([fodt, record, error] {
+        try {
+            const QList<QStringList> paragraphs = paragraphs_with_deletions(read_file(fodt));
+            if (!paragraphs.isEmpty())
+                write_json_file(record, tracked_deletions_record(paragraphs), JsonForm::Plain);
+        } catch (const Error& e) {
+            *error = e.message();
+        } catch (const std::exception& e) {
+            *error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    reading_ = thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, thread, error, name] {
+        if (reading_ != thread)
+            return;
+        reading_ = nullptr;
+        if (!error->isEmpty())
+            status_line(
+                QStringLiteral("The tracked changes of %1 could not be read: %2").arg(name, *error),
+                StatusKind::Failure);
+        emit finished(source_, pdf_);
+    });
+    thread->start();
 }
 
 } // namespace quillery

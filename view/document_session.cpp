@@ -292,6 +292,12 @@ void DocumentSession::open_word_document(const QString& path)
         return;
     }
     const QString soffice = find_soffice();
+    if (kept == KeptConversion::Older && soffice.isEmpty()) {
+        // Made before the comments and the tracked changes were kept with it: its pages are
+        // the same, and serve until LibreOffice is there to convert it again.
+        load_source(fitz::Source::converted(path, files.pdf));
+        return;
+    }
     if (soffice.isEmpty()) {
         refuse(name, libreoffice_missing_message());
         return;
