@@ -136,12 +136,13 @@ void Overview::clear_ring()
 }
 
 namespace {
-    // Where a note answers the mouse: its rectangle, at least as large as the icon a viewer
-    // draws for it (LibreOffice gives its comments a rectangle of no width).
+    // Where a note answers the mouse: its rectangle, and the icon a viewer draws round its
+    // middle (LibreOffice gives its comments a rectangle of no width).
     QRectF note_area(const QRectF& box)
     {
         constexpr double kIcon = 20; // points
-        return box.united(QRectF(box.topLeft(), QSizeF(kIcon, kIcon)));
+        return box.united(
+            QRectF(box.center() - QPointF(kIcon / 2, kIcon / 2), QSizeF(kIcon, kIcon)));
     }
 } // namespace
 

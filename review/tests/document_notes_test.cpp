@@ -44,7 +44,10 @@ private slots:
                       "<< /Type /Annot /Subtype /Text /Rect [300 400 320 420] /T (Nobody) >>]";
         TextPageSpec second { { { 72, 700, "5 Tests" } } };
         second.extra = "/Annots [<< /Type /Annot /Subtype /FreeText /Rect [72 500 272 530] "
-                       "/Contents (Typed on the page) /DA (/Helv 10 Tf 0 g) >>]";
+                       "/Contents (Typed on the page) /DA (/Helv 10 Tf 0 g) >>"
+                       // A comment as LibreOffice exports one: a rectangle of no width.
+                       "<< /Type /Annot /Subtype /Text /Rect [300 400 300.05 414] "
+                       "/Contents (Thin) /T (Bob Jones, 01/02/24, ) >>]";
         with_notes = tmp.filePath("noted.pdf");
         put(with_notes, text_pdf({ first, second }));
         without_notes = tmp.filePath("plain.pdf");
@@ -59,10 +62,11 @@ private slots:
         auto* title = part<QLabel>(*v.window, "document_notes_title");
         QCOMPARE(title->text(), QStringLiteral("Document notes"));
         QVERIFY(!list->isHidden() && !title->isHidden());
-        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(0)->text(),
             QStringLiteral("Page 1 \u00b7 Ann Smith: Is 1.5 mm enough? See 4.3."));
         QCOMPARE(list->item(1)->text(), QStringLiteral("Page 2 \u00b7 Typed on the page"));
+        QCOMPARE(list->item(2)->text(), QStringLiteral("Page 2 \u00b7 Bob Jones, 01/02/24: Thin"));
         QVERIFY(list->item(0)->toolTip().contains("Is 1.5 mm enough?<br>See 4.3."));
         // They are no review points.
         auto* panel = v->findChild<PointsPanel*>("points_panel");
@@ -89,6 +93,10 @@ private slots:
         QCOMPARE(v->overview().page_tooltip(0, at(v, 400, 650)), QString());
         QCOMPARE(v->overview().page_tooltip(0, at(v, 310, 410)), QString());
         QCOMPARE(v->overview().page_tooltip(1, at(v, 310, 710)), QString());
+        // The icon a viewer draws round a rectangle of no width answers on both sides.
+        for (const double x : { 292.0, 308.0 })
+            QVERIFY(v->overview().page_tooltip(1, at(v, x, 407)).contains("Thin"));
+        QCOMPARE(v->overview().page_tooltip(1, at(v, 280, 407)), QString());
 
         // The page widget asks for it when the mouse rests there.
         ClickableLabel* page = v->pages().page_widget(0);
