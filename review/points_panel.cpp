@@ -77,6 +77,8 @@ PointsPanel::PointsPanel(QWidget* parent)
     notes_list_->setSelectionMode(QAbstractItemView::SingleSelection);
     notes_list_->setWordWrap(false);
     notes_list_->setTextElideMode(Qt::ElideRight);
+    // A few rows high: the points' table keeps the room.
+    notes_list_->setMaximumHeight(6 * notes_list_->fontMetrics().height() + 12);
     notes_title_->hide();
     notes_list_->hide();
     rows->addWidget(notes_title_);

@@ -377,6 +377,43 @@ private slots:
         QCOMPARE(entries_under(temp_root.path()), QStringList());
     }
 
+    // When LibreOffice cannot give the document's text, or gives one that cannot be read,
+    // the pages still come, without a record of tracked changes.
+    void pages_come_without_the_text_data()
+    {
+        QTest::addColumn<QByteArray>("text_step");
+        QTest::newRow("text step fails") << QByteArray("exit 1");
+        QTest::newRow("text is no XML")
+            << QByteArray("printf '<office:document><text:p>' > \"$out/$base.fodt\"");
+    }
+    void pages_come_without_the_text()
+    {
+        QFETCH(QByteArray, text_step);
+        const QString pdf = tmp.filePath("fixture.pdf");
+        make_pdf(pdf, QList<PageFixture>(1));
+        const QString script = tmp.filePath("two-step-soffice");
+        test::put(script,
+            "#!/bin/sh\nprev=''; fmt=''; out=''; last=''\n"
+            "for a in \"$@\"; do\n"
+            "  [ \"$prev\" = --outdir ] && out=\"$a\"\n"
+            "  [ \"$prev\" = --convert-to ] && fmt=\"$a\"\n"
+            "  prev=\"$a\"; last=\"$a\"\ndone\n"
+            "base=$(basename \"$last\"); base=${base%.*}\n"
+            "case \"$fmt\" in\n  pdf*) cp '"
+                + pdf.toUtf8() + "' \"$out/$base.pdf\" ;;\n  *) " + text_step + " ;;\nesac\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DocumentConversion conversion;
+        QSignalSpy finished(&conversion, &DocumentConversion::finished);
+        QSignalSpy failed(&conversion, &DocumentConversion::failed);
+        conversion.start(tmp.filePath("x.docx"), script);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(failed.size(), 0);
+        const QString made = finished[0][1].toString();
+        QCOMPARE(read_file(made), read_file(pdf));
+        QVERIFY(!QFileInfo::exists(tracked_changes_beside(made)));
+        QVERIFY(!conversion.running());
+    }
+
     // A conversion that runs too long is killed and said so.
     void overlong_conversion_is_stopped()
     {
