@@ -80,7 +80,8 @@ DocumentConversion::DocumentConversion(QObject* parent)
     timeout_.setSingleShot(true);
     connect(&timeout_, &QTimer::timeout, this, [this] {
         timed_out_ = true;
-        stop();
+        // The pages' run first: when they fail, the text's is let go with them.
+        stop(process_ ? process_ : text_);
     });
 }
 
@@ -88,26 +89,24 @@ DocumentConversion::~DocumentConversion()
 {
     if (reading_)
         reading_->disconnect(this);
-    if (process_) {
-        process_->disconnect(this);
-        stop();
-    }
+    drop(process_);
+    drop(text_);
 }
 
 bool DocumentConversion::running() const
 {
-    return process_ != nullptr || reading_ != nullptr;
+    return process_ != nullptr || text_ != nullptr || reading_ != nullptr;
 }
 
 void DocumentConversion::start(const QString& source, const QString& soffice, int timeout_ms)
 {
-    if (process_)
+    if (running())
         cancel();
     source_ = source;
     soffice_ = soffice;
-    step_ = Step::Pages;
     pdf_.clear();
-    timeout_ms_ = timeout_ms;
+    fodt_.clear();
+    text_failure_.clear();
     timed_out_ = false;
     work_ = std::make_unique<QTemporaryDir>(
         QDir::tempPath() + QStringLiteral("/quillery-convert-XXXXXX"));
@@ -126,68 +125,86 @@ void DocumentConversion::start(const QString& source, const QString& soffice, in
         return;
     }
     const QString out = work_->filePath(QStringLiteral("out"));
+    const QString text = work_->filePath(QStringLiteral("text"));
     QDir().mkpath(out);
-    launch({ QStringLiteral("--convert-to"), pdf_conversion_filter(), QStringLiteral("--outdir"),
-        out, source });
+    QDir().mkpath(text);
+    process_ = launch(QStringLiteral("profile"),
+        { QStringLiteral("--convert-to"), pdf_conversion_filter(), QStringLiteral("--outdir"), out,
+            source },
+        &DocumentConversion::process_finished);
+    text_ = launch(QStringLiteral("profile-text"),
+        { QStringLiteral("--convert-to"), QStringLiteral("fodt"), QStringLiteral("--outdir"), text,
+            source },
+        &DocumentConversion::text_finished);
+    timeout_.start(timeout_ms);
+    // A program that cannot be started says so at once, and the conversion ends there.
+    process_->start();
+    if (text_)
+        text_->start();
 }
 
-void DocumentConversion::launch(const QStringList& convert)
+QProcess* DocumentConversion::launch(const QString& profile, const QStringList& convert,
+    void (DocumentConversion::*when_done)(int, QProcess::ExitStatus))
 {
-    const QString profile = work_->filePath(QStringLiteral("profile"));
     // LibreOffice's own temporary files go into the folder that is removed after it.
     const QString temp = work_->filePath(QStringLiteral("tmp"));
     QDir().mkpath(temp);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temp);
-    process_ = new QProcess(this);
-    process_->setProcessEnvironment(environment);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
+    auto* process = new QProcess(this);
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::MergedChannels);
 #ifdef Q_OS_UNIX
     // A process group of its own: LibreOffice's starter runs the office as its child, and
     // a kill reaches both.
-    process_->setChildProcessModifier([] { ::setsid(); });
+    process->setChildProcessModifier([] { ::setsid(); });
 #endif
-    const auto finished = step_ == Step::Pages ? &DocumentConversion::process_finished
-                                               : &DocumentConversion::text_finished;
-    connect(process_, &QProcess::finished, this, finished);
-    connect(
-        process_, &QProcess::errorOccurred, this, [this, finished](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart && process_)
-                (this->*finished)(-1, QProcess::CrashExit);
+    connect(process, &QProcess::finished, this, when_done);
+    connect(process, &QProcess::errorOccurred, this,
+        [this, process, when_done](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart && (process == process_ || process == text_))
+                (this->*when_done)(-1, QProcess::CrashExit);
         });
-    process_->start(soffice_,
+    process->setProgram(soffice_);
+    process->setArguments(
         QStringList { QStringLiteral("--headless"), QStringLiteral("--norestore"),
             QStringLiteral("--nolockcheck"),
             QStringLiteral("-env:UserInstallation=")
-                + QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded) }
-            + convert);
-    timeout_.start(timeout_ms_);
+                + QUrl::fromLocalFile(work_->filePath(profile)).toString(QUrl::FullyEncoded) }
+        + convert);
+    return process;
 }
 
-void DocumentConversion::stop()
+void DocumentConversion::stop(QProcess* process)
 {
-    if (!process_)
+    if (!process)
         return;
 #ifdef Q_OS_UNIX
-    const qint64 pid = process_->processId();
+    const qint64 pid = process->processId();
     if (pid > 0)
         ::kill(-pid_t(pid), SIGKILL);
 #endif
-    process_->kill();
-    process_->waitForFinished(5000);
+    process->kill();
+    process->waitForFinished(5000);
+}
+
+void DocumentConversion::drop(QProcess*& process)
+{
+    if (!process)
+        return;
+    process->disconnect(this);
+    stop(process);
+    process->deleteLater();
+    process = nullptr;
 }
 
 void DocumentConversion::cancel()
 {
-    if (!process_ && !reading_)
+    if (!running())
         return;
     timeout_.stop();
-    if (process_) {
-        process_->disconnect(this);
-        stop();
-        process_->deleteLater();
-        process_ = nullptr;
-    }
+    drop(process_);
+    drop(text_);
     if (reading_) {
         reading_->disconnect(this);
         reading_ = nullptr;
@@ -198,8 +215,9 @@ void DocumentConversion::cancel()
 
 void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus status)
 {
-    timeout_.stop();
     QProcess* process = std::exchange(process_, nullptr);
+    if (!process)
+        return;
     process->disconnect(this);
     process->deleteLater();
     const QString name = QFileInfo(source_).fileName();
@@ -207,6 +225,15 @@ void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus st
     const QString pdf = work_ ? work_->filePath(QStringLiteral("out/")
                             + QFileInfo(source_).completeBaseName() + QStringLiteral(".pdf"))
                               : QString();
+    if (!timed_out_ && status == QProcess::NormalExit && exit_code == 0
+        && QFileInfo(pdf).size() > 0) {
+        pdf_ = pdf;
+        if (!text_)
+            complete();
+        return; // else once the text is there too
+    }
+    timeout_.stop();
+    drop(text_);
     if (timed_out_) {
         work_.reset();
         emit failed(source_,
@@ -214,16 +241,6 @@ void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus st
                            "stopped.")
                 .arg(name)
                 .arg(timeout_.interval() / 1000));
-        return;
-    }
-    if (status == QProcess::NormalExit && exit_code == 0 && QFileInfo(pdf).size() > 0) {
-        // Then the text, for the tracked changes.
-        pdf_ = pdf;
-        step_ = Step::Text;
-        const QString out = work_->filePath(QStringLiteral("text"));
-        QDir().mkpath(out);
-        launch({ QStringLiteral("--convert-to"), QStringLiteral("fodt"), QStringLiteral("--outdir"),
-            out, source_ });
         return;
     }
     QString why;
@@ -241,24 +258,37 @@ void DocumentConversion::process_finished(int exit_code, QProcess::ExitStatus st
 
 void DocumentConversion::text_finished(int exit_code, QProcess::ExitStatus status)
 {
-    timeout_.stop();
-    QProcess* process = std::exchange(process_, nullptr);
+    QProcess* process = std::exchange(text_, nullptr);
+    if (!process)
+        return;
     process->disconnect(this);
     process->deleteLater();
+    const QString fodt = work_ ? work_->filePath(QStringLiteral("text/")
+                             + QFileInfo(source_).completeBaseName() + QStringLiteral(".fodt"))
+                               : QString();
+    if (!timed_out_ && status == QProcess::NormalExit && exit_code == 0 && QFileInfo(fodt).isFile())
+        fodt_ = fodt;
+    else
+        text_failure_ = timed_out_ ? QStringLiteral("LibreOffice took too long")
+            : process->error() == QProcess::FailedToStart ? process->errorString()
+                                                          : output_of(process);
+    if (!process_ && !pdf_.isEmpty())
+        complete();
+}
+
+void DocumentConversion::complete()
+{
+    timeout_.stop();
     const QString name = QFileInfo(source_).fileName();
-    const QString fodt = work_->filePath(
-        QStringLiteral("text/") + QFileInfo(source_).completeBaseName() + QStringLiteral(".fodt"));
-    if (timed_out_ || status != QProcess::NormalExit || exit_code != 0
-        || !QFileInfo(fodt).isFile()) {
+    if (fodt_.isEmpty()) {
         // The pages are there: they open, their quotes read as the pages show them.
-        status_line(
-            QStringLiteral("The text of %1 could not be read for its tracked changes: %2")
-                .arg(name,
-                    timed_out_ ? QStringLiteral("LibreOffice took too long") : output_of(process)),
+        status_line(QStringLiteral("The text of %1 could not be read for its tracked changes: %2")
+                        .arg(name, text_failure_),
             StatusKind::Failure);
         emit finished(source_, pdf_);
         return;
     }
+    const QString fodt = fodt_;
     const QString record = tracked_changes_beside(pdf_);
     // Read on a thread of its own: a long document's text is large.
     auto error = std::make_shared<QString>();

@@ -5,11 +5,11 @@
 // conversions do not collide. Nothing of the window waits for it.
 //
 // The PDF keeps the document's comments as notes (PDF text annotations, pdf/notes.h) and
-// shows its tracked changes marked. A second run then gives the document as a flat
-// OpenDocument text, from which the paragraphs with deleted text are read on a thread of
-// their own (view/tracked_changes.h) and written beside the PDF
-// (tracked_changes_beside): the clause anchors read the document as it reads with its
-// changes accepted. When that second step fails, the PDF alone is given.
+// shows its tracked changes marked. A second run beside the first (a profile of its own)
+// gives the document as a flat OpenDocument text, from which the paragraphs with deleted
+// text are read on a thread of their own (view/tracked_changes.h) and written beside the
+// PDF (tracked_changes_beside): the clause anchors read the document as it reads with its
+// changes accepted. When that second run fails, the PDF alone is given.
 
 #include <memory>
 
@@ -69,21 +69,28 @@ signals:
     void cancelled(const QString& source);
 
 private:
-    enum class Step { Pages, Text };
-    void launch(const QStringList& convert);
+    QProcess* launch(const QString& profile, const QStringList& convert,
+        void (DocumentConversion::*when_done)(int, QProcess::ExitStatus));
     void process_finished(int exit_code, QProcess::ExitStatus status);
     void text_finished(int exit_code, QProcess::ExitStatus status);
-    void stop();
+    // Both runs are done and the pages are there: reads the text's changes, then finished().
+    void complete();
+    // Kills `process` and its children (null: nothing).
+    static void stop(QProcess* process);
+    // Lets go of `process` without a signal of it, killed when still running.
+    void drop(QProcess*& process);
 
     QString source_;
     QString soffice_;
-    Step step_ = Step::Pages;
-    QString pdf_; // made by the first step
-    int timeout_ms_ = kTimeoutMs;
     std::unique_ptr<QTemporaryDir> work_;
+    // The two runs, side by side: the pages (PDF) and the text (flat OpenDocument).
+    QProcess* process_ = nullptr;
+    QProcess* text_ = nullptr;
+    QString pdf_; // the pages made, once they are
+    QString fodt_; // the text made, once it is; empty when it failed
+    QString text_failure_; // why it failed
     // The thread reading the text's tracked changes; it ends on its own when left.
     QObject* reading_ = nullptr;
-    QProcess* process_ = nullptr;
     QTimer timeout_;
     bool timed_out_ = false;
 };
