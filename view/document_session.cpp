@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/naming.h"
 #include "core/operation.h"
+#include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/source.h"
 #include "project/project_files.h"
@@ -271,7 +272,22 @@ ConversionBar* DocumentSession::conversion_bar()
         });
     connect(bar, &ConversionBar::conversion_failed, this,
         [this](const QString& source, const QString& message) {
-            refuse(file_name_of(source), message);
+            // A conversion kept by an earlier version still shows the document's pages.
+            const ConvertedFiles files = converted_files_of(source, project_.folder());
+            KeptConversion kept = KeptConversion::None;
+            try {
+                kept = kept_conversion(files, source);
+            } catch (const Error&) {
+            }
+            if (kept != KeptConversion::Older) {
+                refuse(file_name_of(source), message);
+                return;
+            }
+            status_line(QStringLiteral("%1 could not be converted again; its earlier conversion "
+                                       "is shown. %2")
+                            .arg(file_name_of(source), message),
+                StatusKind::Failure);
+            run_operation([&] { load_source(fitz::Source::converted(source, files.pdf)); });
         });
     return bar;
 }

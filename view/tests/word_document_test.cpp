@@ -259,6 +259,23 @@ private slots:
             QVERIFY(v->documents().document());
             QVERIFY(v.dialogs->messages.isEmpty());
         }
+        {
+            // A LibreOffice that fails: the earlier conversion is shown, without a box.
+            QTemporaryDir bin;
+            test::put(bin.filePath("soffice"), "#!/bin/sh\necho broken\nexit 1\n");
+            QFile::setPermissions(
+                bin.filePath("soffice"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QByteArray saved = qgetenv("PATH");
+            qputenv("PATH", bin.path().toUtf8());
+            Viewer v = make_viewer();
+            start_project(v, folder);
+            v->documents().load_pdf_from_list(path);
+            QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
+            qputenv("PATH", saved);
+            QVERIFY(v.dialogs->messages.isEmpty());
+            QCOMPARE(
+                v->documents().document()->source().file_read(), converted + "/Spec C.docx.pdf");
+        }
         Viewer v = make_viewer();
         start_project(v, folder);
         v->documents().load_pdf_from_list(path);
