@@ -141,6 +141,8 @@ void MainWindow::connect_parts()
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
     pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
+    pages_->set_tooltip(
+        [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
 
 void MainWindow::show_status_lines()

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTableView>
@@ -64,6 +65,32 @@ PointsPanel::PointsPanel(QWidget* parent)
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("points_count"));
     rows->addWidget(count_);
+
+    notes_title_ = new QLabel(QStringLiteral("Document notes"));
+    notes_title_->setObjectName(QStringLiteral("document_notes_title"));
+    QFont bold = notes_title_->font();
+    bold.setBold(true);
+    notes_title_->setFont(bold);
+    notes_list_ = new QListWidget;
+    notes_list_->setObjectName(QStringLiteral("document_notes"));
+    notes_list_->setAccessibleName(QStringLiteral("Document notes"));
+    notes_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    notes_list_->setWordWrap(false);
+    notes_list_->setTextElideMode(Qt::ElideRight);
+    // A few rows high: the points' table keeps the room.
+    notes_list_->setMaximumHeight(6 * notes_list_->fontMetrics().height() + 12);
+    notes_title_->hide();
+    notes_list_->hide();
+    rows->addWidget(notes_title_);
+    rows->addWidget(notes_list_);
+    connect(notes_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int index = notes_list_->row(item);
+        run_operation([&] { emit note_selected(index); });
+    });
+    connect(notes_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            run_operation([&] { emit note_selected(row); });
+    });
 
     // The rings' colours, one entry per colour with the statuses that have it.
     QList<QColor> colours;
@@ -196,6 +223,36 @@ void PointsPanel::set_page_labels(const QStringList& labels)
     // The page column as wide as "12 (iv)" where labels are shown.
     if (!labels.isEmpty())
         table_->resizeColumnToContents(1);
+}
+
+void PointsPanel::set_document_notes(
+    const QList<fitz::DocumentNote>& notes, const QStringList& labels)
+{
+    const QSignalBlocker quiet(notes_list_);
+    notes_list_->clear();
+    for (const fitz::DocumentNote& note : notes) {
+        const QString page
+            = QStringLiteral("Page ") + page_with_label(note.page + 1, labels.value(note.page));
+        const QString text = note.text.simplified();
+        auto* item = new QListWidgetItem(note.author.isEmpty()
+                ? page + QStringLiteral(" \u00b7 ") + text
+                : page + QStringLiteral(" \u00b7 ") + note.author + QStringLiteral(": ") + text);
+        item->setToolTip(note_tooltip(note));
+        notes_list_->addItem(item);
+    }
+    notes_title_->setVisible(!notes.isEmpty());
+    notes_list_->setVisible(!notes.isEmpty());
+}
+
+QString note_tooltip(const fitz::DocumentNote& note)
+{
+    QString text = note.text.toHtmlEscaped();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    const QString author
+        = note.author.isEmpty() ? QStringLiteral("Document note") : note.author.toHtmlEscaped();
+    return QStringLiteral("<b>%1</b><br>%2").arg(author, text);
 }
 
 void PointsPanel::reset_keeping_selection(const std::function<void()>& change)

@@ -32,6 +32,7 @@
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
+#include "view/converted.h"
 #include "view/document_session.h"
 #include "view/page_column.h"
 
@@ -555,7 +556,8 @@ AnchorFinder* ReviewSession::anchor_finder()
         return nullptr;
     }
     if (!anchor_finder_ || anchor_finder_->document() != doc.get())
-        anchor_finder_ = std::make_shared<AnchorFinder>(doc);
+        anchor_finder_ = std::make_shared<AnchorFinder>(
+            doc, AcceptedText::read(kept_tracked_changes(doc->source())));
     return anchor_finder_.get();
 }
 

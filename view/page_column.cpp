@@ -139,6 +139,11 @@ void PageColumn::set_overlay(std::function<PageOverlay(int)> overlay)
     page_view_->set_overlay(std::move(overlay));
 }
 
+void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
+{
+    page_view_->set_tooltip(std::move(tooltip));
+}
+
 void PageColumn::show_document()
 {
     pinned_row_ = -1;

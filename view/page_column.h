@@ -49,6 +49,9 @@ public:
     void add_below(QWidget* bar);
     // What every page widget draws over its page besides its markers, asked at each paint.
     void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+    // The tooltip of a page widget at a position in its pixels, asked when the mouse rests
+    // there; empty for none.
+    void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
 
     // ---- the view ----------------------------------------------------------------
     // The session whose document the column shows.
