@@ -182,6 +182,7 @@ private slots:
         StatusCapture status;
         const QStringList before = QDir(tmp.path()).entryList();
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         v->reports().generate_customer_txt_report(tmp.filePath("c.txt"));
         QVERIFY(status.lines.isEmpty());
         QVERIFY(v.dialogs->messages.isEmpty());
@@ -208,6 +209,7 @@ private slots:
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
 
         const QString pdf_path = join_path(review, "Response_to_Specifications_ABC.pdf");
         const QString txt_path = join_path(review, "Response_to_Specifications_ABC.txt");
@@ -233,6 +235,7 @@ private slots:
         v->project_session().set_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         const QString review = join_path(project.path(), "Review and Response");
         QCOMPARE(text_of(join_path(review, "Response_to_Specifications_Unknown_Project.txt")),
             QStringLiteral("RESPONSE TO SPECIFICATIONS: "
@@ -356,6 +359,7 @@ private slots:
             v->reports().export_resolution_sheet();
         else
             v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
 
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
