@@ -116,8 +116,8 @@ QByteArray make_pdf(int pages, int document)
         QByteArray text = "BT /F1 11 Tf 60 790 Td 14 TL\n";
         for (int line = 0; line < 40; ++line)
             text += "(" + QByteArray::number(p + 1) + "." + QByteArray::number(line + 1)
-                + " The supplier shall provide requirement " + QByteArray::number(document)
-                + "-" + QByteArray::number(line) + " as specified.) '\n";
+                + " The supplier shall provide requirement " + QByteArray::number(document) + "-"
+                + QByteArray::number(line) + " as specified.) '\n";
         text += "ET";
         object("<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text
             + "\nendstream");
@@ -238,8 +238,7 @@ int steps(int argc, char** argv)
 
     // The customer's sheet: every point answered.
     const QString review = join_path(folder, QStringLiteral("Review and Response"));
-    QList<reports::SheetRow> rows
-        = reports::gather_sheet_rows(folder, review, QStringLiteral("R"));
+    QList<reports::SheetRow> rows = reports::gather_sheet_rows(folder, review, QStringLiteral("R"));
     for (int i = 0; i < rows.size(); ++i)
         rows[i].customer_reply = QStringLiteral("Accepted, reply %1").arg(i + 1);
     const QString sheet = join_path(folder, QStringLiteral("returned.csv"));
