@@ -27,6 +27,9 @@ BackgroundWork::~BackgroundWork()
         thread_->wait();
         delete thread_;
     }
+    // A bar the window never placed is this object's.
+    if (bar_ && !bar_->parent())
+        delete bar_;
 }
 
 bool BackgroundWork::run(const QString& what, const QString& command, std::function<void()> work,

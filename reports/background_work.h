@@ -9,9 +9,10 @@
 #include <functional>
 
 #include <QObject>
+#include <QPointer>
+#include <QProgressBar>
 #include <QString>
 
-class QProgressBar;
 class QThread;
 
 namespace quillery::reports {
@@ -47,7 +48,7 @@ signals:
 private:
     void show_bar();
 
-    QProgressBar* bar_ = nullptr;
+    QPointer<QProgressBar> bar_; // deleted by the window that placed it, else by this object
     QThread* thread_ = nullptr;
     int shown_ = 0; // runs and begins not yet ended
 };
