@@ -109,6 +109,10 @@ void ReportCommands::generate_customer_report()
 {
     if (project_.folder().isEmpty())
         return;
+    if (work_->busy()) {
+        status_line(QStringLiteral("A report is being written already."));
+        return;
+    }
     const QString project_name = reports::customer_project_name(project_.record());
     const QString review_folder = join_path(project_.folder(), kReviewFolderName);
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
@@ -121,10 +125,6 @@ void ReportCommands::generate_customer_report()
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".pdf")));
     const QString txt_path = join_path(
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
-    if (work_->busy()) {
-        status_line(QStringLiteral("A report is being written already."));
-        return;
-    }
     // Comment files that cannot be read are left out of the report and named in its box.
     // What the comment files hold now is reported: they are read here, the report is laid
     // out and written on a thread of its own, both files from the same reading.
