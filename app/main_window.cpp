@@ -296,6 +296,8 @@ void MainWindow::init_ui()
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 
+    // The bar that moves while a report, a sheet or an import is written, left of the labels.
+    statusBar()->addPermanentWidget(reports_->progress_bar());
     for (QLabel* label : overview_->status_labels())
         statusBar()->addPermanentWidget(label);
     resize(1200, 800);

@@ -44,6 +44,7 @@ void ReportCommands::import_customer_replies()
             return review_.change_points(
                 [&](Json& store) { return reports::apply_point_changes(store, changes); });
         };
+        window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);
         importer_->setObjectName(QStringLiteral("reply_importer"));
     }

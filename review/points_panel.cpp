@@ -18,6 +18,14 @@
 
 namespace quillery {
 
+namespace {
+    // The table, its rows measured from the panel.
+    class PointsView : public QTableView {
+    public:
+        using QTableView::sizeHintForRow;
+    };
+} // namespace
+
 PointsPanel::PointsPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("Review points"), parent)
 {
@@ -45,7 +53,7 @@ PointsPanel::PointsPanel(QWidget* parent)
     rows->addLayout(filters);
 
     model_ = new PointsModel(this);
-    table_ = new QTableView;
+    table_ = new PointsView;
     table_->setObjectName(QStringLiteral("points_table"));
     table_->setAccessibleName(QStringLiteral("Review points list"));
     table_->setModel(model_);
@@ -55,7 +63,9 @@ PointsPanel::PointsPanel(QWidget* parent)
     table_->setWordWrap(false);
     table_->setTextElideMode(Qt::ElideRight);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every row shows one line of each text: all rows are as tall as the tallest of a few
+    // (fit_row_height), which a table of thousands of points does not measure row by row.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->installEventFilter(this);
@@ -263,6 +273,7 @@ void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
     restoring_ = true;
     try {
         change();
+        fit_row_height();
         const int row = model_->row_of(page, id);
         if (row >= 0)
             table_->setCurrentIndex(model_->index(row, 0));
@@ -272,6 +283,26 @@ void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
     }
     restoring_ = false;
     update_count();
+}
+
+void PointsPanel::fit_row_height()
+{
+    // The rows' texts are single lines; only the status's colour mark may make a row taller
+    // than another: the first rows and the first row with a mark are measured.
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return;
+    int height = 0;
+    int marked = -1;
+    for (int row = 0; row < rows && marked < 0; ++row)
+        if (model_->data(model_->index(row, kStatusColumn), Qt::DecorationRole).isValid())
+            marked = row;
+    for (int row = 0; row < qMin(rows, 20); ++row)
+        height = qMax(height, static_cast<PointsView*>(table_)->sizeHintForRow(row));
+    if (marked >= 0)
+        height = qMax(height, static_cast<PointsView*>(table_)->sizeHintForRow(marked));
+    if (height > 0)
+        table_->verticalHeader()->setDefaultSectionSize(height);
 }
 
 void PointsPanel::update_count()

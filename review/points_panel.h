@@ -74,6 +74,9 @@ protected:
 private:
     void reset_keeping_selection(const std::function<void()>& change);
     void update_count();
+    // The rows' height: that of the tallest of the first rows and of the first row with a
+    // status mark.
+    void fit_row_height();
     // The texts' columns: each as wide as its title, and an equal share of the rest of the
     // table's width.
     void fit_columns();

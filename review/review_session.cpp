@@ -1,5 +1,6 @@
 #include "review/review_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDateTime>
@@ -109,11 +110,31 @@ QList<Marker> ReviewSession::markers_from_store(const Json& store, int page_inde
     const auto entry = store.find(page_key(page_index));
     if (entry == store.end())
         return {};
+    return markers_of_entry(*entry, page_index);
+}
+
+QList<Marker> ReviewSession::markers_of_entry(const Json& entry, int page_index) const
+{
     QList<Marker> markers;
-    for (const StoredPoint& point : points_of_entry(*entry))
+    for (const StoredPoint& point : points_of_entry(entry))
         markers.append(
             Marker { pages_.norm_to_view(page_index, point.norm_x, point.norm_y), point.id });
     return markers;
+}
+
+std::vector<const Json*> ReviewSession::entries_by_page(const Json& store, int count)
+{
+    // The first entry of a page key is the one a lookup by that key finds. One pass over the
+    // store: a lookup by key walks the store's members in order.
+    std::vector<const Json*> entries(size_t(std::max(count, 0)), nullptr);
+    if (!store.is_object())
+        return entries;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        const int page = page_index_of(it.key());
+        if (page >= 0 && page < count && !entries[size_t(page)])
+            entries[size_t(page)] = &it.value();
+    }
+    return entries;
 }
 
 void ReviewSession::place_markers()
@@ -123,15 +144,12 @@ void ReviewSession::place_markers()
     if (!documents_.document() || !comments_db.is_object())
         return;
     const int count = pages_.page_count();
-    std::vector<char> done(size_t(count), 0);
-    for (auto it = comments_db.begin(); it != comments_db.end(); ++it) {
-        // The first entry of a page key is the one a lookup by that key finds.
-        const int page = page_index_of(it.key());
-        if (page < 0 || page >= count || done[size_t(page)])
+    const std::vector<const Json*> entries = entries_by_page(comments_db, count);
+    for (int page = 0; page < count; ++page) {
+        if (!entries[size_t(page)])
             continue;
-        done[size_t(page)] = 1;
         if (ClickableLabel* label = pages_.page_widget(page)) {
-            label->comments_on_page = markers_from_store(comments_db, page);
+            label->comments_on_page = markers_of_entry(*entries[size_t(page)], page);
             label->update();
         }
     }
@@ -267,11 +285,17 @@ void ReviewSession::show_comment_store(Json store)
     // Every marker list is worked out before anything is replaced, so a failure part-way
     // leaves the store and all markers as they were.
     QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-    for (int i = 0; i < pages_.page_count(); ++i) {
+    const int count = pages_.page_count();
+    const std::vector<const Json*> entries = entries_by_page(store, count);
+    for (int i = 0; i < count; ++i) {
         ClickableLabel* label = pages_.page_widget(i);
         if (!label)
             continue;
-        placed.append({ label, markers_from_store(store, label->page_index) });
+        const Json* entry = entries[size_t(i)];
+        placed.append({ label,
+            label->page_index != i ? markers_from_store(store, label->page_index)
+                : entry            ? markers_of_entry(*entry, i)
+                                   : QList<Marker>() });
     }
     comments_db = std::move(store);
     for (auto& [label, markers] : placed) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QObject>
@@ -167,6 +168,11 @@ private:
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;
+    // The markers of the page entry `entry` of page `page_index`.
+    QList<Marker> markers_of_entry(const Json& entry, int page_index) const;
+    // The entry of each page 0 to count-1 of `store` (the first of its key), nullptr where it has
+    // none, found in one pass over the store.
+    static std::vector<const Json*> entries_by_page(const Json& store, int count);
     // The box of a comment file that could not be loaded; `kept`: where it now lies.
     void show_loading_error(const QString& error, const QString& kept);
     // The anchor of a dot at `norm` on page `page_index` of the open document.

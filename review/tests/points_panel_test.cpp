@@ -485,6 +485,54 @@ private slots:
         QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("4 of 4 points"));
     }
 
+    // Every row of the table is as tall as what it shows, a row whose status has a colour
+    // mark too, wherever that row lies in a long table.
+    void rows_are_as_tall_as_their_cells_data()
+    {
+        QTest::addColumn<int>("marked");
+        QTest::newRow("no marked row") << -1;
+        QTest::newRow("the first row marked") << 0;
+        QTest::newRow("a row far down marked") << 150;
+    }
+    void rows_are_as_tall_as_their_cells()
+    {
+        QFETCH(int, marked);
+        QTemporaryDir tmp;
+        Viewer v = make_viewer();
+        const QString pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { PageFixture {} });
+        v->documents().load_pdf(pdf);
+        Json page = Json::object();
+        for (int i = 1; i <= 200; ++i) {
+            Json record { { "internal", "remark" }, { "response", "reply" } };
+            if (i - 1 == marked)
+                record["status"] = "Closed";
+            page["1." + std::to_string(i)] = std::move(record);
+        }
+        write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"),
+            QByteArray::fromStdString(Json { { "0", page } }.dump()));
+        v->review().load_comments(false);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        struct Measured : QTableView {
+            using QTableView::sizeHintForRow;
+        };
+        auto* table = static_cast<Measured*>(points_panel(v)->table());
+        QCOMPARE(table->model()->rowCount(), 200);
+        const bool has_mark = marked >= 0;
+        QCOMPARE(table->model()
+                     ->index(qMax(marked, 0), kStatusColumn)
+                     .data(Qt::DecorationRole)
+                     .isValid(),
+            has_mark);
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            QVERIFY2(table->rowHeight(r) >= table->sizeHintForRow(r),
+                qPrintable(QStringLiteral("row %1: %2 < %3")
+                               .arg(r)
+                               .arg(table->rowHeight(r))
+                               .arg(table->sizeHintForRow(r))));
+    }
+
     // At the window's first size every column header shows its whole title, also when the
     // table holds points enough to scroll.
     void column_headers_are_whole_at_the_first_size_data()

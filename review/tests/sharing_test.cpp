@@ -524,8 +524,10 @@ private slots:
         place(v, { 100, 300 }, "kept too");
         v.dialogs->message_answers.push_back(2); // the report-ready box: Close
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         v.dialogs->message_answers.push_back(2);
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
 
         const QString review = project + "/Review and Response";
         QVERIFY(!QDir(review).entryList({ "*.conflict-*" }).isEmpty());
