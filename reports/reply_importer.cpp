@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/status.h"
+#include "pdf/runner.h"
 #include "reports/background_work.h"
 
 namespace quillery::reports {
@@ -37,6 +38,8 @@ ReplyImporter::ReplyImporter(Window window, QObject* parent)
 
 ReplyImporter::~ReplyImporter()
 {
+    // The reading is waited for (its job's), and so are the comment files being written.
+    reading_job_.reset();
     if (thread_) {
         thread_->wait();
         delete thread_;
@@ -62,8 +65,24 @@ void ReplyImporter::start(
     reading_->internal_ref = internal_ref;
     status_line(QStringLiteral("Reading the customer's sheet: ") + path);
     // A sheet of thousands of rows takes a moment to unpack and parse: not on the window's
-    // thread.
-    thread_ = QThread::create([reading = reading_] {
+    // thread. The reading's job (pdf/runner.h) gives a MuPDF context of its own to what reads
+    // the documents' files.
+    if (!reading_job_) {
+        reading_job_ = std::make_unique<fitz::Job>();
+        connect(reading_job_.get(), &fitz::Job::finished, this, [this] {
+            if (window_.progress)
+                window_.progress->end();
+            run_operation([this] { read_done(); }, kTitle);
+            // The comment files of the import may still be being written (write).
+            if (writing_)
+                return;
+            busy_ = false;
+            emit finished();
+        });
+    }
+    if (window_.progress)
+        window_.progress->begin(QStringLiteral("Reading the customer's sheet..."));
+    reading_job_->start([reading = reading_](fitz::JobControl&) {
         try {
             reading->sheet = read_returned_sheet(reading->path);
             QStringList names;
@@ -78,21 +97,6 @@ void ReplyImporter::start(
             reading->error = QString::fromUtf8(e.what());
         }
     });
-    if (window_.progress)
-        window_.progress->begin(QStringLiteral("Reading the customer's sheet..."));
-    connect(thread_, &QThread::finished, this, [this] {
-        thread_->deleteLater();
-        thread_ = nullptr;
-        if (window_.progress)
-            window_.progress->end();
-        run_operation([this] { read_done(); }, kTitle);
-        // The comment files of the import may still be being written (write).
-        if (writing_)
-            return;
-        busy_ = false;
-        emit finished();
-    });
-    thread_->start();
 }
 
 void ReplyImporter::read_done()

@@ -20,6 +20,9 @@ class QWidget;
 
 namespace quillery {
 class Dialogs;
+namespace fitz {
+    class Job;
+}
 }
 
 namespace quillery::reports {
@@ -76,7 +79,8 @@ private:
     Window window_;
     bool busy_ = false;
     bool writing_ = false; // the comment files are being written
-    QThread* thread_ = nullptr;
+    QThread* thread_ = nullptr; // writing the comment files
+    std::unique_ptr<fitz::Job> reading_job_; // reading the sheet and the comment files
     std::shared_ptr<Reading> reading_;
 };
 

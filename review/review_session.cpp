@@ -170,8 +170,8 @@ QString ReviewSession::unstored_note() const
 
 void ReviewSession::open_listed_document(const QString& path)
 {
-    documents_.load_pdf_from_list(path);
-    load_comments(true);
+    // Once it is open (at once where no event loop turns).
+    documents_.load_pdf_from_list(path, [this] { load_comments(true); });
 }
 
 QString ReviewSession::own_comment_file() const
