@@ -24,6 +24,7 @@
 #include "project/project_files.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
+#include "review/comment_prefetch.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
@@ -73,6 +74,15 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , pages_(pages)
     , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
+    // The document's own comment file is read ahead with the document, off the window's
+    // thread; the project it names is the one the window has as the reading starts.
+    documents_.set_read_along([this](const QString& document_path) -> std::function<void()> {
+        auto ahead = std::make_shared<CommentPrefetch>(save_directory_and_name(document_path,
+            project_.folder(), project_.record().value(kInternalRef), kCommentExtension, false)
+                                                           .path);
+        prefetched_ = ahead;
+        return [ahead] { ahead->read(); };
+    });
     load_command_ = new Command(
         QStringLiteral("Load Comments"),
         QStringLiteral("Load a previously saved JSON comment file."),
@@ -308,7 +318,10 @@ void ReviewSession::show_comment_store(Json store)
 QString ReviewSession::load_comment_file(const QString& path)
 {
     try {
-        Json store = read_comment_file(path);
+        // Read ahead while its document was read, when it is this file.
+        std::optional<Json> ahead = prefetched_ ? prefetched_->take(path) : std::nullopt;
+        prefetched_.reset();
+        Json store = ahead ? std::move(*ahead) : read_comment_file(path);
         // What the own comment file holds is stored: set before the panel shows the store.
         const bool own = same_path(path, own_comment_file());
         Json before = own ? std::exchange(stored_points, store) : Json();

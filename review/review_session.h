@@ -29,6 +29,7 @@ namespace quillery {
 
 class Command;
 class CommentFileGuard;
+class CommentPrefetch;
 class Dialogs;
 class DocumentLock;
 class DocumentSession;
@@ -236,6 +237,7 @@ private:
     // The document's comment file while it holds points the store lacks (not yet loaded, or
     // failed to load); the next write to that path moves it aside first.
     std::unique_ptr<CommentFileGuard> comment_file_guard;
+    std::shared_ptr<CommentPrefetch> prefetched_; // the comment file read with the document
     std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
 
     // The lock of the open document's comment file (nullptr: none), and true while this

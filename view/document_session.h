@@ -71,6 +71,14 @@ public:
     // Work done at each turn of the event loop while a document is read, until it returns
     // false (the page column makes its page widgets ahead).
     void set_work_while_opening(std::function<bool()> work) { work_ = std::move(work); }
+    // Work that goes with the reading of a document: `make` is called on the window's thread
+    // as the reading of the file at `path` starts; the work it gives runs on the reading's
+    // worker once the document is read (what it throws is ignored), before the opening goes
+    // on. Whoever made it takes its results then.
+    void set_read_along(std::function<std::function<void()>(const QString& path)> make)
+    {
+        read_along_ = std::move(make);
+    }
     // True while a document is being read (the event loop turns meanwhile): then the window
     // closes once it is open (close_requested) and this returns true; false otherwise.
     bool close_after_opening();
@@ -119,6 +127,7 @@ private:
     ProjectSession& project_;
     std::shared_ptr<const fitz::Document> doc_;
     std::function<bool()> work_;
+    std::function<std::function<void()>(const QString&)> read_along_;
     std::unique_ptr<Reading> reading_;
     std::unique_ptr<fitz::Job> job_;
     std::unique_ptr<QObject> dropper_; // drops the reviewer's input while a file is read
