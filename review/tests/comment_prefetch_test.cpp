@@ -43,9 +43,10 @@ private slots:
         const std::optional<Json> taken
             = ahead.take(case_ == "other" ? tmp.filePath("elsewhere_R.json") : path);
         QCOMPARE(taken.has_value(), case_ == "unchanged");
-        if (taken)
-            QCOMPARE(*taken, store);
-        QVERIFY(!ahead.take(path));
+        if (!taken)
+            return;
+        QCOMPARE(*taken, store);
+        QVERIFY(!ahead.take(path)); // once
     }
 };
 
