@@ -1,6 +1,5 @@
 #include "reports/reply_importer.h"
 
-#include <QThread>
 #include <QWidget>
 
 #include "core/crash.h"
@@ -38,12 +37,9 @@ ReplyImporter::ReplyImporter(Window window, QObject* parent)
 
 ReplyImporter::~ReplyImporter()
 {
-    // The reading is waited for (its job's), and so are the comment files being written.
+    // The jobs wait for their workers: the reading, and the comment files being written.
     reading_job_.reset();
-    if (thread_) {
-        thread_->wait();
-        delete thread_;
-    }
+    writing_job_.reset();
 }
 
 void ReplyImporter::start(
@@ -167,15 +163,10 @@ void ReplyImporter::write(const ImportPlan& plan)
     writing_ = true;
     if (window_.progress)
         window_.progress->begin(QStringLiteral("Writing the customer's replies..."));
-    thread_ = QThread::create([plan, aside, reasons] {
-        for (qsizetype i : aside) {
-            const DocumentImport& document = plan.documents[i];
-            (*reasons)[i] = write_imported_changes(document.comment_file, document.changes);
-        }
-    });
-    connect(thread_, &QThread::finished, this, [this, report] {
-        thread_->deleteLater();
-        thread_ = nullptr;
+    if (!writing_job_)
+        writing_job_ = std::make_unique<fitz::Job>();
+    writing_job_->disconnect(this);
+    connect(writing_job_.get(), &fitz::Job::finished, this, [this, report] {
         if (window_.progress)
             window_.progress->end();
         run_operation(report, kTitle);
@@ -183,7 +174,12 @@ void ReplyImporter::write(const ImportPlan& plan)
         busy_ = false;
         emit finished();
     });
-    thread_->start();
+    writing_job_->start([plan, aside, reasons](fitz::JobControl&) {
+        for (qsizetype i : aside) {
+            const DocumentImport& document = plan.documents[i];
+            (*reasons)[i] = write_imported_changes(document.comment_file, document.changes);
+        }
+    });
 }
 
 void ReplyImporter::report_written(const ImportPlan& plan, const QStringList& reasons)

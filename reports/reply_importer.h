@@ -15,7 +15,6 @@
 #include "core/json.h"
 #include "reports/reply_import.h"
 
-class QThread;
 class QWidget;
 
 namespace quillery {
@@ -79,8 +78,8 @@ private:
     Window window_;
     bool busy_ = false;
     bool writing_ = false; // the comment files are being written
-    QThread* thread_ = nullptr; // writing the comment files
     std::unique_ptr<fitz::Job> reading_job_; // reading the sheet and the comment files
+    std::unique_ptr<fitz::Job> writing_job_; // writing the other documents' comment files
     std::shared_ptr<Reading> reading_;
 };
 
