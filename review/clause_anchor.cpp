@@ -346,6 +346,21 @@ void set_anchor(Json& record, const ClauseAnchor& anchor)
     put_customer_members_last(record);
 }
 
+bool give_missing_anchor(Json& record, const ClauseAnchor& computed)
+{
+    if (!record.is_object() || has_anchor(record))
+        return false;
+    // A member the record already holds as text stays as it is.
+    for (const auto& [key, value] :
+        { std::pair { kQuote, computed.quote }, std::pair { kClause, computed.clause } }) {
+        const auto it = record.find(key);
+        if (it == record.end() || !it->is_string())
+            record[key] = ustr(value);
+    }
+    put_customer_members_last(record);
+    return true;
+}
+
 int fill_missing_anchors(Json& store, AnchorFinder& finder)
 {
     if (!store.is_object() || !finder.document())
@@ -361,16 +376,9 @@ int fill_missing_anchors(Json& store, AnchorFinder& finder)
             Json& record = point.value();
             if (!record.is_object() || has_anchor(record))
                 continue;
-            const ClauseAnchor computed = finder.anchor_at(
-                index, record_number(record, kNormX), record_number(record, kNormY));
-            // A member the record already holds as text stays as it is.
-            for (const auto& [key, value] :
-                { std::pair { kQuote, computed.quote }, std::pair { kClause, computed.clause } }) {
-                const auto it = record.find(key);
-                if (it == record.end() || !it->is_string())
-                    record[key] = ustr(value);
-            }
-            put_customer_members_last(record);
+            give_missing_anchor(record,
+                finder.anchor_at(
+                    index, record_number(record, kNormX), record_number(record, kNormY)));
             ++changed;
         }
     }

@@ -111,6 +111,10 @@ bool has_anchor(const Json& record);
 // Sets both members: in place when the record has them, else appended after the others.
 void set_anchor(Json& record, const ClauseAnchor& anchor);
 
+// Gives a record that lacks a member of its anchor the missing member(s) of `computed` (a
+// member it holds as text stays as it is). Returns false, changing nothing, for a record
+// that has its anchor.
+bool give_missing_anchor(Json& record, const ClauseAnchor& computed);
 // Gives every point record of `store` on a page of the finder's document that lacks a
 // member of its anchor the missing member(s), computed at the record's position. Returns
 // how many records changed.
