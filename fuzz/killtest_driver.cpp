@@ -126,11 +126,11 @@ int run(const QString& dir, unsigned seed)
             if (hit >= 0) {
                 const Marker marker = label->comments_on_page[hit];
                 const QString old = record_text(
-                    v->review().comments()[page_key(page)][ustr(marker.id)], kInternal);
+                    v->review().comments().to_json()[page_key(page)][ustr(marker.id)], kInternal);
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->review().handle_pdf_click(marker.pos, page);
-            } else if (!near && v->review().comments().dump().size() < 60000) {
+            } else if (!near && v->review().comments().to_json().dump().size() < 60000) {
                 journal(QStringLiteral("TRY ADD-POINT %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->review().handle_pdf_click(click, page);

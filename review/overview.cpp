@@ -78,8 +78,8 @@ void Overview::points_changed()
 {
     const auto doc = documents_.document();
     panel_->set_page_labels(doc ? doc->page_labels() : QStringList());
-    panel_->set_store(doc ? review_.comments() : Json::object(),
-        doc ? review_.taken_over_points() : Json::object(), review_.unstored_note());
+    panel_->set_store(doc ? review_.comments() : PointStore(),
+        doc ? review_.taken_over_points() : PointStore(), review_.unstored_note());
     update_status_bar();
 }
 
@@ -110,10 +110,10 @@ void Overview::update_status_bar()
 void Overview::show_point(int page_index, const QString& id)
 {
     ClickableLabel* label = pages_.page_widget(page_index);
-    const Json* record = find_point(review_.comments(), page_index, id);
-    if (!documents_.document() || !label || !record)
+    const ReviewPoint* point = review_.comments().find(page_index, id);
+    if (!documents_.document() || !label || !point)
         return;
-    pages_.center_on(page_index, record_number(*record, kNormX), record_number(*record, kNormY));
+    pages_.center_on(page_index, point->norm_x, point->norm_y);
     // Its marker is ringed for a moment, so that the eye finds it.
     clear_ring();
     ringed_page_ = page_index;
@@ -136,13 +136,11 @@ PageOverlay Overview::page_overlay(int page_index) const
     PageOverlay overlay { find_.highlights_on(page_index), ringed_page_ == page_index,
         ringed_page_ == page_index ? ringed_point_ : QString(), {} };
     // A point whose status is not "Open" gets a ring in its status's colour.
-    const Json& store = review_.comments();
-    const auto entry = store.find(page_key(page_index));
-    if (entry != store.end() && entry->is_object())
-        for (const auto& [id, record] : entry->items()) {
-            const QColor ring = point_status::ring_colour(point_status_of(record));
+    if (const PageEntry* entry = review_.comments().page(page_index))
+        for (const ReviewPoint& point : entry->points) {
+            const QColor ring = point_status::ring_colour(point.status());
             if (ring.isValid())
-                overlay.status_rings.insert(qstr(id), ring);
+                overlay.status_rings.insert(point.id, ring);
         }
     return overlay;
 }

@@ -92,15 +92,14 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
 
 ReviewSession::~ReviewSession() = default;
 
-QList<Marker> ReviewSession::markers_from_store(const Json& store, int page_index) const
+QList<Marker> ReviewSession::markers_from_store(const PointStore& store, int page_index) const
 {
-    if (!store.is_object())
-        return {};
-    const auto entry = store.find(page_key(page_index));
-    if (entry == store.end())
+    const PageEntry* entry = store.page(page_index);
+    if (!entry)
         return {};
     QList<Marker> markers;
-    for (const StoredPoint& point : points_of_entry(*entry))
+    markers.reserve(qsizetype(entry->points.size()));
+    for (const ReviewPoint& point : entry->points)
         markers.append(
             Marker { pages_.norm_to_view(page_index, point.norm_x, point.norm_y), point.id });
     return markers;
@@ -109,19 +108,15 @@ QList<Marker> ReviewSession::markers_from_store(const Json& store, int page_inde
 void ReviewSession::place_markers()
 {
     // Pages without an entry have no markers (the page column lays every widget out
-    // without any); the store is read once.
-    if (!documents_.document() || !comments_db.is_object())
+    // without any).
+    if (!documents_.document())
         return;
     const int count = pages_.page_count();
-    std::vector<char> done(size_t(count), 0);
-    for (auto it = comments_db.begin(); it != comments_db.end(); ++it) {
-        // The first entry of a page key is the one a lookup by that key finds.
-        const int page = page_index_of(it.key());
-        if (page < 0 || page >= count || done[size_t(page)])
+    for (const PageEntry& entry : store_.pages()) {
+        if (entry.index < 0 || entry.index >= count)
             continue;
-        done[size_t(page)] = 1;
-        if (ClickableLabel* label = pages_.page_widget(page)) {
-            label->comments_on_page = markers_from_store(comments_db, page);
+        if (ClickableLabel* label = pages_.page_widget(entry.index)) {
+            label->comments_on_page = markers_from_store(store_, entry.index);
             label->update();
         }
     }
@@ -129,7 +124,7 @@ void ReviewSession::place_markers()
 
 void ReviewSession::source_changed(const QString& name)
 {
-    if (point_count(comments_db) > 0)
+    if (!store_.empty_of_points())
         source_changed_bar_->show_changed(name);
 }
 
@@ -184,9 +179,9 @@ void ReviewSession::auto_save_comments()
         protect_unloaded_file(*comment_file_guard, path);
         if (!may_write_comment_file(path))
             return;
-        write_comment_file(path, comments_db);
+        write_comment_file(path, store_.to_json());
         project_.file_guard().remember(path);
-        stored_points = comments_db;
+        stored_points = store_;
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
         save_failure_bar_->show_failure(e.message());
@@ -214,10 +209,10 @@ void ReviewSession::save_comments()
         protect_unloaded_file(*comment_file_guard, path);
         if (same_path(path, proposed) && !may_write_comment_file(path))
             return;
-        write_comment_file(path, comments_db);
+        write_comment_file(path, store_.to_json());
         project_.file_guard().remember(path);
         if (same_path(path, proposed))
-            stored_points = comments_db;
+            stored_points = store_;
     } catch (const Error& e) {
         // Shown in the window, and still handed on to whoever started the save.
         save_failure_bar_->show_failure(e.message());
@@ -229,30 +224,26 @@ void ReviewSession::save_comments()
     save_failure_bar_->clear_failure();
 }
 
-Json ReviewSession::stored_page_entry(int page_index) const
+QStringList ReviewSession::stored_page_ids(int page_index) const
 {
-    const std::string key = page_key(page_index);
-    Json entry
-        = stored_points.is_object() ? stored_points.value(key, Json::object()) : Json::object();
-    if (!entry.is_object())
-        entry = Json::object();
+    QStringList ids = point_ids(stored_points.page(page_index));
     const QString path = own_comment_file();
     if (!project_.file_guard().changed_on_disk(path) || !QFileInfo(path).isFile())
-        return entry;
+        return ids;
     try {
         const Json on_disk = read_comment_file(path);
-        const auto page = on_disk.find(key);
+        const auto page = on_disk.find(page_key(page_index));
         if (page != on_disk.end())
             for (auto point = page->begin(); point != page->end(); ++point)
-                if (!entry.contains(point.key()))
-                    entry[point.key()] = point.value();
+                if (!ids.contains(qstr(point.key())))
+                    ids.append(qstr(point.key()));
     } catch (const Error&) {
         // Unreadable now: the ids this window stored still count.
     }
-    return entry;
+    return ids;
 }
 
-void ReviewSession::show_comment_store(Json store)
+void ReviewSession::show_comment_store(PointStore store)
 {
     // Every marker list is worked out before anything is replaced, so a failure part-way
     // leaves the store and all markers as they were.
@@ -263,7 +254,7 @@ void ReviewSession::show_comment_store(Json store)
             continue;
         placed.append({ label, markers_from_store(store, label->page_index) });
     }
-    comments_db = std::move(store);
+    store_ = std::move(store);
     for (auto& [label, markers] : placed) {
         label->comments_on_page = std::move(markers);
         label->update();
@@ -274,10 +265,10 @@ void ReviewSession::show_comment_store(Json store)
 QString ReviewSession::load_comment_file(const QString& path)
 {
     try {
-        Json store = read_comment_file(path);
+        PointStore store = PointStore::from_json(read_comment_file(path));
         // What the own comment file holds is stored: set before the panel shows the store.
         const bool own = same_path(path, own_comment_file());
-        Json before = own ? std::exchange(stored_points, store) : Json();
+        PointStore before = own ? std::exchange(stored_points, store) : PointStore();
         try {
             show_comment_store(std::move(store));
         } catch (...) {
@@ -376,8 +367,8 @@ void ReviewSession::load_comments(bool silent)
 void ReviewSession::start_comment_store()
 {
     source_changed_bar_->hide();
-    comments_db = empty_comment_store(documents_.document()->page_count());
-    stored_points = Json::object();
+    store_ = PointStore::empty(documents_.document()->page_count());
+    stored_points = PointStore();
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
     comment_file_guard->document_opened(own_comment_file());
@@ -475,47 +466,49 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     }
     const QPointF norm = pages_.view_to_norm(page_index, click_pos);
     // Read before the editor opens: another window may store points meanwhile.
-    const Json stored_entry = stored_page_entry(page_index);
+    const QStringList stored_ids = stored_page_ids(page_index);
 
     const int hit = hit_marker(marker_centres(*label), click_pos);
 
-    const std::string key = page_key(page_index);
-    if (!comments_db.contains(key))
-        comments_db[key] = Json::object();
+    store_.page_or_add(page_index);
     const QString file_name = file_name_of(documents_.document()->path());
     const int page_num = page_index + 1;
 
     QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
         const QString id = label->comments_on_page[hit].id;
-        const std::string id_key = ustr(id);
-        Json record;
-        if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
-            record = *it;
-        const CommentAnswer answer
-            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
-                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
-                point_anchor(page_index, record), point_reply(record), point_status_of(record));
+        ReviewPoint point;
+        if (const ReviewPoint* stored = store_.find(page_index, id))
+            point = *stored;
+        const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
+            QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
+            point_anchor(page_index, point), point.customer_reply, point.status());
         // The store is looked up anew: references into it do not outlive the editor.
         if (answer.saved)
             save_editor_answer(
-                comments_db[key], id_key, answer.internal, answer.response, answer.status);
+                store_, page_index, id, answer.internal, answer.response, answer.status);
     } else {
-        const QString id = new_point_id(comments_db[key], page_num, stored_entry);
+        const QString id = new_point_id(point_ids(store_.page(page_index)), page_num, stored_ids);
         new_id = id;
         const ClauseAnchor anchor = anchor_at(page_index, norm);
         const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
             QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
-            Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
-            set_anchor(record, anchor);
-            set_point_status(record, answer.status);
-            comments_db[key][ustr(id)] = std::move(record);
+            ReviewPoint point;
+            point.id = id;
+            point.internal = answer.internal;
+            point.response = answer.response;
+            point.norm_x = norm.x();
+            point.norm_y = norm.y();
+            point.quote = anchor.quote;
+            point.clause = anchor.clause;
+            point.set_status(answer.status);
+            store_.put(page_index, std::move(point));
         }
     }
 
     if (label) {
-        label->comments_on_page = markers_from_store(comments_db, page_index);
+        label->comments_on_page = markers_from_store(store_, page_index);
         // A new point's dot stays exactly where it was clicked: the stored position maps
         // back to the view to within a pixel's rounding, which would move it.
         if (!new_id.isEmpty())
@@ -562,12 +555,11 @@ ClauseAnchor ReviewSession::anchor_at(int page_index, const QPointF& norm)
     return finder ? finder->anchor_at(page_index, norm.x(), norm.y()) : ClauseAnchor();
 }
 
-ClauseAnchor ReviewSession::point_anchor(int page_index, const Json& record)
+ClauseAnchor ReviewSession::point_anchor(int page_index, const ReviewPoint& point)
 {
-    if (has_anchor(record))
-        return stored_anchor(record);
-    return anchor_at(
-        page_index, QPointF(record_number(record, kNormX), record_number(record, kNormY)));
+    if (point.has_anchor())
+        return stored_anchor(point);
+    return anchor_at(page_index, QPointF(point.norm_x, point.norm_y));
 }
 
 void ReviewSession::changed()
@@ -575,49 +567,47 @@ void ReviewSession::changed()
     // Points made before anchors were (or by hand) get theirs, in memory only: the next
     // save of the comment file stores them.
     if (AnchorFinder* finder = anchor_finder())
-        fill_missing_anchors(comments_db, *finder);
+        fill_missing_anchors(store_, *finder);
     emit points_changed();
 }
 
 void ReviewSession::edit_point(int page_index, const QString& id)
 {
-    const Json* stored = find_point(comments_db, page_index, id);
+    const ReviewPoint* stored = store_.find(page_index, id);
     if (!documents_.document() || !stored)
         return;
-    const Json record = *stored;
-    const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
-        record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
-        file_name_of(documents_.document()->path()), page_index + 1,
-        point_anchor(page_index, record), point_reply(record), point_status_of(record));
+    const ReviewPoint point = *stored;
+    const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
+        QStringLiteral("Bewerken: ") + id, id, file_name_of(documents_.document()->path()),
+        page_index + 1, point_anchor(page_index, point), point.customer_reply, point.status());
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = pages_.page_widget(page_index);
     if (answer.saved)
-        save_editor_answer(comments_db[page_key(page_index)], ustr(id), answer.internal,
-            answer.response, answer.status);
+        save_editor_answer(store_, page_index, id, answer.internal, answer.response, answer.status);
     if (label) {
-        label->comments_on_page = markers_from_store(comments_db, page_index);
+        label->comments_on_page = markers_from_store(store_, page_index);
         label->update();
     }
     auto_save_comments();
     changed();
 }
 
-QString ReviewSession::change_points(const std::function<int(Json& store)>& change)
+QString ReviewSession::change_points(const std::function<int(PointStore& store)>& change)
 {
     if (!documents_.document())
         return QStringLiteral("the document is no longer open");
     if (!retake_document_quietly())
         return QStringLiteral("read-only in this window: ") + read_only_bar_->text();
-    Json store = comments_db;
+    PointStore store = store_;
     if (change(store) == 0)
         return QString();
-    comments_db = std::move(store);
+    store_ = std::move(store);
     auto_save_comments();
     for (int i = 0; i < pages_.page_count(); ++i)
         if (ClickableLabel* label = pages_.page_widget(i))
             label->update();
     changed();
-    if (stored_points != comments_db)
+    if (!stored_points.same_points(store_))
         return QStringLiteral("its comment file could not be written (the red bar says why)");
     return QString();
 }
@@ -656,9 +646,9 @@ bool ReviewSession::close_document()
     return true;
 }
 
-void ReviewSession::set_comments_for_test(Json store)
+void ReviewSession::set_comments_for_test(PointStore store)
 {
-    comments_db = std::move(store);
+    store_ = std::move(store);
 }
 
 } // namespace quillery

@@ -19,6 +19,7 @@
 #include "core/naming.h"
 #include "review/clause_anchor.h"
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 class QFileSystemWatcher;
 class QTimer;
@@ -52,17 +53,17 @@ public:
     SaveFailureBar* save_failure_bar() const { return save_failure_bar_; }
     SourceChangedBar* source_changed_bar() const { return source_changed_bar_; }
 
-    // The comment store: page key -> (point id -> point record).
-    const Json& comments() const { return comments_db; }
+    // The points of the open document.
+    const PointStore& comments() const { return store_; }
     // True while this window writes nothing for the open document (another window holds it,
     // a folder cannot be written, or it lies in a review folder).
     bool read_only() const { return document_read_only; }
     // The points of the store that are not in the comment file because the document was
     // taken over (an empty store otherwise), and the words the panel shows beside them.
-    Json taken_over_points() const;
+    PointStore taken_over_points() const;
     QString unstored_note() const;
-    // The stored anchor of a record, or the one worked out at its position when it has none.
-    ClauseAnchor point_anchor(int page_index, const Json& record);
+    // The stored anchor of a point, or the one worked out at its position when it has none.
+    ClauseAnchor point_anchor(int page_index, const ReviewPoint& point);
 
     // ---- what the document's opening runs, in this order around the page column's ---------
     // Before the pages are laid out: the store becomes one empty entry per page, and the
@@ -104,7 +105,7 @@ public:
         PointStatus status = PointStatus::Open);
     // Changes the open document's points by `change` (which returns how many it changed) and
     // saves them as every change is saved; returns "" when they are stored, else why not.
-    QString change_points(const std::function<int(Json& store)>& change);
+    QString change_points(const std::function<int(PointStore& store)>& change);
     // "Take over": asks, then takes the lock from the other window, loads the comment file
     // afresh and leaves read-only. Nothing changes when the reviewer says no.
     void take_over_document();
@@ -114,7 +115,7 @@ public:
     bool close_document();
 
     // For tests: replaces the store as it is, nothing else following it.
-    void set_comments_for_test(Json store);
+    void set_comments_for_test(PointStore store);
 
 signals:
     // The store changed: the panel and the status bar follow it.
@@ -133,17 +134,17 @@ private:
     QString load_comment_file(const QString& path);
     // Replaces the store with `store` and places every page widget's markers anew; on a
     // failure (it throws) nothing has changed.
-    void show_comment_store(Json store);
-    // Page `page_index`'s entry of the own comment file as this window stored it, with the
-    // ids the file on disk holds now added (another window may have stored points since):
-    // the ids a new point must not take. Does not throw.
-    Json stored_page_entry(int page_index) const;
+    void show_comment_store(PointStore store);
+    // The ids of page `page_index` in the own comment file as this window stored it, with
+    // the ids the file on disk holds now added (another window may have stored points
+    // since): the ids a new point must not take. Does not throw.
+    QStringList stored_page_ids(int page_index) const;
     // After every change of the store: points without an anchor get one (in memory; the
     // next save stores it), then points_changed.
     void changed();
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
-    QList<Marker> markers_from_store(const Json& store, int page_index) const;
+    QList<Marker> markers_from_store(const PointStore& store, int page_index) const;
     // The box of a comment file that could not be loaded; `kept`: where it now lies.
     void show_loading_error(const QString& error, const QString& kept);
     // The anchor of a dot at `norm` on page `page_index` of the open document.
@@ -180,7 +181,7 @@ private:
     void take_back_document();
     // Asks whether the points `kept` (kept in `copy`) join the store read afresh; `base` is
     // the comment file as the window had stored it before them. Joined, they are saved.
-    void offer_kept_points(const Json& kept, const Json& base, const QString& copy);
+    void offer_kept_points(const PointStore& kept, const PointStore& base, const QString& copy);
     // A read-only window follows its comment file: when it changes on disk, it is read
     // again (the points this window could not store stay shown beside its points).
     void follow_comment_file(bool follow);
@@ -192,9 +193,9 @@ private:
     DocumentSession& documents_;
     PageColumn& pages_;
 
-    Json comments_db = Json::object(); // page key -> (point id -> point record)
+    PointStore store_;
     // The open document's own comment file as this window last read or wrote it.
-    Json stored_points = Json::object();
+    PointStore stored_points;
     // The document's comment file while it holds points the store lacks (not yet loaded, or
     // failed to load); the next write to that path moves it aside first.
     std::unique_ptr<CommentFileGuard> comment_file_guard;

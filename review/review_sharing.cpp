@@ -47,7 +47,7 @@ namespace {
     }
 
     // The points a box names, one a line; a long list ends with how many more there are.
-    QString listed(const Json& points)
+    QString listed(const PointStore& points)
     {
         constexpr int kMost = 15;
         const QStringList lines = point_lines(points);
@@ -57,7 +57,7 @@ namespace {
         return text;
     }
 
-    QString ids_of(const Json& points)
+    QString ids_of(const PointStore& points)
     {
         QStringList ids;
         for (const QString& line : point_lines(points))
@@ -224,15 +224,15 @@ bool ReviewSession::may_write_comment_file(const QString& path)
     return true;
 }
 
-Json ReviewSession::taken_over_points() const
+PointStore ReviewSession::taken_over_points() const
 {
-    return document_taken_over ? unstored_points(comments_db, stored_points) : Json::object();
+    return document_taken_over ? unstored_points(store_, stored_points) : PointStore();
 }
 
 void ReviewSession::keep_unstored_points()
 {
-    const Json kept = taken_over_points();
-    if (point_count(kept) == 0 && kept_points_copy.isEmpty())
+    const PointStore kept = taken_over_points();
+    if (kept.empty_of_points() && kept_points_copy.isEmpty())
         return;
     const QString file = document_lock->comment_file();
     const QString taken_by = owner_name(document_lock->owner());
@@ -242,7 +242,7 @@ void ReviewSession::keep_unstored_points()
     bool unchanged = false;
     if (!kept_points_copy.isEmpty()) {
         try {
-            unchanged = read_comment_file(kept_points_copy) == kept;
+            unchanged = read_comment_file(kept_points_copy) == kept.to_json();
         } catch (const Error&) {
             // Gone or damaged: written anew.
         }
@@ -257,7 +257,7 @@ void ReviewSession::keep_unstored_points()
         if (kept_points_copy.isEmpty())
             kept_points_copy = unused_conflict_name(file);
         // Rewritten whole at every refused write: it always holds all that is not stored.
-        write_comment_file(kept_points_copy, kept);
+        write_comment_file(kept_points_copy, kept.to_json());
     } catch (const Error& e) {
         const QString copy = std::exchange(kept_points_copy, QString());
         status_line(QStringLiteral("The comment file %1 was not written (%2 took the document "
@@ -294,8 +294,8 @@ void ReviewSession::keep_unstored_points()
 void ReviewSession::take_back_document()
 {
     // What was not stored is taken before the file is read afresh over it.
-    const Json kept = taken_over_points();
-    const Json base = stored_points;
+    const PointStore kept = taken_over_points();
+    const PointStore base = stored_points;
     const QString copy = kept_points_copy;
     document_read_only = false;
     document_taken_over = false;
@@ -304,11 +304,12 @@ void ReviewSession::take_back_document()
     read_only_bar_->hide();
     follow_comment_file(false);
     load_comments(true);
-    if (point_count(kept) > 0)
+    if (!kept.empty_of_points())
         offer_kept_points(kept, base, copy);
 }
 
-void ReviewSession::offer_kept_points(const Json& kept, const Json& base, const QString& copy)
+void ReviewSession::offer_kept_points(
+    const PointStore& kept, const PointStore& base, const QString& copy)
 {
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
@@ -327,7 +328,7 @@ void ReviewSession::offer_kept_points(const Json& kept, const Json& base, const 
         status_line(QStringLiteral("Points not stored left out: %1").arg(ids_of(kept)));
         return;
     }
-    Json store = comments_db;
+    PointStore store = store_;
     const QList<RenamedPoint> renamed = join_kept_points(store, kept, base);
     show_comment_store(std::move(store));
     for (const RenamedPoint& point : renamed)
@@ -365,8 +366,8 @@ void ReviewSession::reload_followed_file()
         comment_file_watcher->addPath(file);
     if (!project_.file_guard().changed_on_disk(file))
         return;
-    const Json kept = taken_over_points();
-    const Json base = stored_points;
+    const PointStore kept = taken_over_points();
+    const PointStore base = stored_points;
     const QString error = load_comment_file(file);
     if (!error.isEmpty()) {
         // Said once for this version of the file.
@@ -378,10 +379,10 @@ void ReviewSession::reload_followed_file()
         return;
     }
     comment_file_guard->loaded(file);
-    if (point_count(kept) == 0)
+    if (kept.empty_of_points())
         return;
     // The points this window could not store are shown beside the file's.
-    Json store = comments_db;
+    PointStore store = store_;
     join_kept_points(store, kept, base);
     show_comment_store(std::move(store));
 }

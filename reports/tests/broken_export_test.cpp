@@ -57,7 +57,7 @@ private slots:
             return d.result();
         });
         v->review().handle_pdf_click(QPoint(80, 80), 1);
-        const Json store = v->review().comments();
+        const Json store = v->review().comments().to_json();
         const QList<Marker> markers = v->pages().page_widget(1)->comments_on_page;
         const QString bar = file_bar(v)->text();
         const auto* doc = v->documents().document().get();
@@ -84,7 +84,7 @@ private slots:
             QCOMPARE(pages, 2);
         }
         QCOMPARE(v->documents().document().get(), doc);
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(v->pages().page_widget(1)->comments_on_page, markers);
         QCOMPARE(file_bar(v)->text(), bar);
         QCOMPARE(v->pages().page_count(), 2);

@@ -512,8 +512,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(v->pages().page_widget(1)->tiles.size(), 1, 20000);
         v.dialogs->dialog_scripts.push_back(answer);
         QTest::mouseClick(v->pages().page_widget(1), Qt::LeftButton, {}, spot);
-        const Json first = v->review().comments()["0"]["1.1"];
-        const Json second = v->review().comments()["1"]["2.1"];
+        const Json first = v->review().comments().to_json()["0"]["1.1"];
+        const Json second = v->review().comments().to_json()["1"]["2.1"];
         QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
         QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
         QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, spot);
@@ -543,7 +543,7 @@ private slots:
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(v->pages().page_widget(4)->size(), QSize(612, 792));
         QCOMPARE(v->pages().page_widget(4)->comments_on_page.size(), 1);
-        const Json store = v->review().comments();
+        const Json store = v->review().comments().to_json();
         v->pages().center_on(4, 0.5, 0.5);
         wait_for_pages(v);
         DebugLog::close();
@@ -553,7 +553,7 @@ private slots:
         const QImage grey = shown(page);
         QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
         QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(get(stored), comments);
         // The pages before it render as ever.
         v->pages().center_on(1, 0.5, 0.5);

@@ -36,10 +36,10 @@ class PageViewTest : public QObject {
 
     static void put_point(MainWindow* v, int page, const char* id, double x, double y)
     {
-        Json store = v->review().comments();
+        Json store = v->review().comments().to_json();
         store[std::to_string(page)][id]
             = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
-        v->review().set_comments_for_test(store);
+        v->review().set_comments_for_test(PointStore::from_json(store));
     }
 
     static void wheel(MainWindow* v, int delta_y, Qt::KeyboardModifiers mods)
@@ -87,7 +87,7 @@ private slots:
         }
         QCOMPARE(page_list(v)->currentRow(), -1);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
             QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
         QCOMPARE(v->documents().document()->page_bounds(2).size(), QSizeF(400, 300));
@@ -117,7 +117,7 @@ private slots:
         v->documents().load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
         const auto before_doc = v->documents().document();
-        const Json before_store = v->review().comments();
+        const Json before_store = v->review().comments().to_json();
         const QString garbage = tmp.filePath("broken.pdf");
         QFile f(garbage);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -126,7 +126,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(garbage));
         QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(tmp.filePath("missing.pdf")));
         QCOMPARE(v->documents().document(), before_doc);
-        QCOMPARE(v->review().comments(), before_store);
+        QCOMPARE(v->review().comments().to_json(), before_store);
         QCOMPARE(v->pages().page_count(), 3);
         QCOMPARE(page_list(v)->count(), 3);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
@@ -191,7 +191,7 @@ private slots:
         v->pages().zoom_out();
         QCOMPARE(v->pages().zoom(), 1.0);
         QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos, before);
-        QVERIFY(v->review().comments().contains("7"));
+        QVERIFY(v->review().comments().to_json().contains("7"));
     }
 
     void without_document_view_commands_do_nothing()
@@ -411,10 +411,10 @@ private slots:
     {
         Viewer v = make_viewer();
         v->documents().load_pdf(a4);
-        const Json before = v->review().comments();
+        const Json before = v->review().comments().to_json();
         QTest::mouseClick(v->pages().page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
         QTest::mouseClick(v->pages().page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
-        QCOMPARE(v->review().comments(), before);
+        QCOMPARE(v->review().comments().to_json(), before);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
     }
 };

@@ -139,7 +139,7 @@ private slots:
             QVERIFY(!pages.isEmpty());
 
             place_point(v, 0, QPoint(100, 100), "check this");
-            QCOMPARE(point_count(v->review().comments()), 1);
+            QCOMPARE(v->review().comments().point_count(), 1);
             QVERIFY(QFileInfo(folder + "/Review and Response/Spec A_NoRef.json").isFile());
         }
         // Nothing in "Converted" is listed as a document.
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(v->documents().document());
         QCOMPARE(v->documents().document()->source().file_read(), converted + "/Spec A.docx.pdf");
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
-        QCOMPARE(point_count(v->review().comments()), 1);
+        QCOMPARE(v->review().comments().point_count(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(changed->text(),
             QStringLiteral(
                 "spec.docx changed since its points were placed; check their positions."));
-        QCOMPARE(point_count(v->review().comments()), 1);
+        QCOMPARE(v->review().comments().point_count(), 1);
         // The text of the new source is on the pages.
         QVERIFY(fitz::page_lines(*v->documents().document(), 0).size() > 0);
         bool beta = false;
