@@ -21,6 +21,7 @@
 #include "pdf/document.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
+#include "review/comment_file_writer.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
@@ -40,15 +41,21 @@ namespace {
     const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
-    // When `path` is the comment file the store never managed to load, moves it aside before
-    // anything is written over it and says where on standard output. Throws IoError when the
-    // file cannot be moved; then nothing may be written to `path`. Returns where the file
-    // was moved (empty when nothing was moved).
+    // Says on standard output where the held-back comment file was moved (nothing when
+    // `aside` is empty).
+    void tell_unloaded_kept(const QString& aside)
+    {
+        if (!aside.isEmpty())
+            status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+    }
+
+    // When `path` is the comment file the store never managed to load, moves it aside and
+    // says where. Throws IoError when the file cannot be moved. Returns where the file was
+    // moved (empty when nothing was moved).
     QString protect_unloaded_file(CommentFileGuard& guard, const QString& path)
     {
         const QString aside = guard.before_write(path);
-        if (!aside.isEmpty())
-            status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+        tell_unloaded_kept(aside);
         return aside;
     }
 
@@ -68,7 +75,7 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , project_(project)
     , documents_(documents)
     , pages_(pages)
-    , comment_file_guard(std::make_unique<CommentFileGuard>())
+    , writer_(std::make_unique<CommentFileWriter>(project.file_guard()))
 {
     read_only_bar_ = new ReadOnlyBar;
     connect(
@@ -176,12 +183,9 @@ void ReviewSession::auto_save_comments()
         // refusal to be written as a file. (Read-only, nothing is written anyway.)
         if (!name.error.isEmpty() && !document_read_only)
             throw IoError(name.error);
-        protect_unloaded_file(*comment_file_guard, path);
         if (!may_write_comment_file(path))
             return;
-        write_comment_file(path, store_.to_json());
-        project_.file_guard().remember(path);
-        stored_points = store_;
+        write_own_comment_file(path);
     } catch (const Error& e) {
         status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
         save_failure_bar_->show_failure(e.message());
@@ -189,6 +193,20 @@ void ReviewSession::auto_save_comments()
     }
     status_line(QStringLiteral("Auto-save successful: ") + path);
     save_failure_bar_->clear_failure();
+}
+
+void ReviewSession::write_own_comment_file(const QString& path)
+{
+    const std::optional<CommentFileWrite> written
+        = writer_->write(path, store_, document_lock.get());
+    if (!written)
+        throw IoError(lock_failure.isEmpty()
+                ? QStringLiteral("the document's lock is not held: %1").arg(lock_path_for(path))
+                : lock_failure);
+    tell_unloaded_kept(written->unloaded_kept);
+    if (!written->changed_kept.isEmpty())
+        project_.tell_kept_aside(path, written->changed_kept);
+    stored_points = store_;
 }
 
 void ReviewSession::save_comments()
@@ -206,13 +224,16 @@ void ReviewSession::save_comments()
     if (path.isEmpty())
         return;
     try {
-        protect_unloaded_file(*comment_file_guard, path);
-        if (same_path(path, proposed) && !may_write_comment_file(path))
-            return;
-        write_comment_file(path, store_.to_json());
-        project_.file_guard().remember(path);
-        if (same_path(path, proposed))
-            stored_points = store_;
+        if (same_path(path, proposed)) {
+            if (!may_write_comment_file(path))
+                return;
+            write_own_comment_file(path);
+        } else {
+            // A copy where the reviewer chose, beside the document's own comment file.
+            protect_unloaded_file(writer_->held_back(), path);
+            write_comment_file(path, store_.to_json());
+            project_.file_guard().remember(path);
+        }
     } catch (const Error& e) {
         // Shown in the window, and still handed on to whoever started the save.
         save_failure_bar_->show_failure(e.message());
@@ -355,12 +376,12 @@ void ReviewSession::load_comments(bool silent)
     }
     const QString error = load_comment_file(path);
     if (error.isEmpty()) {
-        comment_file_guard->loaded(path);
+        writer_->held_back().loaded(path);
         return;
     }
     // The document's own comment file holds points that the store does not: the next
     // auto-save must not write over it.
-    comment_file_guard->load_failed(path, expected);
+    writer_->held_back().load_failed(path, expected);
     show_loading_error(error, path);
 }
 
@@ -371,7 +392,7 @@ void ReviewSession::start_comment_store()
     stored_points = PointStore();
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
-    comment_file_guard->document_opened(own_comment_file());
+    writer_->held_back().document_opened(own_comment_file());
 }
 
 void ReviewSession::after_document_opened()
@@ -382,7 +403,7 @@ void ReviewSession::after_document_opened()
     // another window's hands, the points are shown read-only.
     lock_document();
     const QString path = own_comment_file();
-    comment_file_guard->document_opened(path);
+    writer_->held_back().document_opened(path);
     if (!QFileInfo(path).isFile()) {
         project_.file_guard().remember(path);
         // The internal reference may have changed since the points were placed: they are
@@ -403,7 +424,7 @@ void ReviewSession::after_document_opened()
     }
     const QString error = load_comment_file(path);
     if (error.isEmpty()) {
-        comment_file_guard->loaded(path);
+        writer_->held_back().loaded(path);
         return;
     }
     // Unreadable: moved out of the way now, so nothing can replace it and a later silent
@@ -411,7 +432,7 @@ void ReviewSession::after_document_opened()
     // it alone until it has been moved or loaded.
     QString kept = path;
     try {
-        if (const QString aside = protect_unloaded_file(*comment_file_guard, path);
+        if (const QString aside = protect_unloaded_file(writer_->held_back(), path);
             !aside.isEmpty())
             kept = aside;
     } catch (const Error& e) {

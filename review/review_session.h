@@ -27,7 +27,7 @@ class QWidget;
 
 namespace quillery {
 
-class CommentFileGuard;
+class CommentFileWriter;
 class Dialogs;
 class DocumentLock;
 class DocumentSession;
@@ -167,10 +167,12 @@ private:
     bool retake_document_quietly();
     // Before the open document's own comment file `path` is written: false, said on
     // standard output, when this window may not write it (read-only, or the lock taken
-    // over by another window meanwhile); otherwise a file changed on disk is kept aside
-    // first and the result is true. Throws IoError when the changed file cannot be kept
-    // aside.
+    // over by another window meanwhile).
     bool may_write_comment_file(const QString& path);
+    // Writes the store to the own comment file `path` through the writer and says what it
+    // kept aside. Throws IoError when it fails, or when the writer refuses for want of the
+    // lock (which could not be made: `lock_failure`).
+    void write_own_comment_file(const QString& path);
     // A write of the comment file was refused, the document having been taken over: the
     // points not stored are written to `kept_points_copy`, the status line and the debug
     // log say which and where, and the first time a box too.
@@ -196,9 +198,10 @@ private:
     PointStore store_;
     // The open document's own comment file as this window last read or wrote it.
     PointStore stored_points;
-    // The document's comment file while it holds points the store lacks (not yet loaded, or
-    // failed to load); the next write to that path moves it aside first.
-    std::unique_ptr<CommentFileGuard> comment_file_guard;
+    // Writes the comment file after the one rule; holds back the document's comment file
+    // while it holds points the store lacks (not yet loaded, or failed to load): the next
+    // write to that path moves it aside first.
+    std::unique_ptr<CommentFileWriter> writer_;
     std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
 
     // The lock of the open document's comment file (nullptr: none), and true while this
@@ -208,6 +211,8 @@ private:
     // Why this window writes nothing for the open document though no other window holds it
     // (a folder cannot be written, or it is a file of a review folder); empty otherwise.
     QString write_blocked;
+    // Why the lock could not be made though the folder can be written; empty otherwise.
+    QString lock_failure;
     // True once another window has taken over the document that this window was writing,
     // until this window takes it back; the points it could not store since are kept in
     // `kept_points_copy`, and the box that says so is shown once (`kept_points_told`).

@@ -21,6 +21,7 @@
 #include "pdf/document.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
+#include "review/comment_file_writer.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
@@ -70,6 +71,7 @@ namespace {
 void ReviewSession::lock_document(bool report)
 {
     release_document_lock();
+    lock_failure.clear();
     if (!documents_.document())
         return;
     // A report or a copy kept in a review folder is not under review: nothing is made
@@ -115,6 +117,7 @@ void ReviewSession::lock_document(bool report)
                 StatusKind::Failure);
         const bool unwritable = document_lock->folder_unwritable();
         document_lock.reset();
+        lock_failure = failure;
         if (unwritable)
             cannot_save(failure);
         break;
@@ -219,8 +222,6 @@ bool ReviewSession::may_write_comment_file(const QString& path)
         status_line(not_written_line(document_lock->owner()));
         return false;
     }
-    if (!path.isEmpty())
-        project_.keep_changed_file_aside(path);
     return true;
 }
 
@@ -378,7 +379,7 @@ void ReviewSession::reload_followed_file()
             StatusKind::Failure);
         return;
     }
-    comment_file_guard->loaded(file);
+    writer_->held_back().loaded(file);
     if (kept.empty_of_points())
         return;
     // The points this window could not store are shown beside the file's.
