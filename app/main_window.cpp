@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "core/language.h"
 #include "core/operation.h"
 #include "core/status.h"
 #include "notes/notepad.h"
@@ -77,6 +79,13 @@ void MainWindow::connect_parts()
     // A file chosen in the setup dialog's list opens with its points.
     project_->set_document_opener(
         [this](const QString& path) { review_->open_listed_document(path); });
+    // A document belongs to the project folder it lies in: before the project changes the
+    // open document is saved, and closed when it lies elsewhere; one that stays takes the new
+    // project's name for its comment file.
+    project_->set_change_check(
+        [this](const QString& folder) { return review_->leave_project(folder); });
+    connect(project_, &ProjectSession::project_changed, review_,
+        operation_slot([this] { review_->project_changed(); }));
     connect(project_, &ProjectSession::folder_changed, notepad_, &Notepad::set_folder);
     connect(project_, &ProjectSession::entered, notepad_,
         [this] { run_operation([&] { notepad_->load(); }); });
@@ -96,6 +105,14 @@ void MainWindow::connect_parts()
             pages_->show_document();
             overview_->document_changed();
             review_->after_document_opened();
+        });
+    });
+    // A closed document leaves an empty window: no pages, no search, no points.
+    connect(documents_, &DocumentSession::document_closed, this, [this] {
+        run_operation([&] {
+            find_->clear_search();
+            pages_->show_document();
+            overview_->document_changed();
         });
     });
     connect(documents_, &DocumentSession::source_changed, review_,
@@ -170,6 +187,7 @@ void MainWindow::setup_menus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     add_entry(help, QStringLiteral("User Manual"), [this] { show_help(); });
+    help->addMenu(new LanguageMenu(*dialogs_, this, language_file(), help));
 }
 
 void MainWindow::init_ui()

@@ -144,4 +144,15 @@ QStringList comment_files_of(
     return found;
 }
 
+bool is_document_name(const QString& name, Qt::CaseSensitivity letter_case)
+{
+    static const QStringList endings { QStringLiteral(".pdf"), QStringLiteral(".docx"),
+        QStringLiteral(".odt"), QStringLiteral(".doc"), QStringLiteral(".rtf"),
+        QStringLiteral(".txt") };
+    for (const QString& ending : endings)
+        if (name.endsWith(ending, letter_case))
+            return true;
+    return false;
+}
+
 } // namespace quillery

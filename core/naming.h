@@ -72,4 +72,9 @@ SaveName save_directory_and_name(const QString& document_path, const QString& pr
 // Does not throw.
 QString make_review_folder(const QString& folder, bool* unwritable = nullptr);
 
+// True when `name` ends in the extension of a document a reviewer gets and the program opens:
+// ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt", compared with `letter_case`. The project's
+// file list and the customer report take these entries as its documents.
+bool is_document_name(const QString& name, Qt::CaseSensitivity letter_case);
+
 } // namespace quillery

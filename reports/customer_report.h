@@ -42,7 +42,8 @@ QString file_name_form(const QString& project_name);
 // kept file's name may be is shortened with a hash (app/long_names.h).
 QString customer_report_file_name(const QString& project_name, const QString& extension);
 
-// The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in natural name
+// The entries named as documents whatever their letter case (is_document_name in
+// core/naming.h: ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt"), in natural name
 // order (Spec-2 before Spec-10, letter case not counting; core/natural_order.h).
 QStringList specification_files(const QStringList& entries);
 

@@ -19,6 +19,7 @@
 #include "core/records.h"
 #include "core/status.h"
 #include "pdf/document.h"
+#include "project/project_files.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_file_writer.h"
@@ -403,6 +404,7 @@ void ReviewSession::after_document_opened()
     // another window's hands, the points are shown read-only.
     lock_document();
     const QString path = own_comment_file();
+    paired_comment_file = path;
     writer_->held_back().document_opened(path);
     if (!QFileInfo(path).isFile()) {
         project_.file_guard().remember(path);
@@ -665,6 +667,76 @@ bool ReviewSession::close_document()
     }
     release_document_lock();
     return true;
+}
+
+bool ReviewSession::has_unsaved_points() const
+{
+    // Read-only, this window stores nothing (the points it could not store are kept aside
+    // as their writes were refused). A document without points has nothing to keep.
+    return !document_read_only && !store_.same_points(stored_points)
+        && (!store_.empty_of_points() || !stored_points.empty_of_points());
+}
+
+bool ReviewSession::leave_project(const QString& folder)
+{
+    const auto doc = documents_.document();
+    // A document of the new folder stays open (project_changed pairs it anew).
+    const bool closing = doc && !lies_in_project(doc->path(), folder);
+    if (closing && has_unsaved_points()) {
+        auto_save_comments();
+        if (has_unsaved_points()) {
+            show_critical(dialogs_, window_, QStringLiteral("Project not changed"),
+                QStringLiteral("The points of %1 could not be saved (the red bar says why), so "
+                               "the project stays %2.\n\nSave them with \"Save Comments\", "
+                               "or make the comment file writable, and try again.")
+                    .arg(file_name_of(doc->path()), project_.folder()));
+            return false;
+        }
+    }
+    documents_.give_up_conversion_outside(folder);
+    if (closing) {
+        close_open_document();
+        status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
+                        .arg(file_name_of(doc->path()), folder));
+    }
+    return true;
+}
+
+void ReviewSession::project_changed()
+{
+    const auto doc = documents_.document();
+    // A document of another folder was closed before the change (leave_project), or is
+    // being replaced by the document that brought its own project along.
+    if (!doc || !lies_in_project(doc->path(), project_.folder()))
+        return;
+    if (same_path(own_comment_file(), paired_comment_file))
+        return;
+    if (!has_unsaved_points()) {
+        // As at its opening: the lock under the new name, and the points of the comment
+        // file found there (or of the one under the name before).
+        after_document_opened();
+        return;
+    }
+    // Points the earlier name could not store go to the new one; a file found there is
+    // kept aside first as one changed on disk, not written over unseen.
+    lock_document();
+    paired_comment_file = own_comment_file();
+    auto_save_comments();
+    changed();
+}
+
+void ReviewSession::close_open_document()
+{
+    release_document_lock();
+    store_ = PointStore();
+    stored_points = PointStore();
+    paired_comment_file.clear();
+    writer_ = std::make_unique<CommentFileWriter>(project_.file_guard());
+    anchor_finder_.reset();
+    source_changed_bar_->hide();
+    save_failure_bar_->clear_failure();
+    documents_.close_document();
+    emit points_changed();
 }
 
 void ReviewSession::set_comments_for_test(PointStore store)

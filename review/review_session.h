@@ -114,6 +114,18 @@ public:
     // stays open (cancelled, or the save failed: the red bar says why).
     bool close_document();
 
+    // ---- another project ---------------------------------------------------------------
+    // The project is about to change to `folder`. A document that does not lie in `folder` is
+    // closed, what its comment file lacks saved first (its lock let go, the window emptied):
+    // a document belongs to the project folder it lies in. False, with a box that says why,
+    // when its points could not be saved: then the project must stay, and nothing has
+    // changed.
+    bool leave_project(const QString& folder);
+    // The project changed: an open document of its folder is paired with its comment file
+    // under the new project's name, as at its opening (its lock, and the points of the file
+    // found there); points its comment file lacked are saved under the new name instead.
+    void project_changed();
+
     // For tests: replaces the store as it is, nothing else following it.
     void set_comments_for_test(PointStore store);
 
@@ -150,6 +162,12 @@ private:
     // The anchor of a dot at `norm` on page `page_index` of the open document.
     ClauseAnchor anchor_at(int page_index, const QPointF& norm);
     AnchorFinder* anchor_finder();
+
+    // True when the store holds points its comment file lacks, and this window may write it.
+    bool has_unsaved_points() const;
+    // Closes the open document, its points stored: the lock goes, the store empties and the
+    // document session closes it.
+    void close_open_document();
 
     // ---- working together (review/review_sharing.cpp) --------------------------------------
     // Takes the lock of the open document's comment file, giving up the one held before;
@@ -196,6 +214,9 @@ private:
     PageColumn& pages_;
 
     PointStore store_;
+    // The own comment file the open document was paired with at its opening (or at the last
+    // change of project).
+    QString paired_comment_file;
     // The open document's own comment file as this window last read or wrote it.
     PointStore stored_points;
     // Writes the comment file after the one rule; holds back the document's comment file

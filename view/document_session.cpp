@@ -15,12 +15,12 @@
 #include "core/operation.h"
 #include "pdf/document.h"
 #include "pdf/source.h"
+#include "project/elided_label.h"
 #include "project/project_files.h"
 #include "project/project_session.h"
 #include "view/conversion.h"
 #include "view/conversion_bar.h"
 #include "view/converted.h"
-#include "view/elided_label.h"
 
 namespace quillery {
 
@@ -255,6 +255,22 @@ void DocumentSession::load_pdf_from_list(const QString& file_path)
     if (doc_ == before)
         return;
     file_name_->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
+}
+
+void DocumentSession::close_document()
+{
+    if (conversion_bar_)
+        conversion_bar_->cancel();
+    doc_.reset();
+    file_name_->setText(QStringLiteral("No open file"));
+    emit document_closed();
+}
+
+void DocumentSession::give_up_conversion_outside(const QString& folder)
+{
+    if (conversion_bar_ && conversion_bar_->converting()
+        && !lies_in_project(conversion_bar_->source(), folder))
+        conversion_bar_->cancel();
 }
 
 ConversionBar* DocumentSession::conversion_bar()

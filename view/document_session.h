@@ -45,6 +45,15 @@ public:
     // As load_pdf, the bar naming the document as a file of the project's list.
     void load_pdf_from_list(const QString& file_path);
 
+    // Closes the open document: a conversion still running is given up, the bar says "No
+    // open file", and `document_closed` follows. Its points are the review session's to save
+    // first.
+    void close_document();
+
+    // The project is about to change to `folder`: a Word document still being converted
+    // that does not lie in it is given up (it would open in the new project).
+    void give_up_conversion_outside(const QString& folder);
+
     // Work done at each turn of the event loop while a document is read, until it returns
     // false (the page column makes its page widgets ahead).
     void set_work_while_opening(std::function<bool()> work) { work_ = std::move(work); }
@@ -56,6 +65,8 @@ signals:
     // Another document is open (or the same one anew); its pages are not laid out yet. The
     // receivers run in the order of their connections, inside the opening's operation.
     void document_opened();
+    // The document was closed: no document is open now.
+    void document_closed();
     // A Word document whose source changed since its kept conversion has been opened anew.
     void source_changed(const QString& name);
     // A close was asked for while a document was being read; it is open now.

@@ -151,8 +151,9 @@ private slots:
                 "Export PDF with comment dots", "Export Resolution Sheet",
                 "Import Customer Replies", "Export Resolution Sheet (without closed points)", "|",
                 "Close" }));
-        QCOMPARE(menus[2]->menu()->actions().size(), 1);
+        QCOMPARE(menus[2]->menu()->actions().size(), 2);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
+        QCOMPARE(menus[2]->menu()->actions()[1]->text(), QStringLiteral("Language"));
         for (QAction* a : menus[0]->menu()->actions())
             QVERIFY(a->shortcut().isEmpty());
     }

@@ -105,8 +105,10 @@ private slots:
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
+        // (The document, which does not lie in the project folder, is closed as it is chosen.)
         choose_project_folder(v, dir.filePath("project"));
         save_file_whole(v->project_session().folder(), "not a folder");
+        v->documents().load_pdf(doc);
         StatusCapture status;
         QCOMPARE(v->review().get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
@@ -278,8 +280,8 @@ private slots:
         save_file_whole(dir.filePath("chosen.json"), R"({"5": {}})");
 
         Viewer v = make_viewer();
-        v->documents().load_pdf(doc);
         start_project(v, project);
+        v->documents().load_pdf(doc);
         v->review().load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 

@@ -85,8 +85,7 @@ private slots:
         QFETCH(QString, blocker);
         const QString good = project_with("spec.pdf");
         Viewer v = make_viewer();
-        v->documents().load_pdf(join_path(good, "spec.pdf"));
-        QCOMPARE(red_bar(v), QString());
+        // A project folder that does not hold the document, chosen before it is opened.
         if (blocker == "file") {
             choose_project_folder(v, tmp.filePath("blocked"));
             QDir().mkpath(v->project_session().folder());
@@ -95,6 +94,8 @@ private slots:
         } else {
             choose_project_folder(v, tmp.filePath(QString(300, 'p')));
         }
+        v->documents().load_pdf(join_path(good, "spec.pdf"));
+        QCOMPARE(red_bar(v), QString());
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(press_save());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
@@ -138,12 +139,12 @@ private slots:
     void long_red_bar_text_does_not_widen_the_window()
     {
         Viewer v = make_viewer();
+        // The error names the project folder: one word far wider than any screen.
+        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
         v->documents().load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const int narrowest = v->minimumSizeHint().width();
-        // The error names the project folder: one word far wider than any screen.
-        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
         v.dialogs->dialog_scripts.push_back(press_save());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QVERIFY(!red_bar(v).isEmpty());
