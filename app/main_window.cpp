@@ -131,7 +131,6 @@ void MainWindow::connect_parts()
         operation_slot([this] { overview_->update_status_bar(); }));
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
-    pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
 }
 
 void MainWindow::show_status_lines()

@@ -117,14 +117,14 @@ int run(const QString& dir, unsigned seed)
             const QPoint click(int(rng() % unsigned(label->width() - 20)) + 10,
                 int(rng() % unsigned(label->height() - 20)) + 10);
             QList<QPoint> centres;
-            for (const Marker& m : label->comments_on_page)
+            for (const Marker& m : label->markers())
                 centres.append(m.pos);
             const int hit = hit_marker(centres, click);
             bool near = false;
             for (const QPoint& c : centres)
                 near = near || (c - click).manhattanLength() < 3 * kHitDistance;
             if (hit >= 0) {
-                const Marker marker = label->comments_on_page[hit];
+                const Marker marker = label->markers()[hit];
                 const QString old = record_text(
                     v->review().comments().to_json()[page_key(page)][ustr(marker.id)], kInternal);
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));

@@ -56,6 +56,8 @@ Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession&
     status_page_ = status_label("lbl_status_page");
     status_zoom_ = status_label("lbl_status_zoom");
     status_points_ = status_label("lbl_status_points");
+    pages_.add_overlay(
+        [this](int page_index, PageOverlay& overlay) { add_overlay(page_index, overlay); });
 }
 
 QAction* Overview::panel_action() const
@@ -109,32 +111,39 @@ void Overview::update_status_bar()
 
 void Overview::show_point(int page_index, const QString& id)
 {
-    ClickableLabel* label = pages_.page_widget(page_index);
     const ReviewPoint* point = review_.comments().find(page_index, id);
-    if (!documents_.document() || !label || !point)
+    if (!documents_.document() || !pages_.page_widget(page_index) || !point)
         return;
     pages_.center_on(page_index, point->norm_x, point->norm_y);
     // Its marker is ringed for a moment, so that the eye finds it.
     clear_ring();
     ringed_page_ = page_index;
     ringed_point_ = id;
-    label->update();
+    pages_.update_page(page_index);
     ring_timer_->start();
 }
 
 void Overview::clear_ring()
 {
     ring_timer_->stop();
-    if (ClickableLabel* label = pages_.page_widget(ringed_page_))
-        label->update();
+    pages_.update_page(ringed_page_);
     ringed_page_ = -1;
     ringed_point_.clear();
 }
 
 PageOverlay Overview::page_overlay(int page_index) const
 {
-    PageOverlay overlay { find_.highlights_on(page_index), ringed_page_ == page_index,
-        ringed_page_ == page_index ? ringed_point_ : QString(), {} };
+    PageOverlay overlay;
+    add_overlay(page_index, overlay);
+    return overlay;
+}
+
+void Overview::add_overlay(int page_index, PageOverlay& overlay) const
+{
+    overlay.find = find_.highlights_on(page_index);
+    overlay.ringed = ringed_page_ == page_index;
+    if (overlay.ringed)
+        overlay.ringed_point = ringed_point_;
     // A point whose status is not "Open" gets a ring in its status's colour.
     if (const PageEntry* entry = review_.comments().page(page_index))
         for (const ReviewPoint& point : entry->points) {
@@ -142,7 +151,6 @@ PageOverlay Overview::page_overlay(int page_index) const
             if (ring.isValid())
                 overlay.status_rings.insert(point.id, ring);
         }
-    return overlay;
 }
 
 } // namespace quillery

@@ -92,6 +92,10 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     reload_timer->setInterval(100);
     connect(
         reload_timer, &QTimer::timeout, this, operation_slot([this] { reload_followed_file(); }));
+    // The markers are drawn from the store at every paint of a page.
+    pages_.add_overlay([this](int page_index, PageOverlay& overlay) {
+        overlay.markers += page_markers(page_index);
+    });
     connect(comment_file_watcher, &QFileSystemWatcher::fileChanged, reload_timer,
         qOverload<>(&QTimer::start));
     connect(comment_file_watcher, &QFileSystemWatcher::directoryChanged, reload_timer,
@@ -113,21 +117,28 @@ QList<Marker> ReviewSession::markers_from_store(const PointStore& store, int pag
     return markers;
 }
 
+QList<Marker> ReviewSession::page_markers(int page_index) const
+{
+    QList<Marker> markers = markers_from_store(store_, page_index);
+    // A new point's dot stays exactly where it was clicked: the stored position maps back
+    // to the view to within a pixel's rounding, which would move it.
+    if (const auto placed = placed_dots_.constFind(page_index); placed != placed_dots_.cend())
+        for (Marker& marker : markers)
+            if (marker.id == placed->id)
+                marker.pos = placed->pos;
+    return markers;
+}
+
 void ReviewSession::place_markers()
 {
-    // Pages without an entry have no markers (the page column lays every widget out
-    // without any).
-    if (!documents_.document())
-        return;
-    const int count = pages_.page_count();
-    for (const PageEntry& entry : store_.pages()) {
-        if (entry.index < 0 || entry.index >= count)
-            continue;
-        if (ClickableLabel* label = pages_.page_widget(entry.index)) {
-            label->comments_on_page = markers_from_store(store_, entry.index);
-            label->update();
-        }
-    }
+    // The pages were laid out anew: every marker is placed from the store at its next paint.
+    placed_dots_.clear();
+}
+
+void ReviewSession::update_pages_of(const PointStore& store) const
+{
+    for (const PageEntry& entry : store.pages())
+        pages_.update_page(entry.index);
 }
 
 void ReviewSession::source_changed(const QString& name)
@@ -267,20 +278,10 @@ QStringList ReviewSession::stored_page_ids(int page_index) const
 
 void ReviewSession::show_comment_store(PointStore store)
 {
-    // Every marker list is worked out before anything is replaced, so a failure part-way
-    // leaves the store and all markers as they were.
-    QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-    for (int i = 0; i < pages_.page_count(); ++i) {
-        ClickableLabel* label = pages_.page_widget(i);
-        if (!label)
-            continue;
-        placed.append({ label, markers_from_store(store, label->page_index) });
-    }
+    update_pages_of(store_);
     store_ = std::move(store);
-    for (auto& [label, markers] : placed) {
-        label->comments_on_page = std::move(markers);
-        label->update();
-    }
+    placed_dots_.clear();
+    update_pages_of(store_);
     changed();
 }
 
@@ -390,6 +391,7 @@ void ReviewSession::start_comment_store()
 {
     source_changed_bar_->hide();
     store_ = PointStore::empty(documents_.document()->page_count());
+    placed_dots_.clear();
     stored_points = PointStore();
     // Until after_document_opened has read it, a stored comment file of this document holds
     // points the store lacks (also when the opening stops before that).
@@ -447,10 +449,10 @@ void ReviewSession::after_document_opened()
 
 namespace {
 
-    QList<QPoint> marker_centres(const ClickableLabel& label)
+    QList<QPoint> marker_centres(const QList<Marker>& markers)
     {
         QList<QPoint> centres;
-        for (const Marker& marker : label.comments_on_page)
+        for (const Marker& marker : markers)
             centres.append(marker.pos);
         return centres;
     }
@@ -479,10 +481,10 @@ namespace {
 
 void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
 {
-    QPointer<ClickableLabel> label = pages_.page_widget(page_index);
-    if (!label || !documents_.document())
+    if (!pages_.page_widget(page_index) || !documents_.document())
         return;
-    if (!retake_document_quietly() && hit_marker(marker_centres(*label), click_pos) < 0) {
+    if (!retake_document_quietly()
+        && hit_marker(marker_centres(page_markers(page_index)), click_pos) < 0) {
         show_no_point_placed(dialogs_, window_, document_lock.get(),
             write_blocked.isEmpty() ? QString() : read_only_bar_->text());
         return;
@@ -491,15 +493,17 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     // Read before the editor opens: another window may store points meanwhile.
     const QStringList stored_ids = stored_page_ids(page_index);
 
-    const int hit = hit_marker(marker_centres(*label), click_pos);
+    const QList<Marker> markers = page_markers(page_index);
+    const int hit = hit_marker(marker_centres(markers), click_pos);
+    // The page's markers are placed anew from the store after this click.
+    placed_dots_.remove(page_index);
 
     store_.page_or_add(page_index);
     const QString file_name = file_name_of(documents_.document()->path());
     const int page_num = page_index + 1;
 
-    QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
-        const QString id = label->comments_on_page[hit].id;
+        const QString id = markers[hit].id;
         ReviewPoint point;
         if (const ReviewPoint* stored = store_.find(page_index, id))
             point = *stored;
@@ -512,7 +516,6 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
                 store_, page_index, id, answer.internal, answer.response, answer.status);
     } else {
         const QString id = new_point_id(point_ids(store_.page(page_index)), page_num, stored_ids);
-        new_id = id;
         const ClauseAnchor anchor = anchor_at(page_index, norm);
         const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
             QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
@@ -527,19 +530,11 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
             point.clause = anchor.clause;
             point.set_status(answer.status);
             store_.put(page_index, std::move(point));
+            placed_dots_.insert(page_index, { id, click_pos });
         }
     }
 
-    if (label) {
-        label->comments_on_page = markers_from_store(store_, page_index);
-        // A new point's dot stays exactly where it was clicked: the stored position maps
-        // back to the view to within a pixel's rounding, which would move it.
-        if (!new_id.isEmpty())
-            for (Marker& marker : label->comments_on_page)
-                if (marker.id == new_id)
-                    marker.pos = click_pos;
-        label->update();
-    }
+    pages_.update_page(page_index);
     auto_save_comments();
     changed();
 }
@@ -603,14 +598,11 @@ void ReviewSession::edit_point(int page_index, const QString& id)
     const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
         QStringLiteral("Bewerken: ") + id, id, file_name_of(documents_.document()->path()),
         page_index + 1, point_anchor(page_index, point), point.customer_reply, point.status());
-    // The store and the page widget are looked up anew: the editor ran an event loop.
-    QPointer<ClickableLabel> label = pages_.page_widget(page_index);
+    // The store is looked up anew: the editor ran an event loop.
     if (answer.saved)
         save_editor_answer(store_, page_index, id, answer.internal, answer.response, answer.status);
-    if (label) {
-        label->comments_on_page = markers_from_store(store_, page_index);
-        label->update();
-    }
+    placed_dots_.remove(page_index);
+    pages_.update_page(page_index);
     auto_save_comments();
     changed();
 }
@@ -624,11 +616,10 @@ QString ReviewSession::change_points(const std::function<int(PointStore& store)>
     PointStore store = store_;
     if (change(store) == 0)
         return QString();
+    update_pages_of(store_);
     store_ = std::move(store);
     auto_save_comments();
-    for (int i = 0; i < pages_.page_count(); ++i)
-        if (ClickableLabel* label = pages_.page_widget(i))
-            label->update();
+    update_pages_of(store_);
     changed();
     if (!stored_points.same_points(store_))
         return QStringLiteral("its comment file could not be written (the red bar says why)");
@@ -729,6 +720,7 @@ void ReviewSession::close_open_document()
 {
     release_document_lock();
     store_ = PointStore();
+    placed_dots_.clear();
     stored_points = PointStore();
     paired_comment_file.clear();
     writer_ = std::make_unique<CommentFileWriter>(project_.file_guard());

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -73,8 +74,13 @@ public:
     void after_document_opened();
     // The source of the Word document just opened changed since its points were placed.
     void source_changed(const QString& name);
-    // Every page widget's markers, placed anew from the store (after a zoom or rotation).
+    // The pages were laid out anew (a zoom or rotation): every marker is placed from the
+    // store at its next paint.
     void place_markers();
+    // The markers of page `page_index` as its widget paints them: one per point of the
+    // page's entry, in entry order, at its stored position in the current view (a point just
+    // placed where it was clicked).
+    QList<Marker> page_markers(int page_index) const;
 
     // ---- commands ------------------------------------------------------------------
     QString get_save_directory_and_name(const QString& extension);
@@ -157,6 +163,8 @@ private:
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const PointStore& store, int page_index) const;
+    // Every page of `store` is painted anew.
+    void update_pages_of(const PointStore& store) const;
     // The box of a comment file that could not be loaded; `kept`: where it now lies.
     void show_loading_error(const QString& error, const QString& kept);
     // The anchor of a dot at `norm` on page `page_index` of the open document.
@@ -214,6 +222,14 @@ private:
     PageColumn& pages_;
 
     PointStore store_;
+    // Per page, the dot of the point this window placed there last, where it was clicked,
+    // until the page's markers are placed anew (another click or edit on the page, the
+    // pages laid out anew, the store replaced).
+    struct PlacedDot {
+        QString id;
+        QPoint pos;
+    };
+    QHash<int, PlacedDot> placed_dots_;
     // The own comment file the open document was paired with at its opening (or at the last
     // change of project).
     QString paired_comment_file;

@@ -83,7 +83,7 @@ public:
     static constexpr int kMostAhead = 4096;
 
     // What every page widget draws over its page besides its markers.
-    void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+    void add_overlay(std::function<void(int page_index, PageOverlay& overlay)> provider);
 
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);

@@ -98,7 +98,7 @@ private slots:
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
         QCOMPARE(record_text(v->review().comments().to_json()["0"]["1.1"], "internal"),
             QString("first"));
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
 
         // A load finds the entry (a folder counts), cannot read it, and changes nothing.
         const Json store = v->review().comments().to_json();
@@ -106,7 +106,7 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
         QCOMPARE(v->review().comments().to_json(), store);
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
 
         // Saving to a chosen folder: the failure goes to the crash hook, no success line.
         status.lines.clear();

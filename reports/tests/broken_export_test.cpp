@@ -58,7 +58,7 @@ private slots:
         });
         v->review().handle_pdf_click(QPoint(80, 80), 1);
         const Json store = v->review().comments().to_json();
-        const QList<Marker> markers = v->pages().page_widget(1)->comments_on_page;
+        const QList<Marker> markers = v->pages().page_widget(1)->markers();
         const QString bar = file_bar(v)->text();
         const auto* doc = v->documents().document().get();
 
@@ -85,7 +85,7 @@ private slots:
         }
         QCOMPARE(v->documents().document().get(), doc);
         QCOMPARE(v->review().comments().to_json(), store);
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page, markers);
+        QCOMPARE(v->pages().page_widget(1)->markers(), markers);
         QCOMPARE(file_bar(v)->text(), bar);
         QCOMPARE(v->pages().page_count(), 2);
     }

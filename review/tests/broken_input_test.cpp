@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
         QCOMPARE(v->review().comments().to_json(), store);
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
         // The next save keeps what the refused file held aside rather than writing over it.
         v->review().auto_save_comments();
         QCOMPARE(read_comment_file(path), store);

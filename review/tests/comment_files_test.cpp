@@ -34,7 +34,7 @@ QList<QList<Marker>> all_markers(MainWindow& v)
 {
     QList<QList<Marker>> lists;
     for (int i = 0; ClickableLabel* label = v.pages().page_widget(i); ++i)
-        lists.append(label->comments_on_page);
+        lists.append(label->markers());
     return lists;
 }
 

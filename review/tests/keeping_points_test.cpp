@@ -47,7 +47,7 @@ QString red_bar(const Viewer& v)
 
 int markers_on(const Viewer& v, int page)
 {
-    return int(v->pages().page_widget(page)->comments_on_page.size());
+    return int(v->pages().page_widget(page)->markers().size());
 }
 
 } // namespace
@@ -195,7 +195,7 @@ private slots:
                 shown = d.findChild<QPlainTextEdit*>("txt_internal")->toPlainText();
                 return int(QDialog::Rejected);
             });
-            v->review().handle_pdf_click(v->pages().page_widget(0)->comments_on_page[0].pos, 0);
+            v->review().handle_pdf_click(v->pages().page_widget(0)->markers()[0].pos, 0);
             QCOMPARE(shown, QString::fromUtf8(content.contains("null") ? "" : "a"));
             return;
         }

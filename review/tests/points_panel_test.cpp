@@ -328,7 +328,7 @@ private slots:
             ids << qstr(id);
         QCOMPARE(ids, ids_after);
         QStringList markers;
-        for (const Marker& m : v->pages().page_widget(0)->comments_on_page)
+        for (const Marker& m : v->pages().page_widget(0)->markers())
             markers << m.id;
         QCOMPARE(markers, ids_after);
         if (ids_after.contains("1.1")) {

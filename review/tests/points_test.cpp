@@ -70,7 +70,7 @@ QStringList ids_of(const Json& entry)
 QStringList marker_ids(ClickableLabel* label)
 {
     QStringList ids;
-    for (const Marker& m : label->comments_on_page)
+    for (const Marker& m : label->markers())
         ids << m.id;
     return ids;
 }
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(
             ids_of(v->review().comments().to_json()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
-        QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
+        QCOMPARE(page3->markers()[1].pos, spots[1]);
         QCOMPARE(v.dialogs->dialog_titles,
             (QStringList { "New point: 3.1", "New point: 3.2", "New point: 3.3" }));
 
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
         const Json entry = v->review().comments().to_json()["1"];
         QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
+        QCOMPARE(v->pages().page_widget(1)->markers().size(), stored ? 1 : 0);
         if (stored) {
             QCOMPARE(
                 record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(record_number(v->review().comments().to_json()["0"]["1.1"], "norm_y"), stored_y);
         QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
         v->pages().refresh_view();
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos, QPoint(100, 100));
 
         // Closing the editor of an existing point changes nothing.
         const Json before = v->review().comments().to_json();
@@ -297,7 +297,7 @@ private slots:
         const QSizeF size = v->documents().document()->page_bounds(page).size() * v->pages().zoom();
         QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
         QVERIFY(qAbs(record_number(record, "norm_y") - 0.1) <= 1.0 / size.height());
-        QCOMPARE(v->pages().page_widget(page)->comments_on_page[0].pos, spot);
+        QCOMPARE(v->pages().page_widget(page)->markers()[0].pos, spot);
     }
 
     // ---- the point editor ----------------------------------------------------------
@@ -504,13 +504,13 @@ private slots:
         QVERIFY(changed.count() > 0);
         ClickableLabel* page2 = pages.page_widget(1);
         QCOMPARE(marker_ids(page2), QStringList { "2.1" });
-        QCOMPARE(page2->comments_on_page[0].pos, QPoint(120, 80));
+        QCOMPARE(page2->markers()[0].pos, QPoint(120, 80));
 
         const Json record = review.comments().to_json()["1"]["2.1"];
         pages.zoom_in();
-        QCOMPARE(page2->comments_on_page[0].pos,
+        QCOMPARE(page2->markers()[0].pos,
             pages.norm_to_view(1, record_number(record, kNormX), record_number(record, kNormY)));
-        QVERIFY(page2->comments_on_page[0].pos.x() > 130);
+        QVERIFY(page2->markers()[0].pos.x() > 130);
     }
 };
 

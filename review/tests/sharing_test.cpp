@@ -154,7 +154,7 @@ private slots:
 
         // A click on the marker: the editor shows the point with read-only fields, and
         // whatever happens in it is not stored.
-        const QPoint marker = second->pages().page_widget(0)->comments_on_page.at(0).pos;
+        const QPoint marker = second->pages().page_widget(0)->markers().at(0).pos;
         bool fields_read_only = false;
         second.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             fields_read_only = d.findChild<QPlainTextEdit*>("txt_internal")->isReadOnly()
@@ -272,7 +272,7 @@ private slots:
         QVERIFY2(
             box.text.contains(kept_as + " (page 1): lost by the first") && box.text.contains(copy),
             qPrintable(box.text));
-        QCOMPARE(first->pages().page_widget(0)->comments_on_page.size(), 2);
+        QCOMPARE(first->pages().page_widget(0)->markers().size(), 2);
         QCOMPARE(panel_count(first), "2 of 2 points, 1 not stored");
 
         if (first_places_first) {
@@ -305,7 +305,7 @@ private slots:
         QVERIFY(second->review().read_only());
         place(first, { 100, 100 }, "one");
         QTRY_COMPARE(point_texts(second->review().comments().to_json()), QStringList { "one" });
-        QCOMPARE(second->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(second->pages().page_widget(0)->markers().size(), 1);
         place(first, { 100, 300 }, "two");
         QTRY_COMPARE(
             point_texts(second->review().comments().to_json()), (QStringList { "one", "two" }));

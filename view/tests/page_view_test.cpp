@@ -82,8 +82,8 @@ private slots:
         QCOMPARE(page_list(v)->count(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(page_list(v)->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
-            QCOMPARE(v->pages().page_widget(i)->page_index, i);
-            QVERIFY(v->pages().page_widget(i)->comments_on_page.isEmpty());
+            QCOMPARE(v->pages().page_widget(i)->page_index(), i);
+            QVERIFY(v->pages().page_widget(i)->markers().isEmpty());
         }
         QCOMPARE(page_list(v)->currentRow(), -1);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(v->pages().zoom(), 1.2);
         QCOMPARE(v->pages().page_widget(0)->size(),
             QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
-        QVERIFY(v->pages().page_widget(0)->comments_on_page.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->markers().isEmpty());
     }
 
     void markers_keep_their_spot_data()
@@ -167,7 +167,7 @@ private slots:
         for (int i = 0; i < rotations; ++i)
             v->pages().rotate_all();
         QCOMPARE(v->pages().rotation(), (rotations * 90) % 360);
-        const auto& markers = v->pages().page_widget(0)->comments_on_page;
+        const auto& markers = v->pages().page_widget(0)->markers();
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0].pos, expected);
         QCOMPARE(markers[0].id, QStringLiteral("1.1"));
@@ -184,13 +184,13 @@ private slots:
         put_point(v.window.get(), 1, "2.1", 0.3, 0.7);
         put_point(v.window.get(), 7, "8.1", 0.3, 0.7); // no such page: stays, gives no marker
         v->pages().refresh_view();
-        const QPoint before = v->pages().page_widget(1)->comments_on_page[0].pos;
+        const QPoint before = v->pages().page_widget(1)->markers()[0].pos;
         v->pages().zoom_in();
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(1)->markers()[0].pos,
             QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
         v->pages().zoom_out();
         QCOMPARE(v->pages().zoom(), 1.0);
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos, before);
+        QCOMPARE(v->pages().page_widget(1)->markers()[0].pos, before);
         QVERIFY(v->review().comments().to_json().contains("7"));
     }
 
@@ -255,7 +255,7 @@ private slots:
         wheel(v.window.get(), 120, Qt::ControlModifier);
         QCOMPARE(
             v->pages().page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos,
             QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
     }
 
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(std::abs(v->pages().zoom() - zoom) < 1e-12);
         QCOMPARE(v->pages().scroll_area()->verticalScrollBar()->value() > 0, scrolls);
         const double z = v->pages().zoom();
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos,
             QPoint(int(0.5 * 595 * z), int(0.5 * 842 * z)));
     }
 
@@ -383,8 +383,12 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(a4);
         ClickableLabel* page = v->pages().page_widget(0);
-        page->comments_on_page = { Marker { QPoint(300, 300), "1.1" },
-            Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
+        // Markers as an owner of what is drawn over the page gives them.
+        v->pages().add_overlay([](int page_index, PageOverlay& overlay) {
+            if (page_index == 0)
+                overlay.markers += { Marker { QPoint(300, 300), "1.1" },
+                    Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
+        });
         const QImage img = page->grab().toImage();
         auto is_red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
         auto is_teal = [](QColor c) {
