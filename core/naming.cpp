@@ -111,7 +111,7 @@ QString kept_file_name(
 
 bool is_comment_file_of(const QString& entry, const QString& base)
 {
-    if (!entry.endsWith(QLatin1String(".json")))
+    if (!entry.endsWith(kCommentExtension))
         return false;
     if (entry.startsWith(base + QLatin1Char('_')))
         return true;

@@ -68,7 +68,7 @@ QHash<QString, bool> read_ticks(const QString& folder);
 // Replaces ".spec_status.json" in `folder` by one member per listed row, in list order
 // (ASCII form, "{}" for no rows). A stored file that cannot be read as a ticks file (not
 // readable, not UTF-8 JSON, or not an object) is first kept aside (keep_aside in
-// app/files.h): returns its new path, else "". Throws IoError; when the file cannot be kept
+// core/files.h): returns its new path, else "". Throws IoError; when the file cannot be kept
 // aside, nothing is written.
 using TickRow = QPair<QString, bool>;
 QString write_ticks(const QString& folder, const QList<TickRow>& rows);

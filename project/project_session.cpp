@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/file_guard.h"
@@ -43,6 +44,10 @@ ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window)
     , dialogs_(dialogs)
     , window_(window)
 {
+    start_command_ = new Command(
+        QStringLiteral("Start Project"),
+        QStringLiteral("Open project folder and set project details."), [this] { open_setup(); },
+        this);
 }
 
 void ProjectSession::keep_changed_file_aside(const QString& path)

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class Dialogs;
 
 class ProjectSession : public QObject {
@@ -45,6 +46,7 @@ public:
     // "Start Project": the folder question when there is no project yet, then the setup
     // dialog; accepted, the record is written and the project's notes are due.
     void open_setup();
+    Command* start_command() const { return start_command_; }
     // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
     // its setup has been accepted — its record read — without the dialog and writing
     // nothing. A folder that is gone is said in the status bar and changes nothing; false
@@ -85,6 +87,8 @@ signals:
     void project_changed();
 
 private:
+    Command* start_command_ = nullptr;
+
     void set_folder(const QString& folder);
     void enter(const QString& folder);
     // The change check for `folder`; true when there is none.

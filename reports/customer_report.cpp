@@ -63,7 +63,7 @@ QStringList specification_files(const QStringList& entries)
 
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref)
 {
-    return kept_file_name(document_name, internal_ref, QStringLiteral(".json"));
+    return kept_file_name(document_name, internal_ref, kCommentExtension);
 }
 
 QString find_comment_file(

@@ -1,5 +1,6 @@
 #include "review/review_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "core/command.h"
 #include "core/crash.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -32,6 +34,7 @@
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
+#include "view/converted.h"
 #include "view/document_session.h"
 #include "view/page_column.h"
 
@@ -39,7 +42,6 @@ namespace quillery {
 
 namespace {
 
-    const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
     // Says on standard output where the held-back comment file was moved (nothing when
@@ -78,6 +80,14 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , pages_(pages)
     , writer_(std::make_unique<CommentFileWriter>(project.file_guard()))
 {
+    load_command_ = new Command(
+        QStringLiteral("Load Comments"),
+        QStringLiteral("Load a previously saved JSON comment file."),
+        [this] { load_comments(false); }, this);
+    save_command_ = new Command(
+        QStringLiteral("Save Comments"),
+        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
+        this);
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
@@ -505,15 +515,11 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     if (hit >= 0) {
         const QString id = markers[hit].id;
         ReviewPoint point;
+        point.id = id;
         if (const ReviewPoint* stored = store_.find(page_index, id))
             point = *stored;
-        const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
-            QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
-            point_anchor(page_index, point), point.customer_reply, point.status());
-        // The store is looked up anew: references into it do not outlive the editor.
-        if (answer.saved)
-            save_editor_answer(
-                store_, page_index, id, answer.internal, answer.response, answer.status);
+        open_point_editor(page_index, id, point);
+        return;
     } else {
         const QString id = new_point_id(point_ids(store_.page(page_index)), page_num, stored_ids);
         const ClauseAnchor anchor = anchor_at(page_index, norm);
@@ -563,7 +569,8 @@ AnchorFinder* ReviewSession::anchor_finder()
         return nullptr;
     }
     if (!anchor_finder_ || anchor_finder_->document() != doc.get())
-        anchor_finder_ = std::make_shared<AnchorFinder>(doc);
+        anchor_finder_ = std::make_shared<AnchorFinder>(
+            doc, AcceptedText::read(kept_tracked_changes(doc->source())));
     return anchor_finder_.get();
 }
 
@@ -594,7 +601,11 @@ void ReviewSession::edit_point(int page_index, const QString& id)
     const ReviewPoint* stored = store_.find(page_index, id);
     if (!documents_.document() || !stored)
         return;
-    const ReviewPoint point = *stored;
+    open_point_editor(page_index, id, *stored);
+}
+
+void ReviewSession::open_point_editor(int page_index, const QString& id, ReviewPoint point)
+{
     const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
         QStringLiteral("Bewerken: ") + id, id, file_name_of(documents_.document()->path()),
         page_index + 1, point_anchor(page_index, point), point.customer_reply, point.status());

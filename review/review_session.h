@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class CommentFileWriter;
 class Dialogs;
 class DocumentLock;
@@ -88,6 +90,9 @@ public:
     // "Save Comments". Throws what the write throws, once the red bar shows it.
     void save_comments();
     void load_comments(bool silent = false);
+    // "Load Comments" (not silent) and "Save Comments".
+    Command* load_command() const { return load_command_; }
+    Command* save_command() const { return save_command_; }
     // A file chosen in the project setup's list: opened, then its comments read silently.
     // Throws when the file cannot be opened, before the window changes.
     void open_listed_document(const QString& path);
@@ -140,6 +145,13 @@ signals:
     void points_changed();
 
 private:
+    Command* load_command_ = nullptr;
+    Command* save_command_ = nullptr;
+
+    // The editor of the point `id` on the page, showing `record` (a copy: the editor runs an
+    // event loop). Saved, the answer goes into the store; then the page's markers are drawn
+    // anew, the comment file is saved and the others are told.
+    void open_point_editor(int page_index, const QString& id, ReviewPoint point);
     // ---- the store and its file ---------------------------------------------------------
     // The open document's own comment file under the naming rule, without making the
     // review folder.

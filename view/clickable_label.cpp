@@ -1,7 +1,9 @@
 #include "view/clickable_label.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "core/operation.h"
 
@@ -25,6 +27,25 @@ PageOverlay PageColumnHub::overlay_of(int page_index) const
 QList<Marker> ClickableLabel::markers() const
 {
     return hub_ ? hub_->overlay_of(page_index_).markers : QList<Marker>();
+}
+
+bool ClickableLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text;
+    run_operation([&] {
+        if (hub_ && hub_->tooltip)
+            text = hub_->tooltip(page_index_, help->pos());
+    });
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)

@@ -68,6 +68,9 @@ public:
     void add_overlay(OverlayProvider provider) { providers_.push_back(std::move(provider)); }
     // What every provider draws over page `page_index`, in the order they were added.
     PageOverlay overlay_of(int page_index) const;
+    // Asked for when the mouse rests on a page widget: the tooltip at `position` (its
+    // pixels), rich text; empty for none.
+    std::function<QString(int page_index, const QPoint& position)> tooltip;
 
 signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
@@ -96,6 +99,7 @@ public:
     bool failed() const { return failed_; }
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -8,11 +8,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/naming.h"
 #include "core/operation.h"
+#include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/source.h"
 #include "project/elided_label.h"
@@ -161,6 +163,9 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     , window_(window)
     , project_(project)
 {
+    open_command_ = new Command(
+        QStringLiteral("Open PDF"), QStringLiteral("Open an individual PDF file to review."),
+        [this] { load_pdf(); }, this);
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
     title_layout_ = new QVBoxLayout(title_bar_);
@@ -287,7 +292,22 @@ ConversionBar* DocumentSession::conversion_bar()
         });
     connect(bar, &ConversionBar::conversion_failed, this,
         [this](const QString& source, const QString& message) {
-            refuse(file_name_of(source), message);
+            // A conversion kept by an earlier version still shows the document's pages.
+            const ConvertedFiles files = converted_files_of(source, project_.folder());
+            KeptConversion kept = KeptConversion::None;
+            try {
+                kept = kept_conversion(files, source);
+            } catch (const Error&) {
+            }
+            if (kept != KeptConversion::Older) {
+                refuse(file_name_of(source), message);
+                return;
+            }
+            status_line(QStringLiteral("%1 could not be converted again; its earlier conversion "
+                                       "is shown. %2")
+                            .arg(file_name_of(source), message),
+                StatusKind::Failure);
+            run_operation([&] { load_source(fitz::Source::converted(source, files.pdf)); });
         });
     return bar;
 }
@@ -308,6 +328,12 @@ void DocumentSession::open_word_document(const QString& path)
         return;
     }
     const QString soffice = find_soffice();
+    if (kept == KeptConversion::Older && soffice.isEmpty()) {
+        // Made before the comments and the tracked changes were kept with it: its pages are
+        // the same, and serve until LibreOffice is there to convert it again.
+        load_source(fitz::Source::converted(path, files.pdf));
+        return;
+    }
     if (soffice.isEmpty()) {
         refuse(name, libreoffice_missing_message());
         return;

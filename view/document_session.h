@@ -17,6 +17,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class ConversionBar;
 class Dialogs;
 class ProjectSession;
@@ -44,6 +45,8 @@ public:
     void load_pdf(const QString& file_path = QString());
     // As load_pdf, the bar naming the document as a file of the project's list.
     void load_pdf_from_list(const QString& file_path);
+    // "Open PDF" without a path.
+    Command* open_command() const { return open_command_; }
 
     // Closes the open document: a conversion still running is given up, the bar says "No
     // open file", and `document_closed` follows. Its points are the review session's to save
@@ -73,6 +76,8 @@ signals:
     void close_requested();
 
 private:
+    Command* open_command_ = nullptr;
+
     // Opens the pages of `source` as load_pdf opens a file (a PDF, a laid-out text, the PDF
     // converted from a Word document).
     void load_source(const fitz::Source& source);

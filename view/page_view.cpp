@@ -67,6 +67,11 @@ void PageView::add_overlay(std::function<void(int, PageOverlay&)> provider)
     hub_->add_overlay(std::move(provider));
 }
 
+void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
+{
+    hub_->tooltip = std::move(tooltip);
+}
+
 PageView::~PageView()
 {
     // The rendering threads stop before anything they deliver to is gone.

@@ -38,15 +38,6 @@ QList<QList<Marker>> all_markers(MainWindow& v)
     return lists;
 }
 
-// Presses Save in the point editor, leaving its boxes as they were filled.
-std::function<int(QDialog&)> press_save()
-{
-    return [](QDialog& d) {
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 const QByteArray kStored = R"({
     "0": {
         "1.1": {
@@ -420,7 +411,7 @@ private slots:
         QCOMPARE(QFileInfo(aside).path(), QFileInfo(path).path());
         QCOMPARE(read_file(aside), damaged);
 
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(read_comment_file(path), v->review().comments().to_json());
         QCOMPARE(read_file(aside), damaged);

@@ -25,14 +25,6 @@ using namespace quillery::test;
 
 namespace {
 
-std::function<int(QDialog&)> press_save()
-{
-    return [](QDialog& d) {
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 std::function<int(QDialog&)> close_editor()
 {
     return [](QDialog&) { return int(QDialog::Rejected); };
@@ -97,7 +89,7 @@ private slots:
         v->documents().load_pdf(join_path(good, "spec.pdf"));
         QCOMPARE(red_bar(v), QString());
         StatusCapture status;
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), blocker == "file" ? 1 : 2);
         QVERIFY(status.lines.last().startsWith("Auto-save failed: "));
@@ -145,7 +137,7 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const int narrowest = v->minimumSizeHint().width();
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QVERIFY(!red_bar(v).isEmpty());
         QCoreApplication::processEvents(); // the layout takes the bar in
@@ -222,7 +214,7 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R1" } }));
         v->documents().load_pdf_from_list(join_path(folder, "spec.pdf"));
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 1);
         const QByteArray first = test::get(join_path(review, "spec_R1.json"));
         QVERIFY(!first.isEmpty());
