@@ -269,32 +269,6 @@ QString CommentFileSession::load_comment_file(const QString& path)
     return QString();
 }
 
-namespace {
-
-    // The comment file that the document at `document_path` has under another internal
-    // reference than the current one, whose file would be `current`: the most recently
-    // changed of them, or empty when there is none.
-    QString comment_file_of_earlier_reference(const QString& document_path, const QString& current)
-    {
-        const QString folder = QFileInfo(current).path();
-        const QStringList entries = natural_sorted(QDir(folder).entryList(QDir::Files));
-        const QStringList siblings = QDir(QFileInfo(document_path).path()).entryList(QDir::Files);
-        QString newest;
-        QDateTime newest_time;
-        for (const QString& name :
-            comment_files_of(file_name_of(document_path), entries, siblings)) {
-            const QString candidate = join_path(folder, name);
-            const QDateTime changed = QFileInfo(candidate).lastModified();
-            if (newest.isEmpty() || changed > newest_time) {
-                newest = candidate;
-                newest_time = changed;
-            }
-        }
-        return newest;
-    }
-
-} // namespace
-
 void CommentFileSession::show_loading_error(const QString& error, const QString& kept)
 {
     // `kept`: where the file that could not be loaded now lies.

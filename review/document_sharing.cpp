@@ -81,25 +81,6 @@ namespace {
             .arg(owner_name(owner));
     }
 
-    // The points a box names, one a line; a long list ends with how many more there are.
-    QString listed(const PointStore& points)
-    {
-        constexpr int kMost = 15;
-        const QStringList lines = point_lines(points);
-        QString text = lines.mid(0, kMost).join(QLatin1Char('\n'));
-        if (lines.size() > kMost)
-            text += QStringLiteral("\n… and %1 more").arg(lines.size() - kMost);
-        return text;
-    }
-
-    QString ids_of(const PointStore& points)
-    {
-        QStringList ids;
-        for (const QString& line : point_lines(points))
-            ids << line.section(QLatin1Char(' '), 0, 0);
-        return ids.join(QStringLiteral(", "));
-    }
-
 } // namespace
 
 void DocumentSharing::lock_document(bool report)
@@ -290,8 +271,8 @@ void DocumentSharing::keep_unstored_points()
         }
     }
     if (unchanged) {
-        status_line(
-            QStringLiteral("Points not stored, kept in %1: %2").arg(kept_points_copy, ids_of(kept)),
+        status_line(QStringLiteral("Points not stored, kept in %1: %2")
+                        .arg(kept_points_copy, listed_ids(kept)),
             StatusKind::Failure);
         return;
     }
@@ -316,12 +297,12 @@ void DocumentSharing::keep_unstored_points()
                                "write its comment file \"%2\".\n\nThese points are not "
                                "stored:\n%3\n\nThey could not be kept aside either:\n%4\n\n"
                                "They are still shown in this window only.")
-                    .arg(taken_by, file_name_of(file), listed(kept), e.message()));
+                    .arg(taken_by, file_name_of(file), listed_points(kept), e.message()));
         return;
     }
     status_line(QStringLiteral("Points not stored, kept in %1: %2 (the comment file %3 was not "
                                "written: %4 took the document over)")
-                    .arg(kept_points_copy, ids_of(kept), file, taken_by),
+                    .arg(kept_points_copy, listed_ids(kept), file, taken_by),
         StatusKind::Failure);
     if (first)
         show_warning(dialogs_, window_, QStringLiteral("Points not stored"),
@@ -330,7 +311,7 @@ void DocumentSharing::keep_unstored_points()
                            "it:\n%3\n\nThey are kept in \"%4\", beside the comment file. "
                            "Take the document back with \"Take over\" in the yellow bar to "
                            "add them to the comment file.")
-                .arg(taken_by, file_name_of(file), listed(kept), kept_points_copy));
+                .arg(taken_by, file_name_of(file), listed_points(kept), kept_points_copy));
 }
 
 void DocumentSharing::take_back_document()
@@ -358,7 +339,7 @@ void DocumentSharing::offer_kept_points(
     spec.title = QStringLiteral("Points not stored");
     spec.text = QStringLiteral("While this document was taken over, this window could not "
                                "store these points:\n%1\n\nAdd them to the comment file now?")
-                    .arg(listed(kept));
+                    .arg(listed_points(kept));
     spec.informative = QStringLiteral("A point whose id has been given to another point "
                                       "meanwhile is added under a new id.");
     if (!copy.isEmpty())
@@ -367,7 +348,7 @@ void DocumentSharing::offer_kept_points(
         { QMessageBox::NoButton, QStringLiteral("Leave them out"), QMessageBox::RejectRole } };
     spec.default_button = 0;
     if (dialogs_.message(window_, spec) != 0) {
-        status_line(QStringLiteral("Points not stored left out: %1").arg(ids_of(kept)));
+        status_line(QStringLiteral("Points not stored left out: %1").arg(listed_ids(kept)));
         return;
     }
     PointStore store = file_.store();

@@ -86,4 +86,22 @@ QList<RenamedPoint> join_kept_points(
     return renamed;
 }
 
+QString listed_points(const PointStore& points)
+{
+    constexpr int kMost = 15;
+    const QStringList lines = point_lines(points);
+    QString text = lines.mid(0, kMost).join(QLatin1Char('\n'));
+    if (lines.size() > kMost)
+        text += QStringLiteral("\n… and %1 more").arg(lines.size() - kMost);
+    return text;
+}
+
+QString listed_ids(const PointStore& points)
+{
+    QStringList ids;
+    for (const QString& line : point_lines(points))
+        ids << line.section(QLatin1Char(' '), 0, 0);
+    return ids.join(QStringLiteral(", "));
+}
+
 } // namespace quillery

@@ -22,6 +22,12 @@ PointStore unstored_points(const PointStore& store, const PointStore& stored);
 // blank. Does not throw.
 QStringList point_lines(const PointStore& points);
 
+// The points a box names, one a line (point_lines); a long list ends with how many more
+// there are.
+QString listed_points(const PointStore& points);
+// The ids of `points`, in page and id order, joined by ", ".
+QString listed_ids(const PointStore& points);
+
 // A kept point that joined the file under another id than its own.
 struct RenamedPoint {
     int page_index = 0;
