@@ -41,7 +41,8 @@ QList<ImportDocument> gather_import_documents(const QStringList& names,
         if (!comment.isEmpty()) {
             document.comment_file = join_path(review_folder, comment);
             try {
-                document.store = quillery::read_comment_file(document.comment_file);
+                document.store
+                    = PointStore::from_json(quillery::read_comment_file(document.comment_file));
             } catch (const Error& e) {
                 document.unreadable = e.message();
             }
@@ -76,7 +77,7 @@ namespace {
     struct IndexedPoint {
         std::string page_key;
         std::string id;
-        const Json* record = nullptr;
+        const ReviewPoint* point = nullptr;
         int page_number() const
         {
             const int index = page_index_of(page_key);
@@ -108,14 +109,10 @@ namespace {
         explicit DocumentIndex(const ImportDocument& doc)
             : document(&doc)
         {
-            if (!doc.store.is_object())
-                return;
-            for (auto page = doc.store.begin(); page != doc.store.end(); ++page) {
-                if (!page.value().is_object())
-                    continue;
-                for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-                    const QString id = qstr(point.key());
-                    by_id[id].append(IndexedPoint { page.key(), point.key(), &point.value() });
+            for (const PageEntry& page : doc.store.pages()) {
+                for (const ReviewPoint& point : page.points) {
+                    const QString& id = point.id;
+                    by_id[id].append(IndexedPoint { page.key, ustr(id), &point });
                     if (const std::optional<double> n = id_number(id))
                         if (!by_number[*n].contains(id))
                             by_number[*n].append(id);
@@ -261,8 +258,8 @@ namespace {
                 && row.page != QString::number(point.page_number());
             bool response_differs = false;
             if (sheet.has_response) {
-                const QString now = comparable_response(record_text(*point.record, kResponse),
-                    document.name, point.page_number(), qstr(point.id));
+                const QString now = comparable_response(
+                    point.point->response, document.name, point.page_number(), qstr(point.id));
                 const QString then = comparable_response(
                     row.response, document.name, point.page_number(), qstr(point.id));
                 response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
@@ -373,11 +370,11 @@ namespace {
         for (const Matched& m : matched) {
             if (m.conflict)
                 continue;
-            const Json& record = *m.point.record;
+            const ReviewPoint& stored = *m.point.point;
             PointChange change { m.point.page_key, m.point.id, {}, {} };
             int new_reply = 0, changed_reply = 0, changed_status = 0;
             std::optional<ReplacedReply> replaced;
-            const QString stored_reply = point_reply(record);
+            const QString stored_reply = stored.customer_reply;
             if (m.answer.reply && *m.answer.reply != stored_reply) {
                 if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, encoding)) {
                     plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
@@ -393,7 +390,7 @@ namespace {
                     }
                 }
             }
-            if (m.answer.status && *m.answer.status != point_status_of(record)) {
+            if (m.answer.status && *m.answer.status != stored.status()) {
                 change.status = m.answer.status;
                 changed_status = 1;
             }
@@ -529,24 +526,19 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
     return out.join(QLatin1Char('\n'));
 }
 
-int apply_point_changes(Json& store, const QList<PointChange>& changes)
+int apply_point_changes(PointStore& store, const QList<PointChange>& changes)
 {
     int changed = 0;
-    if (!store.is_object())
-        return 0;
     for (const PointChange& change : changes) {
-        const auto page = store.find(change.page_key);
-        if (page == store.end() || !page->is_object())
+        ReviewPoint* point = store.find(page_index_of(change.page_key), qstr(change.id));
+        if (!point)
             continue;
-        const auto point = page->find(change.id);
-        if (point == page->end() || !point->is_object())
-            continue;
-        const Json before = *point;
+        const ReviewPoint before = *point;
         if (change.reply)
-            set_point_reply(*point, *change.reply);
+            point->customer_reply = *change.reply;
         if (change.status)
-            set_point_status(*point, *change.status);
-        if (*point != before)
+            point->set_status(*change.status);
+        if (!point->same_fields(before))
             ++changed;
     }
     return changed;
@@ -568,10 +560,9 @@ QString write_imported_changes(const QString& comment_file, const QList<PointCha
         // Written after the one rule of every comment-file writer; the file was read just now.
         FileGuard files;
         CommentFileWriter writer(files);
-        Json store = quillery::read_comment_file(comment_file);
+        PointStore store = PointStore::from_json(quillery::read_comment_file(comment_file));
         writer.read(comment_file);
-        if (apply_point_changes(store, changes) > 0
-            && !writer.write(comment_file, PointStore::from_json(store), &lock))
+        if (apply_point_changes(store, changes) > 0 && !writer.write(comment_file, store, &lock))
             return QStringLiteral("its lock is not held");
     } catch (const Error& e) {
         return e.message();

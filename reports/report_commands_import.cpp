@@ -36,18 +36,13 @@ void ReportCommands::import_customer_replies()
                 && QFileInfo(QFileInfo(doc->path()).absolutePath()).canonicalFilePath()
                     == QFileInfo(project_.folder()).canonicalFilePath()) {
                 open.name = file_name_of(doc->path());
-                open.store = review_.comments().to_json();
+                open.store = review_.comments();
             }
             return open;
         };
         window.import_into_open_document = [this](const QList<reports::PointChange>& changes) {
-            return review_.change_points([&](PointStore& store) {
-                Json json = store.to_json();
-                const int changed = reports::apply_point_changes(json, changes);
-                if (changed > 0)
-                    store = PointStore::from_json(json);
-                return changed;
-            });
+            return review_.change_points(
+                [&](PointStore& store) { return reports::apply_point_changes(store, changes); });
         };
         window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);
