@@ -116,7 +116,7 @@ void ReportCommands::generate_pdf_report(const QString& output_filename)
     const QString name
         = documents_.document() ? file_name_of(documents_.document()->path()) : QString();
     reports::write_layout_pdf(
-        reports::review_report_layout(name, review_.comments().to_json(), project_.record()),
+        reports::review_report_layout(name, review_.comments(), project_.record()),
         output_filename);
     status_line(QStringLiteral("Repport saved as ") + output_filename);
 }
@@ -127,7 +127,7 @@ QString ReportCommands::generate_txt_report(const QString& output_filename)
         const QString name
             = documents_.document() ? file_name_of(documents_.document()->path()) : QString();
         write_text_file(output_filename,
-            reports::review_report_text(name, review_.comments().to_json(), project_.record()));
+            reports::review_report_text(name, review_.comments(), project_.record()));
         status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
         status_line(
@@ -225,8 +225,8 @@ void ReportCommands::export_marked_pdf()
     if (path.isEmpty())
         return;
     try {
-        reports::write_marked_pdf(documents_.document()->source(), review_.comments().to_json(),
-            path, documents_.document()->password(), documents_.document()->page_count());
+        reports::write_marked_pdf(documents_.document()->source(), review_.comments(), path,
+            documents_.document()->password(), documents_.document()->page_count());
     } catch (const std::exception& e) {
         show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the marked PDF:\n") + exception_text(e));
