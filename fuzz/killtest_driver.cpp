@@ -125,8 +125,8 @@ int run(const QString& dir, unsigned seed)
                 near = near || (c - click).manhattanLength() < 3 * kHitDistance;
             if (hit >= 0) {
                 const Marker marker = label->markers()[hit];
-                const QString old = record_text(
-                    v->review().comments().to_json()[page_key(page)][ustr(marker.id)], kInternal);
+                const ReviewPoint* stored = v->review().comments().find(page, marker.id);
+                const QString old = stored ? stored->internal : QString();
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->review().handle_pdf_click(marker.pos, page);
