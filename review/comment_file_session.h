@@ -14,6 +14,7 @@
 
 #include "core/naming.h"
 #include "review/clause_anchor.h"
+#include "review/comment_file_guard.h"
 #include "review/point_store.h"
 
 class QWidget;
@@ -21,7 +22,6 @@ class QWidget;
 namespace quillery {
 
 class Command;
-class CommentFileGuard;
 class CommentFileWriter;
 class Dialogs;
 class DocumentSession;
