@@ -1,6 +1,5 @@
 #include "review/anchor_filling.h"
 
-#include "core/records.h"
 #include "pdf/document.h"
 #include "pdf/runner.h"
 #include "review/accepted_text.h"
@@ -16,26 +15,20 @@ AnchorFilling::AnchorFilling(QObject* parent)
 
 AnchorFilling::~AnchorFilling() = default;
 
-void AnchorFilling::start(
-    std::shared_ptr<const fitz::Document> doc, const QString& accepted_path, const Json& store)
+void AnchorFilling::start(std::shared_ptr<const fitz::Document> doc, const QString& accepted_path,
+    const PointStore& store)
 {
-    if (!doc || !store.is_object())
+    if (!doc)
         return;
     auto work = std::make_shared<Work>();
     work->doc = doc.get();
-    for (auto page = store.begin(); page != store.end(); ++page) {
-        if (!page.value().is_object())
+    for (const PageEntry& entry : store.pages()) {
+        if (entry.index < 0 || entry.index >= doc->page_count())
             continue;
-        const int index = page_index_of(page.key());
-        if (index < 0 || index >= doc->page_count())
-            continue;
-        for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-            const Json& record = point.value();
-            if (!record.is_object() || has_anchor(record))
-                continue;
-            work->wanted.push_back({ index, point.key(), record_number(record, kNormX),
-                record_number(record, kNormY), {}, false });
-        }
+        for (const ReviewPoint& point : entry.points)
+            if (!point.has_anchor())
+                work->wanted.push_back(
+                    { entry.index, point.id, point.norm_x, point.norm_y, {}, false });
     }
     const auto same_wanted = [](const Wanted& a, const Wanted& b) {
         return a.page == b.page && a.id == b.id && a.norm_x == b.norm_x && a.norm_y == b.norm_y;
@@ -73,25 +66,23 @@ bool AnchorFilling::running() const
     return job_->running();
 }
 
-int AnchorFilling::give_to(Json& store)
+int AnchorFilling::give_to(PointStore& store)
 {
-    if (!work_ || !store.is_object())
+    if (!work_)
         return 0;
     job_->wait();
     int changed = 0;
     for (const Wanted& wanted : work_->wanted) {
-        if (!wanted.done)
+        ReviewPoint* point = wanted.done ? store.find(wanted.page, wanted.id) : nullptr;
+        if (!point || point->has_anchor() || point->norm_x != wanted.norm_x
+            || point->norm_y != wanted.norm_y)
             continue;
-        const auto page = store.find(page_key(wanted.page));
-        if (page == store.end() || !page->is_object())
-            continue;
-        const auto point = page->find(wanted.id);
-        if (point == page->end() || !point->is_object() || has_anchor(*point)
-            || record_number(*point, kNormX) != wanted.norm_x
-            || record_number(*point, kNormY) != wanted.norm_y)
-            continue;
-        if (give_missing_anchor(*point, wanted.anchor))
-            ++changed;
+        // A member the point already holds as text stays as it is.
+        if (!point->quote)
+            point->quote = wanted.anchor.quote;
+        if (!point->clause)
+            point->clause = wanted.anchor.clause;
+        ++changed;
     }
     return changed;
 }

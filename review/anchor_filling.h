@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QString>
 
-#include "core/json.h"
 #include "review/clause_anchor.h"
+#include "review/point_store.h"
 
 namespace quillery {
 
@@ -28,20 +28,20 @@ public:
     // Waits for the work under way.
     ~AnchorFilling() override;
 
-    // Starts working out the anchor of every point record of `store` on a page of `doc` that
-    // lacks a member of its anchor, as fill_missing_anchors does, the document read with the
+    // Starts working out the anchor of every point of `store` on a page of `doc` that lacks a
+    // member of its anchor, as fill_missing_anchors does, the document read with the
     // tracked changes of the file at `accepted_path` (empty: none) accepted. Work under way
     // for the same document and the same points goes on; other work is given up. Does
     // nothing when no record lacks an anchor.
-    void start(
-        std::shared_ptr<const fitz::Document> doc, const QString& accepted_path, const Json& store);
+    void start(std::shared_ptr<const fitz::Document> doc, const QString& accepted_path,
+        const PointStore& store);
     // Gives up the work under way.
     void cancel();
     bool running() const;
-    // Waits for the work under way, then gives the anchors worked out to the records of
-    // `store` that still lack them at the same place (a member a record holds as text stays
-    // as it is). Returns how many records changed.
-    int give_to(Json& store);
+    // Waits for the work under way, then gives the anchors worked out to the points of
+    // `store` that still lack them at the same place (a member a point holds as text stays
+    // as it is). Returns how many points changed.
+    int give_to(PointStore& store);
 
 signals:
     // The anchors are worked out: give_to gives them at once.
@@ -50,7 +50,7 @@ signals:
 private:
     struct Wanted {
         int page = 0;
-        std::string id;
+        QString id;
         double norm_x = 0;
         double norm_y = 0;
         ClauseAnchor anchor;

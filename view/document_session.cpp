@@ -327,6 +327,12 @@ void DocumentSession::wait_when_outside_the_event_loop()
                 end_opening(std::current_exception());
             }
         }
+        // And for what follows it off the window's thread.
+        while (!failure_ && after_busy_ && after_busy_()) {
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
         waiting_ = false;
     }
     if (failure_)

@@ -79,6 +79,10 @@ public:
     {
         read_along_ = std::move(make);
     }
+    // Work that follows an opening off the window's thread (the anchors of its points): a
+    // load_pdf that waits for the opening (no event loop turning) waits while `busy` says it
+    // goes on, too.
+    void set_work_after_opening(std::function<bool()> busy) { after_busy_ = std::move(busy); }
     // True while a document is being read (the event loop turns meanwhile): then the window
     // closes once it is open (close_requested) and this returns true; false otherwise.
     bool close_after_opening();
@@ -128,6 +132,7 @@ private:
     std::shared_ptr<const fitz::Document> doc_;
     std::function<bool()> work_;
     std::function<std::function<void()>(const QString&)> read_along_;
+    std::function<bool()> after_busy_;
     std::unique_ptr<Reading> reading_;
     std::unique_ptr<fitz::Job> job_;
     std::unique_ptr<QObject> dropper_; // drops the reviewer's input while a file is read

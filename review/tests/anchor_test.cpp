@@ -8,6 +8,7 @@
 #include "pdf/document.h"
 #include "review/anchor_filling.h"
 #include "review/clause_anchor.h"
+#include "review/point_store.h"
 #include "review/tests/text_pdf.h"
 
 using namespace quillery;
@@ -345,8 +346,7 @@ private slots:
                 "1.2": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
                         "quote": "kept", "clause": "by hand"},
                 "1.3": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
-                        "clause": "only this"},
-                "1.4": "not a record"
+                        "clause": "only this"}
             },
             "9": {"10.1": {"internal": "", "response": ""}}
         })");
@@ -355,7 +355,9 @@ private slots:
         store["0"]["1.3"]["norm_x"] = dot.x();
         store["0"]["1.3"]["norm_y"] = dot.y();
         AnchorFinder finder(fitz::Document::open(plain_path));
-        QCOMPARE(fill_missing_anchors(store, finder), 2);
+        PointStore points = PointStore::from_json(store);
+        QCOMPARE(fill_missing_anchors(points, finder), 2);
+        store = points.to_json();
 
         const Json& first = store["0"]["1.1"];
         QStringList keys;
@@ -369,9 +371,8 @@ private slots:
         QCOMPARE(stored_anchor(store["0"]["1.2"]), (ClauseAnchor { "kept", "by hand" }));
         QCOMPARE(stored_anchor(store["0"]["1.3"]),
             (ClauseAnchor { "The pump shall run dry for one hour.", "only this" }));
-        QCOMPARE(store["0"]["1.4"], Json("not a record"));
         QVERIFY(!store["9"]["10.1"].contains("quote")); // no such page in the document
-        QCOMPARE(fill_missing_anchors(store, finder), 0);
+        QCOMPARE(fill_missing_anchors(points, finder), 0);
     }
 
     // Worked out on a worker, the anchors are those fill_missing_anchors gives; a point
@@ -379,7 +380,7 @@ private slots:
     void missing_anchors_are_worked_out_off_the_windows_thread()
     {
         const QPointF dot = dot_on(72, 680);
-        Json store = Json::parse(R"({
+        Json stored = Json::parse(R"({
             "0": {
                 "1.1": {"internal": "", "response": "r", "norm_x": 0, "norm_y": 0, "extra": 1},
                 "1.2": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
@@ -389,26 +390,28 @@ private slots:
             }
         })");
         for (const char* id : { "1.1", "1.2", "1.3", "1.4" }) {
-            store["0"][id]["norm_x"] = dot.x();
-            store["0"][id]["norm_y"] = dot.y();
+            stored["0"][id]["norm_x"] = dot.x();
+            stored["0"][id]["norm_y"] = dot.y();
         }
         const auto doc = fitz::Document::open(plain_path);
-        Json expected = store;
+        PointStore expected = PointStore::from_json(stored);
         AnchorFinder finder(doc);
         QCOMPARE(fill_missing_anchors(expected, finder), 4);
 
+        PointStore store = PointStore::from_json(stored);
         AnchorFilling filling;
         bool ready = false;
         connect(&filling, &AnchorFilling::ready, this, [&] { ready = true; });
         filling.start(doc, QString(), store);
         // Meanwhile one point moves and another gets an anchor by hand.
-        store["0"]["1.3"]["norm_y"] = 0.9;
-        set_anchor(store["0"]["1.4"], ClauseAnchor { "kept", "by hand" });
+        store.find(0, "1.3")->norm_y = 0.9;
+        store.find(0, "1.4")->quote = QStringLiteral("kept");
+        store.find(0, "1.4")->clause = QStringLiteral("by hand");
         QCOMPARE(filling.give_to(store), 2); // waits for the work
-        QCOMPARE(store["0"]["1.1"], expected["0"]["1.1"]);
-        QCOMPARE(store["0"]["1.2"], expected["0"]["1.2"]);
-        QVERIFY(!has_anchor(store["0"]["1.3"]));
-        QCOMPARE(stored_anchor(store["0"]["1.4"]), (ClauseAnchor { "kept", "by hand" }));
+        QVERIFY(store.find(0, "1.1")->same_fields(*expected.find(0, "1.1")));
+        QVERIFY(store.find(0, "1.2")->same_fields(*expected.find(0, "1.2")));
+        QVERIFY(!store.find(0, "1.3")->has_anchor());
+        QCOMPARE(stored_anchor(*store.find(0, "1.4")), (ClauseAnchor { "kept", "by hand" }));
         QTRY_VERIFY(ready);
         QCOMPARE(filling.give_to(store), 0);
     }

@@ -197,7 +197,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
         QVERIFY(v.dialogs->unexpected.isEmpty());
-        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
             QByteArray(R"({"0":{},"1":{}})"));
         QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
     }
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Cannot open slow_from_loop.pdf"));
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
             QByteArray(R"({"0":{},"1":{}})"));
     }
 
