@@ -221,8 +221,17 @@ void DocumentSession::start_reading(const QString& password)
     }
     reading_->result = std::make_shared<std::shared_ptr<const fitz::Document>>();
     job_->set_document(reading_->source, password);
-    job_->start(
-        [result = reading_->result](fitz::JobControl& control) { *result = control.document(); });
+    // What goes with the reading (the document's own comment file) is read on its worker too.
+    std::function<void()> along = read_along_ ? read_along_(reading_->source.path) : nullptr;
+    job_->start([result = reading_->result, along](fitz::JobControl& control) {
+        *result = control.document();
+        if (!along)
+            return;
+        try {
+            along();
+        } catch (...) {
+        }
+    });
     if (!dropper_)
         dropper_ = std::make_unique<InputDropper>();
     steps_->start();
