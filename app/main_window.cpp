@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/content_split.h"
 #include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
 #include "core/dialogs.h"
+#include "core/event_hook.h"
 #include "core/files.h"
 #include "core/language.h"
 #include "core/operation.h"
@@ -284,8 +286,21 @@ void MainWindow::init_ui()
     splitter->addWidget(overview_->panel());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    // Wide enough that no column title is cut short.
-    splitter->setSizes({ 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles()) });
+    // The panel starts wide enough that no column title is cut short, within a third of
+    // the window, the page column keeping three fifths of it; the window's width is
+    // shared so at every resize until the reviewer drags the border.
+    connect(splitter, &QSplitter::splitterMoved, splitter,
+        [splitter] { splitter->setProperty("dragged", true); });
+    on_event(splitter, [this, splitter](QEvent* event) {
+        if (event->type() == QEvent::Resize && !splitter->property("dragged").toBool()
+            && overview_->panel()->isVisibleTo(splitter)) {
+            const ContentWidths widths
+                = content_widths(width(), splitter->width() - splitter->handleWidth(),
+                    qMax(kPanelWidth, overview_->panel()->width_for_titles()));
+            splitter->setSizes({ widths.pages, widths.panel });
+        }
+        return false;
+    });
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 
