@@ -161,6 +161,12 @@ void MainWindow::setup_menus()
         [this] { reports_->import_customer_replies(); });
     add_entry(actions, QStringLiteral("Export Resolution Sheet (without closed points)"),
         [this] { reports_->export_resolution_sheet(true); });
+    QAction* print
+        = add_entry(actions, QStringLiteral("Print…"), [this] { reports_->print_document(); });
+    print->setObjectName(QStringLiteral("action_print"));
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Ctrl+P works while the menu bar is hidden (full screen) too.
+    addAction(print);
     actions->addSeparator();
     add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 
