@@ -12,6 +12,7 @@
 
 #include "app/content_split.h"
 #include "app/tests/support/testsupport.h"
+#include "pdf/document.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
 
@@ -121,6 +122,30 @@ private slots:
         QTRY_COMPARE(v->width(), 1500);
         QCoreApplication::processEvents();
         QVERIFY(v->overview().panel()->width() > v->width() / 3);
+    }
+
+    void pages_are_drawn_at_the_screens_resolution()
+    {
+        Viewer v = make_viewer();
+        show_at(v, 1400);
+        v->documents().load_pdf(a4);
+        ClickableLabel* page = v->pages().page_widget(0);
+        QTRY_VERIFY(page->isVisible() && !page->tiles.isEmpty());
+        const double ratio = page->devicePixelRatioF();
+        QCOMPARE(page->tiles[0].image.devicePixelRatio(), ratio);
+        // The page on the screen, pixel for pixel as MuPDF renders it at the screen's
+        // resolution.
+        QImage shown = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        shown.setDevicePixelRatio(1);
+        const QImage rendered
+            = v->documents()
+                  .document()
+                  ->render(0,
+                      QTransform::fromScale(v->pages().zoom() * ratio, v->pages().zoom() * ratio))
+                  .convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.width(), qCeil(page->width() * ratio));
+        const QRect part(QPoint(0, 0), QSize(rendered.width(), rendered.height() / 2));
+        QCOMPARE(shown.copy(part), rendered.copy(part));
     }
 
     void a_dot_lands_where_clicked()
