@@ -160,6 +160,28 @@ private slots:
         QCOMPARE(fitz::Document::open(out)->page_count(), 1);
     }
 
+    void a_document_changed_on_disk_gives_a_box()
+    {
+        const QString folder = tmp.filePath("changed");
+        QDir().mkpath(folder);
+        const QString doc = folder + "/spec.pdf";
+        QFile::copy(pdf, doc);
+        Viewer v = make_viewer();
+        v->documents().load_pdf(doc);
+        QFile file(doc);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("no longer a PDF");
+        file.close();
+        const QString out = folder + "/printed.pdf";
+        v.dialogs->print_scripts.push_back(print_to(out));
+        v.dialogs->message_answers.push_back(0);
+        v->reports().print_document();
+        QTRY_VERIFY_WITH_TIMEOUT(!v->reports().print_run(), 60000);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Printing error"));
+        QCOMPARE(v.dialogs->messages[0].icon, QMessageBox::Critical);
+    }
+
     void cancel_stops_the_printing()
     {
         Viewer v = make_viewer();
@@ -180,6 +202,17 @@ private slots:
     void without_a_document_or_a_choice_nothing_is_printed()
     {
         Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->activateWindow();
+        // Ctrl+P is "Print…".
+        v.dialogs->message_answers.push_back(0);
+        QTest::keyClick(v.window.get(), Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(
+            v.dialogs->messages[0].text, QStringLiteral("First open a PDF document to print it."));
+        QVERIFY(v.dialogs->print_pages.isEmpty());
+        v.dialogs->messages.clear();
         v.dialogs->message_answers.push_back(0);
         v->reports().print_document();
         QCOMPARE(v.dialogs->messages.size(), 1);
