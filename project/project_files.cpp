@@ -193,8 +193,7 @@ QStringList list_spec_files(const QString& folder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
     QStringList specs;
     for (const QString& name : entries)
-        if (name.endsWith(QLatin1String(".pdf")) || name.endsWith(QLatin1String(".docx"))
-            || name.endsWith(QLatin1String(".txt")))
+        if (is_document_name(name, Qt::CaseSensitive))
             specs << name;
     return natural_sorted(specs);
 }

@@ -41,7 +41,8 @@ private slots:
         QVERIFY(notes_list(v)->styleSheet().contains("QToolTip"));
         QVERIFY(notes_list(v)->styleSheet().contains("border: 1px solid #FBC02D;"));
         QVERIFY(v->pages().scroll_area()->widgetResizable());
-        QCOMPARE(v->pages().scroll_area()->widget(), v->pages().scroll_area()->widget());
+        // The page column scrolls the container that holds the page widgets.
+        QCOMPARE(v->pages().scroll_area()->widget(), part<QWidget>(v, "page_container"));
         QCOMPARE(
             v->pages().scroll_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
         QCOMPARE(v->pages().page_count(), 0);

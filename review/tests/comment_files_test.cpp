@@ -38,15 +38,6 @@ QList<QList<Marker>> all_markers(MainWindow& v)
     return lists;
 }
 
-// Presses Save in the point editor, leaving its boxes as they were filled.
-std::function<int(QDialog&)> press_save()
-{
-    return [](QDialog& d) {
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 const QByteArray kStored = R"({
     "0": {
         "1.1": {
@@ -104,9 +95,15 @@ private slots:
         QCOMPARE(v->review().get_save_directory_and_name("_marked.pdf"),
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
-        // The project folder wins; when its review folder cannot be made, the parent is the result.
-        choose_project_folder(v, dir.filePath("project"));
-        save_file_whole(v->project_session().folder(), "not a folder");
+        // The project folder holding the document wins; when its review folder cannot be
+        // made, the parent is the result.
+        const QString project = dir.filePath("project");
+        QDir().mkpath(project);
+        QVERIFY(QFile::copy(pdf, join_path(project, "pump.spec.pdf")));
+        choose_project_folder(v, project);
+        v->documents().load_pdf(join_path(project, "pump.spec.pdf"));
+        QVERIFY(QDir(project).removeRecursively());
+        save_file_whole(project, "not a folder");
         StatusCapture status;
         QCOMPARE(v->review().get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
@@ -134,15 +131,29 @@ private slots:
             platform_text(qstr(write_json(v->review().comments(), JsonForm::Plain))));
         QVERIFY(v.dialogs->messages.isEmpty());
 
+        // A project folder that does not hold the document gets no comment file of it.
+        status.lines.clear();
+        const QString other = dir.filePath("other project");
+        QDir().mkpath(other);
+        v->project_session().set_for_test(other);
+        v->review().auto_save_comments();
+        QCOMPARE(status.lines, QStringList { "Auto-save successful: " + path });
+        QVERIFY(!QFileInfo::exists(join_path(other, "Review and Response")));
+
         // No review folder possible: the write fails, reported on standard output only.
         status.lines.clear();
         save_file_whole(dir.filePath("blocked"), "x");
-        v->project_session().set_for_test(dir.filePath("blocked/project"));
+        QDir().mkpath(dir.filePath("elsewhere"));
+        QVERIFY(QFile::copy(pdf, dir.filePath("elsewhere/spec.pdf")));
+        v->documents().load_pdf(dir.filePath("elsewhere/spec.pdf"));
+        QVERIFY(QDir(dir.filePath("elsewhere")).removeRecursively());
+        QVERIFY(QFile::rename(dir.filePath("blocked"), dir.filePath("elsewhere")));
+        status.lines.clear();
         v->review().auto_save_comments();
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
         QVERIFY(status.lines[1].startsWith("Auto-save failed: "));
-        QCOMPARE(read_file(dir.filePath("blocked")), QByteArray("x"));
+        QCOMPARE(read_file(dir.filePath("elsewhere")), QByteArray("x"));
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -278,8 +289,8 @@ private slots:
         save_file_whole(dir.filePath("chosen.json"), R"({"5": {}})");
 
         Viewer v = make_viewer();
-        v->documents().load_pdf(doc);
         start_project(v, project);
+        v->documents().load_pdf(doc);
         v->review().load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 
@@ -418,7 +429,7 @@ private slots:
         QCOMPARE(QFileInfo(aside).path(), QFileInfo(path).path());
         QCOMPARE(read_file(aside), damaged);
 
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(read_comment_file(path), v->review().comments());
         QCOMPARE(read_file(aside), damaged);
