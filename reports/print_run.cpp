@@ -105,6 +105,9 @@ void PrintRun::start(
             QMetaObject::invokeMethod(
                 this, [this] { run_operation([&] { take_pages(); }); }, Qt::QueuedConnection);
         });
+    // A worker that could not be started has ended already, without a word.
+    if (images_->done())
+        end(images_->error());
 }
 
 void PrintRun::cancel()
