@@ -44,7 +44,7 @@
 namespace quillery {
 
 namespace {
-    // The panel's width beside a window of 1200 px.
+    // The least width the panel asks for at first (a narrow window gives it less).
     constexpr int kPanelWidth = 360;
 } // namespace
 

@@ -171,7 +171,9 @@ void PrintRun::end(const QString& error)
     else if (cancelled_)
         status_line(QStringLiteral("Printing of \"%1\" cancelled").arg(name_));
     else
-        status_line(QStringLiteral("Printed \"%1\": %2 pages").arg(name_).arg(printed_));
+        status_line(printed_ == 1
+                ? QStringLiteral("Printed \"%1\": 1 page").arg(name_)
+                : QStringLiteral("Printed \"%1\": %2 pages").arg(name_).arg(printed_));
     emit finished();
 }
 

@@ -116,8 +116,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!v->reports().print_run(), 60000);
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(v.dialogs->unexpected.isEmpty());
-        QVERIFY(status.lines.contains(
-            QStringLiteral("Printed \"spec.pdf\": %1 pages").arg(printed.size())));
+        QVERIFY(status.lines.contains(printed.size() == 1
+                ? QStringLiteral("Printed \"spec.pdf\": 1 page")
+                : QStringLiteral("Printed \"spec.pdf\": %1 pages").arg(printed.size())));
 
         const auto doc = fitz::Document::open(out);
         QCOMPARE(doc->page_count(), int(printed.size()));
