@@ -490,9 +490,13 @@ fitz::RenderPool& PageView::pool()
     if (!pool_)
         pool_ = std::make_unique<fitz::RenderPool>(
             fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
-                // On a rendering thread: the image is placed on the window's thread.
+                // On a rendering thread: the image is placed on the window's thread, handed
+                // on without a copy (its pixels stay its own when placed).
                 QMetaObject::invokeMethod(
-                    this, [this, result] { run_operation([&] { place(result); }); },
+                    this,
+                    [this, result = std::move(result)]() mutable {
+                        run_operation([&] { place(std::move(result)); });
+                    },
                     Qt::QueuedConnection);
             });
     return *pool_;
