@@ -400,6 +400,12 @@ void PageView::update_view()
     update_pending_ = false;
     if (!doc_ || widgets_.empty() || doc_ != pages_->documents().document())
         return;
+    if (area_->devicePixelRatioF() != ratio_) {
+        // The window went to a screen of another scale factor: the pages are rendered anew
+        // at its resolution (and the markers placed anew, at the same widget pixels).
+        pages_->refresh_view();
+        return;
+    }
     updating_ = true;
     struct Done {
         bool& flag;
@@ -690,8 +696,9 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::Hide) {
-            // A hidden page column (the window closed) renders nothing.
+            || event->type() == QEvent::Hide || event->type() == QEvent::ScreenChangeInternal) {
+            // A hidden page column (the window closed) renders nothing; on another screen
+            // the pages may need another resolution.
             schedule_update();
         }
     }

@@ -7,8 +7,10 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QWindow>
 
 #include "app/content_split.h"
 #include "app/tests/support/testsupport.h"
@@ -146,6 +148,31 @@ private slots:
         QCOMPARE(shown.width(), qCeil(page->width() * ratio));
         const QRect part(QPoint(0, 0), QSize(rendered.width(), rendered.height() / 2));
         QCOMPARE(shown.copy(part), rendered.copy(part));
+    }
+
+    // Run with two screens of scale factors 1 and 2 (the test's entry "two screens").
+    void pages_follow_the_window_to_another_screen()
+    {
+        if (QGuiApplication::screens().size() < 2)
+            QSKIP("one screen");
+        QScreen* first = QGuiApplication::screens()[0];
+        QScreen* second = QGuiApplication::screens()[1];
+        QVERIFY(first->devicePixelRatio() != second->devicePixelRatio());
+        Viewer v = make_viewer();
+        show_at(v, 1400);
+        v->windowHandle()->setScreen(first);
+        v->documents().load_pdf(a4);
+        ClickableLabel* page = v->pages().page_widget(0);
+        QTRY_VERIFY(page->isVisible() && !page->tiles.isEmpty());
+        QCOMPARE(page->tiles[0].image.devicePixelRatio(), first->devicePixelRatio());
+        const QSize size = page->size();
+        v->windowHandle()->setScreen(second);
+        QTRY_COMPARE(page->devicePixelRatioF(), second->devicePixelRatio());
+        page = v->pages().page_widget(0);
+        QTRY_VERIFY(!page->tiles.isEmpty()
+            && page->tiles[0].image.devicePixelRatio() == second->devicePixelRatio());
+        QCOMPARE(page->size(), size);
+        QCOMPARE(page->tiles[0].image.width(), qCeil(size.width() * second->devicePixelRatio()));
     }
 
     void a_dot_lands_where_clicked()
