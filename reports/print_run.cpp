@@ -62,7 +62,7 @@ PrintRun::~PrintRun()
 }
 
 void PrintRun::start(
-    const fitz::Source& source, const Json& comments_db, const QString& password, int count)
+    const fitz::Source& source, const PointStore& store, const QString& password, int count)
 {
     running_ = true;
     if (!folder_.isValid()) {
@@ -93,7 +93,7 @@ void PrintRun::start(
     // The dots as the printable PDF draws them: its copy, in the temporary folder, is
     // written on the worker thread, which then renders its pages.
     const QString marked = folder_.filePath(QStringLiteral("printed.pdf"));
-    const Json points = comments_db;
+    const PointStore points = store;
     images_ = std::make_unique<fitz::PageImages>(
         [source, points, marked, password, count] {
             write_marked_pdf(source, points, marked, password, count);

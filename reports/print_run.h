@@ -12,8 +12,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include "core/json.h"
 #include "pdf/source.h"
+#include "review/point_store.h"
 
 class QPainter;
 class QPrinter;
@@ -48,11 +48,11 @@ namespace reports {
         ~PrintRun() override;
 
         // Starts printing the pages of `source` (of `count` pages, opened with `password`)
-        // with the points of `comments_db`. A printer that cannot be started, a page that
+        // with the points of `store`. A printer that cannot be started, a page that
         // cannot be made, a printer that reports an error: a box says so and the printing
         // ends. Emits `finished` once it has ended, in every case (within start() when the
         // printer cannot be started).
-        void start(const fitz::Source& source, const Json& comments_db, const QString& password,
+        void start(const fitz::Source& source, const PointStore& store, const QString& password,
             int count);
 
         // True while pages are still being printed.

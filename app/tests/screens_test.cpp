@@ -132,9 +132,9 @@ private slots:
         show_at(v, 1400);
         v->documents().load_pdf(a4);
         ClickableLabel* page = v->pages().page_widget(0);
-        QTRY_VERIFY(page->isVisible() && !page->tiles.isEmpty());
+        QTRY_VERIFY(page->isVisible() && !page->tiles().isEmpty());
         const double ratio = page->devicePixelRatioF();
-        QCOMPARE(page->tiles[0].image.devicePixelRatio(), ratio);
+        QCOMPARE(page->tiles()[0].image.devicePixelRatio(), ratio);
         // The page on the screen, pixel for pixel as MuPDF renders it at the screen's
         // resolution.
         QImage shown = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -163,16 +163,16 @@ private slots:
         v->windowHandle()->setScreen(first);
         v->documents().load_pdf(a4);
         ClickableLabel* page = v->pages().page_widget(0);
-        QTRY_VERIFY(page->isVisible() && !page->tiles.isEmpty());
-        QCOMPARE(page->tiles[0].image.devicePixelRatio(), first->devicePixelRatio());
+        QTRY_VERIFY(page->isVisible() && !page->tiles().isEmpty());
+        QCOMPARE(page->tiles()[0].image.devicePixelRatio(), first->devicePixelRatio());
         const QSize size = page->size();
         v->windowHandle()->setScreen(second);
         QTRY_COMPARE(page->devicePixelRatioF(), second->devicePixelRatio());
         page = v->pages().page_widget(0);
-        QTRY_VERIFY(!page->tiles.isEmpty()
-            && page->tiles[0].image.devicePixelRatio() == second->devicePixelRatio());
+        QTRY_VERIFY(!page->tiles().isEmpty()
+            && page->tiles()[0].image.devicePixelRatio() == second->devicePixelRatio());
         QCOMPARE(page->size(), size);
-        QCOMPARE(page->tiles[0].image.width(), qCeil(size.width() * second->devicePixelRatio()));
+        QCOMPARE(page->tiles()[0].image.width(), qCeil(size.width() * second->devicePixelRatio()));
     }
 
     void a_dot_lands_where_clicked()
@@ -182,7 +182,7 @@ private slots:
         v->documents().load_pdf(a4);
         ClickableLabel* page = v->pages().page_widget(0);
         QTRY_VERIFY(page->isVisible());
-        QTRY_VERIFY(!page->tiles.isEmpty());
+        QTRY_VERIFY(!page->tiles().isEmpty());
         const QPoint at(page->width() * 3 / 5, page->height() * 7 / 10);
         v.dialogs->dialog_scripts.push_back([](QDialog& d) {
             d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("here");
@@ -191,8 +191,8 @@ private slots:
         });
         QTest::mouseClick(page, Qt::LeftButton, {}, at);
         QCOMPARE(v.dialogs->dialog_titles, QStringList { "New point: 1.1" });
-        QCOMPARE(page->comments_on_page.size(), 1);
-        QVERIFY((page->comments_on_page[0].pos - at).manhattanLength() <= 1);
+        QCOMPARE(page->markers().size(), 1);
+        QVERIFY((page->markers()[0].pos - at).manhattanLength() <= 1);
         // The dot on the screen, in device pixels, is centred within two of the click.
         const QPixmap shot = page->grab();
         const double ratio = shot.devicePixelRatio();
@@ -212,7 +212,7 @@ private slots:
         v->pages().zoom_in();
         v->pages().zoom_out();
         page = v->pages().page_widget(0);
-        QVERIFY((page->comments_on_page[0].pos - at).manhattanLength() <= 1);
+        QVERIFY((page->markers()[0].pos - at).manhattanLength() <= 1);
     }
 };
 

@@ -74,10 +74,7 @@ class PrintTest : public QObject {
             v->review().handle_pdf_click(
                 v->pages().norm_to_view(it.key(), it.value().x(), it.value().y()), it.key());
         }
-        size_t placed = 0;
-        for (const auto& [page, entry] : v->review().comments().items())
-            placed += entry.size();
-        QCOMPARE(placed, size_t(points.size()));
+        QCOMPARE(v->review().comments().point_count(), int(points.size()));
     }
 
 private slots:
