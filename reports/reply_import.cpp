@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
+#include "review/point_store.h"
 #include "review/points.h"
 
 namespace quillery::reports {
@@ -460,23 +461,66 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
     return out.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+    // The record of point `change.id`: on its page, or, without a page key, on the first
+    // page that holds it; nullptr when the store has none.
+    Json* changed_record(Json& store, const PointChange& change)
+    {
+        for (auto page = store.begin(); page != store.end(); ++page) {
+            if ((!change.page_key.empty() && page.key() != change.page_key) || !page->is_object())
+                continue;
+            const auto point = page->find(change.id);
+            if (point != page->end() && point->is_object())
+                return &*point;
+        }
+        return nullptr;
+    }
+
+    // The round's part of a change, in the point's history.
+    void apply_round(Json& record, const PointChange& change)
+    {
+        if (change.round <= 0 && !change.take_customer_response)
+            return;
+        ReviewPoint point = ReviewPoint::from_record(QString(), record);
+        if (change.round > 0) {
+            RoundEntry& entry = point.round_entry(change.round);
+            if (entry.date.isEmpty())
+                entry.date = change.round_date;
+            if (change.sent_response)
+                entry.response = *change.sent_response;
+            if (change.round_reply)
+                entry.customer_reply = *change.round_reply;
+            if (change.round_status)
+                entry.status = *change.round_status;
+            if (change.customer_response)
+                entry.customer_response = *change.customer_response;
+            // Ours stays in the history when theirs replaces it.
+            if (change.take_customer_response && entry.response.isEmpty())
+                entry.response = point.response;
+        }
+        if (change.take_customer_response && change.customer_response)
+            point.response = *change.customer_response;
+        record = point.to_record();
+    }
+
+} // namespace
+
 int apply_point_changes(Json& store, const QList<PointChange>& changes)
 {
     int changed = 0;
     if (!store.is_object())
         return 0;
     for (const PointChange& change : changes) {
-        const auto page = store.find(change.page_key);
-        if (page == store.end() || !page->is_object())
-            continue;
-        const auto point = page->find(change.id);
-        if (point == page->end() || !point->is_object())
+        Json* point = changed_record(store, change);
+        if (!point)
             continue;
         const Json before = *point;
         if (change.reply)
             set_point_reply(*point, *change.reply);
         if (change.status)
             set_point_status(*point, *change.status);
+        apply_round(*point, change);
         if (*point != before)
             ++changed;
     }

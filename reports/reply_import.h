@@ -36,12 +36,23 @@ QList<ImportDocument> gather_import_documents(const QStringList& names,
     const QString& project_folder, const QString& review_folder, const QString& internal_ref,
     const FolderListing& listing = list_folder);
 
-// What the import does to one point: the reply and the status it gets, where they change.
+// What the import (or an export of the sheet) does to one point: the reply and the status
+// it gets, where they change, and what its history keeps of the round.
 struct PointChange {
-    std::string page_key;
+    std::string page_key; // empty: the point of that id on whichever page holds it
     std::string id;
     std::optional<QString> reply;
     std::optional<PointStatus> status;
+    // The round the change files (0: none); its entry in the point's history gets the day
+    // when it has none, and each of the texts below that is given.
+    int round = 0;
+    QString round_date; // yyyy-MM-dd
+    std::optional<QString> sent_response; // the response the round's sheet sent
+    std::optional<QString> round_reply; // the customer's reply in that round
+    std::optional<QString> round_status; // the status word the customer gave in that round
+    std::optional<QString> customer_response; // the customer's own text of the response
+    // The customer's text becomes the point's response; the one sent stays in the history.
+    bool take_customer_response = false;
     bool operator==(const PointChange&) const = default;
 };
 

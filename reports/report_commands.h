@@ -5,6 +5,8 @@
 // keep no state of their own: they read the project, the open document and its points
 // from the sessions, and change points only through the review session.
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -17,7 +19,9 @@ class DocumentSession;
 class ProjectSession;
 class ReviewSession;
 namespace reports {
+    struct PointChange;
     struct ReportReadyBox;
+    struct SheetRow;
     class ReplyImporter;
 }
 
@@ -53,6 +57,15 @@ private:
     QString generate_txt_report(const QString& output_filename);
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
+    // The file name of the document open in this window when it lies in the project folder;
+    // empty otherwise.
+    QString open_project_document() const;
+    // Gives the open document's points `changes` through the review session; returns "" when
+    // they are stored, else why not.
+    QString change_open_points(const QList<reports::PointChange>& changes);
+    // Keeps in the points' histories what round `round` of the sheet sent (`rows`); says in
+    // the status line which documents could not be written.
+    void record_sent_round(const QList<reports::SheetRow>& rows, int round, const QDate& date);
 
     Dialogs& dialogs_;
     QWidget* window_;

@@ -1,6 +1,8 @@
 // The report commands' resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -17,6 +19,7 @@
 #include "reports/reports_logic.h"
 #include "reports/resolution_sheet.h"
 #include "reports/sheet_files.h"
+#include "reports/sheet_rounds.h"
 #include "review/point_status.h"
 
 namespace quillery {
@@ -72,13 +75,19 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
     QList<reports::LeftOutFile> left_out;
     QStringList kept;
     qsizetype closed = 0;
+    QList<reports::SheetRow> rows;
+    reports::SheetRound round;
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_.folder(), review_folder,
+        // Each export is the project's next round, named above the table.
+        reports::SheetRounds rounds = reports::read_sheet_rounds(review_folder);
+        const reports::SheetHeading heading { project_name, project_.record().value(kInternalRef),
+            rounds.next_number(), QDate::currentDate() };
+        rows = reports::gather_sheet_rows(project_.folder(), review_folder,
             project_.record().value(kInternalRef), reports::list_folder, &left_out);
         if (without_closed)
             closed = rows.removeIf([](const reports::SheetRow& row) {
@@ -86,30 +95,73 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
             });
         QByteArray xlsx;
         try {
-            xlsx = reports::sheet_xlsx(rows);
+            xlsx = reports::sheet_xlsx(rows, heading);
         } catch (const IoError& e) {
             throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
         }
         // A sheet the customer returned is kept aside, never written over.
         const QDateTime now = QDateTime::currentDateTime();
-        for (const auto& [path, bytes] :
-            { std::pair { xlsx_path, xlsx }, std::pair { csv_path, reports::sheet_csv(rows) } }) {
+        for (const auto& [path, bytes] : { std::pair { xlsx_path, xlsx },
+                 std::pair { csv_path, reports::sheet_csv(rows, heading) } }) {
             const QString kept_path = reports::write_sheet_file(path, bytes, now);
             if (!kept_path.isEmpty())
                 kept << kept_path;
         }
+        round = reports::sheet_round(heading.round, heading.date, file_name_of(xlsx_path), rows);
+        rounds.rounds.append(round);
+        reports::write_sheet_rounds(review_folder, rounds);
     } catch (const Error& e) {
         show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
             QStringLiteral("Could not create the resolution sheet:\n") + e.message());
         return;
     }
-    status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
+    record_sent_round(rows, round.number, round.date);
+    status_line(
+        QStringLiteral("Resolution sheet (round %1) saved as ").arg(round.number) + xlsx_path);
     for (const QString& path : kept)
         status_line(QStringLiteral("The sheet that was there was kept as ") + path);
     for (const reports::LeftOutFile& file : left_out)
         status_line(reports::left_out_line(file), StatusKind::Failure);
 
     show_ready_box(sheet_ready_box(xlsx_path, csv_path, kept, int(closed), left_out));
+}
+
+void ReportCommands::record_sent_round(
+    const QList<reports::SheetRow>& rows, int round, const QDate& date)
+{
+    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const auto sent = reports::sent_round_changes(rows, round, date);
+    QStringList names;
+    for (const auto& [name, changes] : sent)
+        names << name;
+    QList<reports::ImportDocument> documents;
+    try {
+        documents = reports::gather_import_documents(
+            names, project_.folder(), review_folder, project_.record().value(kInternalRef));
+    } catch (const Error& e) {
+        status_line(QStringLiteral("Round %1 is not kept in the points' histories: ").arg(round)
+                + e.message(),
+            StatusKind::Failure);
+        return;
+    }
+    const QString open = open_project_document();
+    for (const auto& [name, changes] : sent) {
+        QString reason;
+        if (name == open) {
+            reason = change_open_points(changes);
+        } else {
+            const auto document = std::find_if(documents.cbegin(), documents.cend(),
+                [&name](const reports::ImportDocument& d) { return d.name == name; });
+            if (document == documents.cend() || document->comment_file.isEmpty())
+                continue;
+            reason = reports::write_imported_changes(document->comment_file, changes);
+        }
+        if (!reason.isEmpty())
+            status_line(QStringLiteral("Round %1 is not kept in the history of %2's points: %3")
+                            .arg(round)
+                            .arg(name, reason),
+                StatusKind::Failure);
+    }
 }
 
 } // namespace quillery

@@ -492,10 +492,10 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
         Json record;
         if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer
-            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
-                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
-                point_anchor(page_index, record), point_reply(record), point_status_of(record));
+        const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
+            record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id, file_name,
+            page_num, point_anchor(page_index, record), point_reply(record),
+            point_status_of(record), ReviewPoint::from_record(id, record).history);
         // The store is looked up anew: references into it do not outlive the editor.
         if (answer.saved)
             save_editor_answer(
@@ -531,11 +531,12 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
 ReviewSession::CommentAnswer ReviewSession::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
     const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
-    PointStatus status)
+    PointStatus status, const std::vector<RoundEntry>& history)
 {
     PointEditor editor(
         dialogs_, window_, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
+    editor.show_conversation(history);
     editor.show_customer_side(reply, status);
     if (document_read_only)
         editor.set_read_only();
@@ -585,10 +586,11 @@ void ReviewSession::edit_point(int page_index, const QString& id)
     if (!documents_.document() || !stored)
         return;
     const Json record = *stored;
-    const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
-        record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
-        file_name_of(documents_.document()->path()), page_index + 1,
-        point_anchor(page_index, record), point_reply(record), point_status_of(record));
+    const CommentAnswer answer
+        = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
+            QStringLiteral("Bewerken: ") + id, id, file_name_of(documents_.document()->path()),
+            page_index + 1, point_anchor(page_index, record), point_reply(record),
+            point_status_of(record), ReviewPoint::from_record(id, record).history);
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = pages_.page_widget(page_index);
     if (answer.saved)
