@@ -1,10 +1,12 @@
 #include "reports/reply_import.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/errors.h"
 #include "core/files.h"
@@ -182,13 +184,58 @@ namespace {
         bool operator==(const Answer&) const = default;
     };
 
+    // What a point's history says of round `round`, against which a returned row is read.
+    struct RoundFiling {
+        // A later round has an answer: the point's latest reply and status are that one's.
+        bool later_answered = false;
+        QString reply; // the reply the round holds (the point's own for the latest round)
+        PointStatus status = PointStatus::Open;
+        QString sent; // the response the round sent (the point's own when not kept)
+        QString their_text; // the customer's text of the response the round holds
+    };
+
+    RoundFiling round_filing(const Json& record, int round)
+    {
+        const ReviewPoint point = ReviewPoint::from_record(QString(), record);
+        RoundFiling filing;
+        const RoundEntry* entry = nullptr;
+        for (const RoundEntry& e : point.history) {
+            if (e.round == round)
+                entry = &e;
+            if (round > 0 && e.round > round
+                && (!e.customer_reply.isEmpty() || !e.status.isEmpty()))
+                filing.later_answered = true;
+        }
+        filing.sent = entry && !entry->response.isEmpty() ? entry->response : point.response;
+        if (entry)
+            filing.their_text = entry->customer_response;
+        if (entry && !entry->customer_reply.isEmpty())
+            filing.reply = entry->customer_reply;
+        else if (!filing.later_answered)
+            filing.reply = point.customer_reply;
+        if (entry && !entry->status.isEmpty())
+            filing.status = point_status::parse(entry->status).value_or(PointStatus::Open);
+        else if (!filing.later_answered)
+            filing.status = point.status();
+        return filing;
+    }
+
 } // namespace
 
-ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents)
+ImportPlan plan_import(
+    const ReturnedSheet& sheet, const QList<ImportDocument>& documents, const SheetRounds& rounds)
 {
     ImportPlan plan;
-    plan.rows = int(sheet.rows.size());
+    plan.rows = int(sheet.rows.size() + sheet.remarks.size());
     plan.encoding = sheet.encoding;
+    // A sheet without its round answers the last one sent; with none kept, the first.
+    plan.round = sheet.round > 0 ? sheet.round
+                                 : (rounds.rounds.isEmpty() ? 1 : rounds.rounds.last().number);
+    const SheetRound* sent_round = rounds.find(plan.round);
+    plan.round_date = sent_round && sent_round->date.isValid() ? sent_round->date
+        : sheet.round_date.isValid()                           ? sheet.round_date
+                                                               : QDate::currentDate();
+    plan.remarks = sheet.remarks;
     std::vector<DocumentIndex> indexes;
     indexes.reserve(size_t(documents.size()));
     for (const ImportDocument& document : documents)
@@ -215,6 +262,8 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
         IndexedPoint point;
         Answer answer;
         RowNote note;
+        RoundFiling filing;
+        std::optional<QString> their_text; // the customer's own text of the response
         bool conflict = false;
     };
     std::vector<Matched> matched;
@@ -269,13 +318,22 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
         const IndexedPoint& point = exact.first();
         const bool page_differs = sheet.has_page && !row.page.isEmpty()
             && row.page != QString::number(point.page_number());
+        const RoundFiling filing = round_filing(*point.record, plan.round);
+        // The sheet's response against what the round sent: the customer's words when they
+        // differ; the point's own response may have changed since, which is ours.
         bool response_differs = false;
+        bool ours_changed = false;
+        QString then;
         if (sheet.has_response) {
-            const QString now = comparable_response(record_text(*point.record, kResponse),
-                document.name, point.page_number(), qstr(point.id));
-            const QString then = comparable_response(
-                row.response, document.name, point.page_number(), qstr(point.id));
-            response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
+            const auto comparable = [&](const QString& text) {
+                return comparable_response(
+                    text, document.name, point.page_number(), qstr(point.id));
+            };
+            const QString sent = comparable(filing.sent);
+            const QString now = comparable(record_text(*point.record, kResponse));
+            then = comparable(row.response);
+            response_differs = sent != then && !lost_in_encoding(sent, then, sheet.encoding);
+            ours_changed = !response_differs && now != sent;
         }
         if (page_differs && response_differs) {
             plan.doubtful_id.append({ row.document, row.point, row.line,
@@ -288,7 +346,7 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
                 QStringLiteral("a number in the sheet, and the point's response differs") });
             continue;
         }
-        if (response_differs)
+        if (ours_changed)
             plan.response_changed.append(note);
 
         Answer answer;
@@ -315,7 +373,24 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
             continue;
         }
         matched_at.insert(key, matched.size());
-        matched.push_back({ index, point, answer, note });
+        Matched m { index, point, answer, note, filing, std::nullopt };
+        if (response_differs
+            && then
+                != comparable_response(
+                    filing.their_text, document.name, point.page_number(), qstr(point.id)))
+            m.their_text = then;
+        matched.push_back(std::move(m));
+    }
+
+    // The points the round sent that came back in no row.
+    if (sent_round) {
+        QSet<QString> returned;
+        for (const ReturnedRow& row : sheet.rows)
+            returned.insert(row.document.toLower() + QLatin1Char('\n') + row.point);
+        for (const SheetRoundPoint& sent : sent_round->points)
+            if (!returned.contains(sent.document.toLower() + QLatin1Char('\n') + sent.id))
+                plan.missing.append(
+                    { sent.document, sent.id, 0, QStringLiteral("not in the returned sheet") });
     }
 
     QHash<const DocumentIndex*, qsizetype> document_at;
@@ -324,15 +399,20 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
             continue;
         const Json& record = *m.point.record;
         PointChange change { m.point.page_key, m.point.id, {}, {} };
-        int new_reply = 0, changed_reply = 0, changed_status = 0;
+        int new_reply = 0, changed_reply = 0, changed_status = 0, late = 0;
         std::optional<ReplacedReply> replaced;
-        const QString stored_reply = point_reply(record);
+        // The reply the row's round holds: the point's own, unless a later round answered.
+        const QString stored_reply = m.filing.reply;
         if (m.answer.reply && *m.answer.reply != stored_reply) {
             if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, sheet.encoding)) {
                 plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
                     QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
+            } else if (m.filing.later_answered) {
+                change.round_reply = m.answer.reply;
+                late = 1;
             } else {
                 change.reply = m.answer.reply;
+                change.round_reply = m.answer.reply;
                 if (stored_reply.isEmpty()) {
                     new_reply = 1;
                 } else {
@@ -342,12 +422,22 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
                 }
             }
         }
-        if (m.answer.status && *m.answer.status != point_status_of(record)) {
-            change.status = m.answer.status;
-            changed_status = 1;
+        if (m.answer.status && *m.answer.status != m.filing.status) {
+            change.round_status = point_status::word(*m.answer.status);
+            if (m.filing.later_answered) {
+                late = 1;
+            } else if (*m.answer.status != point_status_of(record)) {
+                change.status = m.answer.status;
+                changed_status = 1;
+            }
         }
-        if (!change.reply && !change.status)
+        if (m.their_text)
+            change.customer_response = m.their_text;
+        if (!change.reply && !change.status && !change.round_reply && !change.round_status
+            && !change.customer_response)
             continue;
+        change.round = plan.round;
+        change.round_date = plan.round_date.toString(Qt::ISODate);
         auto at = document_at.constFind(m.index);
         if (at == document_at.cend()) {
             const ImportDocument& document = *m.index->document;
@@ -356,10 +446,16 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
             at = document_at.insert(m.index, plan.documents.size() - 1);
         }
         DocumentImport& target = plan.documents[*at];
+        if (m.their_text)
+            plan.proposals.append({ m.note.document, m.note.point, m.note.line,
+                comparable_response(
+                    m.filing.sent, target.document, m.point.page_number(), qstr(m.point.id)),
+                *m.their_text, *at, target.changes.size() });
         target.changes.append(std::move(change));
         target.new_replies += new_reply;
         target.changed_replies += changed_reply;
         target.changed_statuses += changed_status;
+        target.late_answers += late;
         if (replaced)
             target.replaced.append(std::move(*replaced));
     }
@@ -415,9 +511,14 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
     if (plan.encoding == SheetEncoding::Windows1252)
         out << QStringLiteral("The file is not UTF-8: it is read as Windows-1252, which cannot "
                               "hold every character.");
+    out << QStringLiteral("Answers to round %1 (%2).")
+               .arg(plan.round)
+               .arg(plan.round_date.toString(Qt::ISODate));
     out << QString();
-    if (plan.documents.isEmpty()) {
+    if (plan.documents.isEmpty() && plan.remarks.isEmpty()) {
         out << QStringLiteral("Nothing to import: no reply or status differs from the points.");
+    } else if (plan.documents.isEmpty()) {
+        out << QStringLiteral("No reply or status differs from the points.");
     } else {
         out << QStringLiteral("To import:");
         for (const DocumentImport& document : plan.documents) {
@@ -431,6 +532,17 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
             if (document.changed_statuses > 0)
                 parts << counted(document.changed_statuses, QStringLiteral("status changed"),
                     QStringLiteral("statuses changed"));
+            if (document.late_answers > 0)
+                parts << counted(document.late_answers, QStringLiteral("late answer"),
+                             QStringLiteral("late answers"))
+                        + QStringLiteral(" (kept under round %1, the later answer stays)")
+                              .arg(plan.round);
+            const qsizetype rewritten
+                = std::count_if(plan.proposals.cbegin(), plan.proposals.cend(),
+                    [&](const ResponseProposal& p) { return p.document == document.document; });
+            if (rewritten > 0)
+                parts << counted(int(rewritten), QStringLiteral("response rewritten"),
+                    QStringLiteral("responses rewritten"));
             out << QStringLiteral("  %1: %2")
                        .arg(document.document, parts.join(QStringLiteral(", ")));
             // Every reply that is replaced, so that none is replaced unseen.
@@ -441,6 +553,30 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
                            .arg(first_line(reply.before), first_line(reply.after));
         }
     }
+    if (!plan.proposals.isEmpty()) {
+        QList<RowNote> rewritten;
+        for (const ResponseProposal& p : plan.proposals)
+            rewritten.append({ p.document, p.point, p.line, QString() });
+        add_list(out,
+            QStringLiteral("Responses the customer rewrote (unless taken, theirs is kept in the "
+                           "history as their proposal):"),
+            rewritten);
+    }
+    if (!plan.remarks.isEmpty()) {
+        out << QString()
+            << QStringLiteral("Rows without a point, kept in the notepad as \"%1\":")
+                   .arg(remarks_note_title(plan.round, plan.round_date));
+        for (qsizetype i = 0; i < plan.remarks.size() && i < kListedRows; ++i)
+            out << QStringLiteral("  row %1: %2")
+                       .arg(plan.remarks[i].line)
+                       .arg(first_line(plan.remarks[i].text));
+        if (plan.remarks.size() > kListedRows)
+            out << QStringLiteral("  ... and %1 more").arg(plan.remarks.size() - kListedRows);
+    }
+    add_list(out,
+        QStringLiteral("Points of round %1 not in the returned sheet (left as they are):")
+            .arg(plan.round),
+        plan.missing);
     add_list(out, QStringLiteral("Replies left as stored:"), plan.lost_characters);
     add_list(out, QStringLiteral("Rows that match no point (not imported):"), plan.unmatched);
     add_list(out,
@@ -459,6 +595,25 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
             out << QStringLiteral("  %1: %2").arg(note.document, note.detail);
     }
     return out.join(QLatin1Char('\n'));
+}
+
+void take_customer_texts(ImportPlan& plan, const QList<bool>& taken)
+{
+    for (qsizetype i = 0; i < plan.proposals.size() && i < taken.size(); ++i) {
+        const ResponseProposal& p = plan.proposals[i];
+        if (p.document_index < 0 || p.document_index >= plan.documents.size())
+            continue;
+        QList<PointChange>& changes = plan.documents[p.document_index].changes;
+        if (p.change_index >= 0 && p.change_index < changes.size())
+            changes[p.change_index].take_customer_response = taken[i];
+    }
+}
+
+QString remarks_note_title(int round, const QDate& date)
+{
+    return QStringLiteral("Customer remarks — round %1 (%2)")
+        .arg(round)
+        .arg(date.toString(Qt::ISODate));
 }
 
 namespace {

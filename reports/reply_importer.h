@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/json.h"
 #include "reports/reply_import.h"
@@ -39,14 +40,19 @@ public:
         // Gives the open document's points the changes through the window's own save path;
         // returns "" when they are stored, else why not.
         std::function<QString(const QList<PointChange>&)> import_into_open_document;
+        // Keeps the rows of the sheet that name no point: a to-do note of that title with a
+        // task for each.
+        std::function<void(const QString& title, const QStringList& tasks)> keep_remarks;
     };
 
     ReplyImporter(Window window, QObject* parent);
     // Waits for a sheet still being read.
     ~ReplyImporter() override;
 
-    // Asks for the sheet (starting in `review_folder`), reads it on a thread of its own and
-    // comes back on the window's thread to show the summary. Nothing happens while a sheet
+    // Asks for the sheet (starting in `review_folder`), reads it (and the project's rounds) on
+    // a thread of its own and comes back on the window's thread to show the summary: a box,
+    // or, when the customer rewrote responses, the summary dialog that asks per point
+    // (reports/import_summary_dialog.h). Nothing happens while a sheet
     // is being read already (the status bar says so), nor when the dialog is cancelled.
     void start(
         const QString& project_folder, const QString& review_folder, const QString& internal_ref);
@@ -61,6 +67,8 @@ private:
     struct Reading;
     void read_done();
     void write(const ImportPlan& plan);
+    // True when the reviewer chose to import; takes the customer's texts chosen.
+    bool ask(ImportPlan& plan, const QString& summary);
 
     Window window_;
     bool busy_ = false;

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -50,6 +51,11 @@ public:
     // "Import Customer Replies": a returned resolution sheet read into the project's points
     // (reports/report_commands_import.cpp; the work is reports/reply_importer.h's).
     void import_customer_replies();
+
+signals:
+    // An import kept the rows of a returned sheet that name no point: for the notepad, a
+    // to-do note of `title` with a task for each row.
+    void customer_remarks(const QString& title, const QStringList& tasks);
 
 private:
     void generate_pdf_report(const QString& output_filename);

@@ -55,6 +55,9 @@ void ReportCommands::import_customer_replies()
         window.import_into_open_document = [this](const QList<reports::PointChange>& changes) {
             return change_open_points(changes);
         };
+        window.keep_remarks = [this](const QString& title, const QStringList& tasks) {
+            emit customer_remarks(title, tasks);
+        };
         importer_ = new reports::ReplyImporter(std::move(window), window_);
         importer_->setObjectName(QStringLiteral("reply_importer"));
     }

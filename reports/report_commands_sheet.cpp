@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "project/project_session.h"
 #include "reports/customer_report.h"
+#include "reports/reply_import.h"
 #include "reports/report_commands.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"

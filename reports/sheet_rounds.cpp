@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/json.h"
 #include "core/records.h"
+#include "reports/reply_import.h"
 
 namespace quillery::reports {
 

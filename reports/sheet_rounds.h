@@ -6,10 +6,8 @@
 
 #include <QDate>
 #include <QList>
-#include <QPair>
 #include <QString>
 
-#include "reports/reply_import.h"
 #include "reports/resolution_sheet.h"
 
 namespace quillery::reports {
@@ -49,11 +47,5 @@ void write_sheet_rounds(const QString& review_folder, const SheetRounds& rounds)
 // file name) and the points of the rows in their order.
 SheetRound sheet_round(
     int number, const QDate& date, const QString& sheet, const QList<SheetRow>& rows);
-
-// What the round sent, for the points' histories: per document, in the rows' order, a
-// change for each of its points that gives round `round`'s entry its day and the response
-// as the row has it.
-QList<QPair<QString, QList<PointChange>>> sent_round_changes(
-    const QList<SheetRow>& rows, int round, const QDate& date);
 
 } // namespace quillery::reports

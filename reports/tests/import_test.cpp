@@ -580,7 +580,7 @@ private slots:
             "Document,Point,Page,Response,Customer reply,Status\n"
             "Spec.pdf,9.9,9,Gone,A reply,Accepted\n" // the point no longer exists
             "Gone.pdf,1.1,1,x,A reply,Accepted\n" // nor the document
-            "Spec.pdf,1.2,1,Pump B (old text),New reply,Accepted\n" // response changed since
+            "Spec.pdf,1.2,1,Pump B (old text),New reply,Accepted\n" // the customer's text
             "Other.pdf,1.1,1,Other one,,Akzeptiert\n" // a status that is none
             "Spec.pdf,6.1,6,Six one,One,Closed\n" // 6.1 and 6.10 both exist
             "Spec.pdf,1.1,1,Pump A,,Rejected\n"
@@ -590,7 +590,13 @@ private slots:
         QCOMPARE(plan.unmatched,
             (QList<RowNote> { { "Spec.pdf", "9.9", 2, "no such point" },
                 { "Gone.pdf", "1.1", 3, "no such document" } }));
-        QCOMPARE(plan.response_changed, (QList<RowNote> { { "Spec.pdf", "1.2", 4, "" } }));
+        // No round kept what was sent: the response is the customer's, to take or to keep.
+        QVERIFY(plan.response_changed.isEmpty());
+        QCOMPARE(plan.proposals.size(), 1);
+        QCOMPARE(plan.proposals[0].point, QString("1.2"));
+        QCOMPARE(plan.proposals[0].line, 4);
+        QCOMPARE(plan.proposals[0].ours, QString("Pump B"));
+        QCOMPARE(plan.proposals[0].theirs, QString("Pump B (old text)"));
         QCOMPARE(plan.unknown_status, (QList<RowNote> { { "Other.pdf", "1.1", 5, "Akzeptiert" } }));
         QCOMPARE(plan.doubtful_id,
             (QList<RowNote> { { "Spec.pdf", "6.1", 6, "matches the points 6.1 and 6.10" } }));
@@ -608,8 +614,8 @@ private slots:
                 "such point\n  Gone.pdf, point 1.1 (row 3): no such document",
                 "Unknown status words (the status is left as it is):\n  Other.pdf, point 1.1 "
                 "(row 5): Akzeptiert",
-                "Responses changed since the sheet was made (imported all the same):\n  "
-                "Spec.pdf, point 1.2 (row 4)" })
+                "Responses the customer rewrote (unless taken, theirs is kept in the history as "
+                "their proposal):\n  Spec.pdf, point 1.2 (row 4)" })
             QVERIFY2(summary.contains(expected), qPrintable(summary));
         import(path);
         QCOMPARE(customer_side(review), QStringList { "Spec.pdf 1.2: New reply | Accepted" });
