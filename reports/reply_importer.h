@@ -24,6 +24,8 @@ class Dialogs;
 
 namespace quillery::reports {
 
+class BackgroundWork;
+
 class ReplyImporter : public QObject {
     Q_OBJECT
 
@@ -43,10 +45,13 @@ public:
         // Keeps the rows of the sheet that name no point: a to-do note of that title with a
         // task for each.
         std::function<void(const QString& title, const QStringList& tasks)> keep_remarks;
+        // The bar that moves while the sheet is read and the comment files are written
+        // (none: no bar).
+        BackgroundWork* progress = nullptr;
     };
 
     ReplyImporter(Window window, QObject* parent);
-    // Waits for a sheet still being read.
+    // Waits for a sheet still being read or comment files still being written.
     ~ReplyImporter() override;
 
     // Asks for the sheet (starting in `review_folder`), reads it (and the project's rounds) on
@@ -66,12 +71,18 @@ signals:
 private:
     struct Reading;
     void read_done();
+    // Writes the plan's changes: the open document's at once, the other comment files on a
+    // thread of their own (the import ends once they are written).
     void write(const ImportPlan& plan);
     // True when the reviewer chose to import; takes the customer's texts chosen.
     bool ask(ImportPlan& plan, const QString& summary);
+    // The status lines and the box of what was written; `reasons`: per document of the plan,
+    // why it was not written ("" when it was).
+    void report_written(const ImportPlan& plan, const QStringList& reasons);
 
     Window window_;
     bool busy_ = false;
+    bool writing_ = false; // the comment files are being written
     QThread* thread_ = nullptr;
     std::shared_ptr<Reading> reading_;
 };

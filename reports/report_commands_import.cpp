@@ -58,11 +58,11 @@ void ReportCommands::import_customer_replies()
         window.keep_remarks = [this](const QString& title, const QStringList& tasks) {
             emit customer_remarks(title, tasks);
         };
+        window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);
         importer_->setObjectName(QStringLiteral("reply_importer"));
     }
-    importer_->start(project_.folder(), join_path(project_.folder(), kReviewFolderName),
-        project_.record().value(kInternalRef));
+    importer_->start(project_.folder(), project_review_folder(), internal_ref());
 }
 
 } // namespace quillery

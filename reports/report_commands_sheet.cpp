@@ -1,7 +1,7 @@
 // The report commands' resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
-#include <algorithm>
+#include <memory>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,15 +10,17 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/naming.h"
+#include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "project/project_session.h"
+#include "reports/background_work.h"
 #include "reports/customer_report.h"
-#include "reports/reply_import.h"
 #include "reports/report_commands.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/resolution_sheet.h"
+#include "reports/round_record.h"
 #include "reports/sheet_files.h"
 #include "reports/sheet_rounds.h"
 #include "review/point_status.h"
@@ -67,102 +69,99 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
 {
     if (project_.folder().isEmpty())
         return;
+    if (work_->busy()) {
+        status_line(QStringLiteral("A report is being written already."));
+        return;
+    }
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     const QString xlsx_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
+    const auto failed = [this](const Error& e) {
+        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
+            QStringLiteral("Could not create the resolution sheet:\n") + e.message());
+    };
     QList<reports::LeftOutFile> left_out;
-    QStringList kept;
-    qsizetype closed = 0;
     QList<reports::SheetRow> rows;
-    reports::SheetRound round;
+    qsizetype closed = 0;
+    // The rows are gathered here, from what the comment files hold now; the workbook and the
+    // CSV are made and written on a thread of their own.
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        // Each export is the project's next round, named above the table.
-        reports::SheetRounds rounds = reports::read_sheet_rounds(review_folder);
-        const reports::SheetHeading heading { project_name, project_.record().value(kInternalRef),
-            rounds.next_number(), QDate::currentDate() };
-        rows = reports::gather_sheet_rows(project_.folder(), review_folder,
-            project_.record().value(kInternalRef), reports::list_folder, &left_out);
+        rows = reports::gather_sheet_rows(
+            project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
         if (without_closed)
             closed = rows.removeIf([](const reports::SheetRow& row) {
                 return row.status == point_status::word(PointStatus::Closed);
             });
-        QByteArray xlsx;
-        try {
-            xlsx = reports::sheet_xlsx(rows, heading);
-        } catch (const IoError& e) {
-            throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
-        }
-        // A sheet the customer returned is kept aside, never written over.
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const auto& [path, bytes] : { std::pair { xlsx_path, xlsx },
-                 std::pair { csv_path, reports::sheet_csv(rows, heading) } }) {
-            const QString kept_path = reports::write_sheet_file(path, bytes, now);
-            if (!kept_path.isEmpty())
-                kept << kept_path;
-        }
-        round = reports::sheet_round(heading.round, heading.date, file_name_of(xlsx_path), rows);
-        rounds.rounds.append(round);
-        reports::write_sheet_rounds(review_folder, rounds);
     } catch (const Error& e) {
-        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
-            QStringLiteral("Could not create the resolution sheet:\n") + e.message());
+        failed(e);
         return;
     }
-    record_sent_round(rows, round.number, round.date);
-    status_line(
-        QStringLiteral("Resolution sheet (round %1) saved as ").arg(round.number) + xlsx_path);
-    for (const QString& path : kept)
-        status_line(QStringLiteral("The sheet that was there was kept as ") + path);
-    for (const reports::LeftOutFile& file : left_out)
-        status_line(reports::left_out_line(file), StatusKind::Failure);
-
-    show_ready_box(sheet_ready_box(xlsx_path, csv_path, kept, int(closed), left_out));
-}
-
-void ReportCommands::record_sent_round(
-    const QList<reports::SheetRow>& rows, int round, const QDate& date)
-{
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
-    const auto sent = reports::sent_round_changes(rows, round, date);
-    QStringList names;
-    for (const auto& [name, changes] : sent)
-        names << name;
-    QList<reports::ImportDocument> documents;
-    try {
-        documents = reports::gather_import_documents(
-            names, project_.folder(), review_folder, project_.record().value(kInternalRef));
-    } catch (const Error& e) {
-        status_line(QStringLiteral("Round %1 is not kept in the points' histories: ").arg(round)
-                + e.message(),
-            StatusKind::Failure);
-        return;
-    }
+    auto kept = std::make_shared<QStringList>();
+    auto round = std::make_shared<reports::RecordedRound>();
+    // Each export is the project's next round, named above the table and kept with what it
+    // sent; the open document's points take theirs here, through the review session.
     const QString open = open_project_document();
-    for (const auto& [name, changes] : sent) {
-        QString reason;
-        if (name == open) {
-            reason = change_open_points(changes);
-        } else {
-            const auto document = std::find_if(documents.cbegin(), documents.cend(),
-                [&name](const reports::ImportDocument& d) { return d.name == name; });
-            if (document == documents.cend() || document->comment_file.isEmpty())
-                continue;
-            reason = reports::write_imported_changes(document->comment_file, changes);
-        }
-        if (!reason.isEmpty())
-            status_line(QStringLiteral("Round %1 is not kept in the history of %2's points: %3")
-                            .arg(round)
-                            .arg(name, reason),
-                StatusKind::Failure);
-    }
+    const QString project_folder = project_.folder(), ref = internal_ref();
+    work_->run(
+        QStringLiteral("Writing the resolution sheet..."), operation_name(),
+        [rows, xlsx_path, csv_path, kept, round, open, project_folder, review_folder, ref,
+            project_name] {
+            const reports::SheetRounds rounds = reports::read_sheet_rounds(review_folder);
+            const reports::SheetHeading heading { project_name, ref, rounds.next_number(),
+                QDate::currentDate() };
+            QByteArray xlsx;
+            try {
+                xlsx = reports::sheet_xlsx(rows, heading);
+            } catch (const IoError& e) {
+                throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
+            }
+            // A sheet the customer returned is kept aside, never written over.
+            const QDateTime now = QDateTime::currentDateTime();
+            for (const auto& [path, bytes] : { std::pair { xlsx_path, xlsx },
+                     std::pair { csv_path, reports::sheet_csv(rows, heading) } }) {
+                const QString kept_path = reports::write_sheet_file(path, bytes, now);
+                if (!kept_path.isEmpty())
+                    *kept << kept_path;
+            }
+            *round = reports::record_round(rounds, heading, file_name_of(xlsx_path), rows,
+                project_folder, review_folder, ref, open);
+        },
+        [this, failed, xlsx_path, csv_path, kept, round, open, closed, left_out](
+            std::exception_ptr failure) {
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const Error& e) {
+                    failed(e);
+                    return;
+                }
+            }
+            QStringList not_kept = round->not_kept;
+            if (!round->open_changes.isEmpty())
+                if (const QString reason = change_open_points(round->open_changes);
+                    !reason.isEmpty())
+                    not_kept << QStringLiteral("%1: %2").arg(open, reason);
+            status_line(QStringLiteral("Resolution sheet (round %1) saved as ").arg(round->number)
+                + xlsx_path);
+            for (const QString& line : not_kept)
+                status_line(QStringLiteral("Round %1 is not kept in the points' history of ")
+                                .arg(round->number)
+                        + line,
+                    StatusKind::Failure);
+            for (const QString& path : *kept)
+                status_line(QStringLiteral("The sheet that was there was kept as ") + path);
+            for (const reports::LeftOutFile& file : left_out)
+                status_line(reports::left_out_line(file), StatusKind::Failure);
+            show_ready_box(sheet_ready_box(xlsx_path, csv_path, *kept, int(closed), left_out));
+        });
 }
 
 } // namespace quillery

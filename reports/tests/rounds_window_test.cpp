@@ -176,12 +176,13 @@ class RoundsWindowTest : public QObject {
     QString project, review, spec_comments, other_comments, xlsx;
     QString today = QDate::currentDate().toString(Qt::ISODate);
 
-    // "Export Resolution Sheet", its ready box closed; returns the sheet's cells.
-    Table export_round(const Viewer& v)
+    // "Export Resolution Sheet", its ready box closed; `cells`: the sheet's cells.
+    void export_round(const Viewer& v, Table& cells)
     {
         v.dialogs->message_answers.push_back(2);
         v->reports().export_resolution_sheet();
-        return table_of(reports::read_xlsx_lines(xlsx));
+        QTRY_VERIFY(!v->reports().busy());
+        cells = table_of(reports::read_xlsx_lines(xlsx));
     }
 
     // The customer's sheet: `table` saved as `form` ("ours csv" without Calc); empty when
@@ -247,7 +248,8 @@ private slots:
         start_project(v, project, info);
 
         // Round 1: the sheet names it above the table; the points keep what it sent.
-        Table sent = export_round(v);
+        Table sent;
+        export_round(v, sent);
         QCOMPARE(sent.mid(0, 4),
             (Table {
                 { "Project: Plant" }, { "Reference: R7" }, { "Round 1" }, { "Date: " + today } }));
@@ -318,7 +320,8 @@ private slots:
         Json store = read_comment_file(spec_comments);
         store["0"]["2.3"]["response"] = "Test pressure basis is 1.5 x DP per code.";
         write_comment_file(spec_comments, store);
-        Table second = export_round(v);
+        Table second;
+        export_round(v, second);
         QVERIFY(second.contains(QStringList { "Round 2" }));
         fill_in(second,
             { { "Spec.pdf 2.3", { "Agreed.", "Accepted", "" } },
@@ -346,7 +349,9 @@ private slots:
         QCOMPARE(other.history[1].customer_reply, QString("Round two answer"));
 
         // Round 3: the third round kept, and sent to every point still in the sheet.
-        QVERIFY(export_round(v).contains(QStringList { "Round 3" }));
+        Table third;
+        export_round(v, third);
+        QVERIFY(third.contains(QStringList { "Round 3" }));
         QCOMPARE(reports::read_sheet_rounds(review).rounds.size(), 3);
         QCOMPARE(rounds_of(point_of(spec_comments, "2.3")), (QStringList { "1", "2", "3" }));
         QVERIFY(v.dialogs->unexpected.isEmpty());
