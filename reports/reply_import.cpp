@@ -192,6 +192,9 @@ namespace {
         PointStatus status = PointStatus::Open;
         QString sent; // the response the round sent (the point's own when not kept)
         QString their_text; // the customer's text of the response the round holds
+        // Every reply the point holds, latest and of each round: a sheet carries the latest
+        // reply when it goes out, so one of these in a row is no new answer.
+        QStringList known_replies;
     };
 
     RoundFiling round_filing(const Json& record, int round)
@@ -209,6 +212,11 @@ namespace {
         filing.sent = entry && !entry->response.isEmpty() ? entry->response : point.response;
         if (entry)
             filing.their_text = entry->customer_response;
+        for (const RoundEntry& e : point.history)
+            if (!e.customer_reply.isEmpty())
+                filing.known_replies << reply_text(e.customer_reply);
+        if (!point.customer_reply.isEmpty())
+            filing.known_replies << reply_text(point.customer_reply);
         if (entry && !entry->customer_reply.isEmpty())
             filing.reply = entry->customer_reply;
         else if (!filing.later_answered)
@@ -403,7 +411,8 @@ ImportPlan plan_import(
         std::optional<ReplacedReply> replaced;
         // The reply the row's round holds: the point's own, unless a later round answered.
         const QString stored_reply = m.filing.reply;
-        if (m.answer.reply && *m.answer.reply != stored_reply) {
+        if (m.answer.reply && *m.answer.reply != stored_reply
+            && !m.filing.known_replies.contains(*m.answer.reply)) {
             if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, sheet.encoding)) {
                 plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
                     QStringLiteral("unchanged (characters the file's encoding cannot hold)") });

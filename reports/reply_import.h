@@ -159,7 +159,9 @@ QString comparable_response(
 // the point's latest reply and status change only when no later round has an answer in the
 // history, so a late answer to an earlier round does not replace a later one. A reply or a
 // status is new when it differs from the one that round's entry holds (or, for the latest
-// round without one, the point's own). The points `rounds` lists for the round that have no
+// round without one, the point's own); a reply the point holds already, as its latest or in
+// any round, is none (a sheet goes out with the latest reply, which a later answer to an
+// earlier round may have replaced meanwhile). The points `rounds` lists for the round that have no
 // row are listed as missing; the sheet's remarks are taken over. Does not throw.
 ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents,
     const SheetRounds& rounds = {});

@@ -957,6 +957,24 @@ private slots:
         QCOMPARE(point.history[0].customer_response, sheet_response);
         QCOMPARE(point.history[0].response, QString("Sent text"));
     }
+
+    // Round 3 went out with round 1's reply in its cell; round 2's late answer came after.
+    // The customer leaves the cell as it was: no answer, round 2's reply stays the latest.
+    void a_reply_the_sheet_carried_is_no_answer()
+    {
+        fresh_project();
+        Json store = quillery::read_comment_file(review + "/Spec_NoRef.json");
+        store["0"]["1.2"]["customer_reply"] = "Late answer";
+        store["0"]["1.2"]["history"] = Json::parse(R"([
+            {"round": 1, "date": "2027-01-04", "response": "Pump B", "customer_reply": "First"},
+            {"round": 2, "date": "2027-01-11", "response": "Pump B", "customer_reply": "Late answer"},
+            {"round": 3, "date": "2027-01-18", "response": "Pump B"}])");
+        write_comment_file(review + "/Spec_NoRef.json", store);
+        const QString path = tmp.filePath("round3.csv");
+        save_file_whole(path,
+            "Round 3\nDocument,Point,Page,Response,Customer reply\nSpec.pdf,1.2,1,Pump B,First\n");
+        QVERIFY(!plan_for(path).writes_anything());
+    }
 };
 
 QTEST_GUILESS_MAIN(ImportTest)
