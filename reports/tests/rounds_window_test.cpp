@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -316,6 +317,13 @@ private slots:
         QVERIFY(holds_todo_note(notes, reports::remarks_note_title(1, QDate::currentDate()),
             { QString("General — ") + kRemark }));
 
+        // The same sheet again: their text is kept already, the remarks' note is there.
+        const qsizetype notes_before = notes.size();
+        run_import(v, first, 0);
+        QVERIFY2(!v.dialogs->messages.last().text.contains("rewrote"),
+            qPrintable(v.dialogs->messages.last().text));
+        QCOMPARE(v->notepad().notes().size(), notes_before);
+
         // Round 2: the reviewer answers 2.3 in its response; the next sheet sends it.
         Json store = read_comment_file(spec_comments);
         store["0"]["2.3"]["response"] = "Test pressure basis is 1.5 x DP per code.";
@@ -354,6 +362,33 @@ private slots:
         QVERIFY(third.contains(QStringList { "Round 3" }));
         QCOMPARE(reports::read_sheet_rounds(review).rounds.size(), 3);
         QCOMPARE(rounds_of(point_of(spec_comments, "2.3")), (QStringList { "1", "2", "3" }));
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
+    // The summary dialog's Cancel writes nothing: no point, no note.
+    void cancel_in_the_summary_dialog_writes_nothing()
+    {
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Internal ref", "R7");
+        start_project(v, project, info);
+        const QByteArray before = read_file(spec_comments);
+        const QString sheet = project + "/returned.csv";
+        save_file_whole(sheet,
+            QByteArray("Round 1\nDocument,Point,Response,Customer reply,Status\n"
+                       "Spec.pdf,2.2,Test pressure 1.3 x MAWP.,,Accepted\n"
+                       "General,,,")
+                + kRemark + "\n");
+        bool asked = false;
+        run_import(v, sheet, -1, [&](QDialog& dialog) {
+            asked = dialog.findChild<QRadioButton*>("rb_keep_0")->isChecked()
+                && dialog.findChild<QPushButton*>("btn_import")
+                && dialog.findChild<QPushButton*>("btn_cancel");
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(asked);
+        QCOMPARE(read_file(spec_comments), before);
+        QCOMPARE(v->notepad().notes().size(), size_t(0));
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
