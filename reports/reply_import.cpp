@@ -197,9 +197,8 @@ namespace {
         QStringList known_replies;
     };
 
-    RoundFiling round_filing(const Json& record, int round)
+    RoundFiling round_filing(const ReviewPoint& point, int round)
     {
-        const ReviewPoint point = ReviewPoint::from_record(QString(), record);
         RoundFiling filing;
         const RoundEntry* entry = nullptr;
         for (const RoundEntry& e : point.history) {
@@ -326,7 +325,8 @@ ImportPlan plan_import(
         const IndexedPoint& point = exact.first();
         const bool page_differs = sheet.has_page && !row.page.isEmpty()
             && row.page != QString::number(point.page_number());
-        const RoundFiling filing = round_filing(*point.record, plan.round);
+        const RoundFiling filing
+            = round_filing(ReviewPoint::from_record(QString(), *point.record), plan.round);
         // The sheet's response against what the round sent: the customer's words when they
         // differ; the point's own response may have changed since, which is ours.
         bool response_differs = false;
@@ -642,11 +642,10 @@ namespace {
     }
 
     // The round's part of a change, in the point's history.
-    void apply_round(Json& record, const PointChange& change)
+    void apply_round(ReviewPoint& point, const PointChange& change)
     {
         if (change.round <= 0 && !change.take_customer_response)
             return;
-        ReviewPoint point = ReviewPoint::from_record(QString(), record);
         if (change.round > 0) {
             RoundEntry& entry = point.round_entry(change.round);
             if (entry.date.isEmpty())
@@ -665,7 +664,6 @@ namespace {
         }
         if (change.take_customer_response && change.customer_response)
             point.response = *change.customer_response;
-        record = point.to_record();
     }
 
 } // namespace
@@ -684,7 +682,11 @@ int apply_point_changes(Json& store, const QList<PointChange>& changes)
             set_point_reply(*point, *change.reply);
         if (change.status)
             set_point_status(*point, *change.status);
-        apply_round(*point, change);
+        if (change.round > 0 || change.take_customer_response) {
+            ReviewPoint typed = ReviewPoint::from_record(QString(), *point);
+            apply_round(typed, change);
+            *point = typed.to_record();
+        }
         if (*point != before)
             ++changed;
     }
