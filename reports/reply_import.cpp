@@ -9,8 +9,10 @@
 #include <QSet>
 
 #include "core/errors.h"
+#include "core/file_guard.h"
 #include "core/files.h"
 #include "core/records.h"
+#include "review/comment_file_writer.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/point_store.h"
@@ -41,7 +43,8 @@ QList<ImportDocument> gather_import_documents(const QStringList& names,
         if (!comment.isEmpty()) {
             document.comment_file = join_path(review_folder, comment);
             try {
-                document.store = quillery::read_comment_file(document.comment_file);
+                document.store
+                    = PointStore::from_json(quillery::read_comment_file(document.comment_file));
             } catch (const Error& e) {
                 document.unreadable = e.message();
             }
@@ -76,7 +79,7 @@ namespace {
     struct IndexedPoint {
         std::string page_key;
         std::string id;
-        const Json* record = nullptr;
+        const ReviewPoint* point = nullptr;
         int page_number() const
         {
             const int index = page_index_of(page_key);
@@ -108,14 +111,10 @@ namespace {
         explicit DocumentIndex(const ImportDocument& doc)
             : document(&doc)
         {
-            if (!doc.store.is_object())
-                return;
-            for (auto page = doc.store.begin(); page != doc.store.end(); ++page) {
-                if (!page.value().is_object())
-                    continue;
-                for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-                    const QString id = qstr(point.key());
-                    by_id[id].append(IndexedPoint { page.key(), point.key(), &point.value() });
+            for (const PageEntry& page : doc.store.pages()) {
+                for (const ReviewPoint& point : page.points) {
+                    const QString& id = point.id;
+                    by_id[id].append(IndexedPoint { page.key, ustr(id), &point });
                     if (const std::optional<double> n = id_number(id))
                         if (!by_number[*n].contains(id))
                             by_number[*n].append(id);
@@ -227,6 +226,285 @@ namespace {
         return filing;
     }
 
+    // A row matched to its point, with what its round holds and the customer's own text of
+    // the response when they rewrote it (and it is not kept already).
+    struct MatchedRow {
+        DocumentIndex* index;
+        IndexedPoint point;
+        RoundFiling filing;
+        std::optional<QString> their_text;
+    };
+
+    // Per point: the answer of its first row, and whether a later row disagreed.
+    struct Matched {
+        DocumentIndex* index;
+        IndexedPoint point;
+        Answer answer;
+        RowNote note;
+        RoundFiling filing;
+        std::optional<QString> their_text;
+        bool conflict = false;
+    };
+
+    // The first phase: the document and the point a row names. Rows that name none, or
+    // none for sure, are listed in the plan.
+    class RowMatcher {
+    public:
+        RowMatcher(
+            const ReturnedSheet& sheet, const QList<ImportDocument>& documents, ImportPlan& plan)
+            : sheet_(sheet)
+            , plan_(plan)
+        {
+            indexes_.reserve(size_t(documents.size()));
+            for (const ImportDocument& document : documents)
+                indexes_.emplace_back(document);
+        }
+
+        // The point `row` names, with its document's index; nothing when it names none.
+        // The point `row` names, with its document's index and what the plan's round holds
+        // of it; nothing when it names none.
+        std::optional<MatchedRow> match(const ReturnedRow& row)
+        {
+            const ReturnedSheet& sheet = sheet_;
+            ImportPlan& plan = plan_;
+            const RowNote note { row.document, row.point, row.line, QString() };
+            DocumentIndex* index = find_index(row.document);
+            if (!index) {
+                plan.unmatched.append(
+                    { row.document, row.point, row.line, QStringLiteral("no such document") });
+                return std::nullopt;
+            }
+            const ImportDocument& document = *index->document;
+            if (!document.unreadable.isEmpty()) {
+                if (!unreadable_named.contains(document.name)) {
+                    unreadable_named << document.name;
+                    plan.unreadable.append({ document.name, QString(), 0, document.unreadable });
+                }
+                return std::nullopt;
+            }
+            QList<IndexedPoint> exact = index->by_id.value(row.point);
+            if (exact.size() > 1 && !row.page.isEmpty()) {
+                // The same id on several pages (a hand-edited file): the page column decides.
+                QList<IndexedPoint> on_page;
+                for (const IndexedPoint& p : exact)
+                    if (QString::number(p.page_number()) == row.page)
+                        on_page.append(p);
+                exact = on_page;
+            }
+            if (row.point_is_number && may_be_shortened(row.point)) {
+                const std::optional<double> n = id_number(row.point);
+                const QStringList twins = n ? index->by_number[*n] : QStringList();
+                if (twins.size() > 1) {
+                    plan.doubtful_id.append({ row.document, row.point, row.line,
+                        QStringLiteral("matches the points %1").arg(listed_ids(twins)) });
+                    return std::nullopt;
+                }
+                if (exact.isEmpty() && twins.size() == 1) {
+                    plan.doubtful_id.append({ row.document, row.point, row.line,
+                        QStringLiteral("no such point; %1 may be meant").arg(twins.first()) });
+                    return std::nullopt;
+                }
+            }
+            if (exact.size() != 1) {
+                plan.unmatched.append({ row.document, row.point, row.line,
+                    exact.isEmpty() ? QStringLiteral("no such point")
+                                    : QStringLiteral("the point is on several pages") });
+                return std::nullopt;
+            }
+            const IndexedPoint& point = exact.first();
+            const bool page_differs = sheet.has_page && !row.page.isEmpty()
+                && row.page != QString::number(point.page_number());
+            const RoundFiling filing = round_filing(*point.point, plan.round);
+            // The sheet's response against what the round sent: the customer's words when
+            // they differ; the point's own response may have changed since, which is ours.
+            bool response_differs = false;
+            bool ours_changed = false;
+            QString then;
+            const auto comparable = [&](const QString& text) {
+                return comparable_response(
+                    text, document.name, point.page_number(), qstr(point.id));
+            };
+            if (sheet.has_response) {
+                const QString sent = comparable(filing.sent);
+                const QString now = comparable(point.point->response);
+                then = comparable(row.response);
+                response_differs = sent != then && !lost_in_encoding(sent, then, sheet.encoding);
+                ours_changed = !response_differs && now != sent;
+            }
+            if (page_differs && response_differs) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("the point is on page %1 and its response differs")
+                        .arg(point.page_number()) });
+                return std::nullopt;
+            }
+            if (sheet.typed && row.point_is_number && may_be_shortened(row.point)
+                && response_differs) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("a number in the sheet, and the point's response differs") });
+                return std::nullopt;
+            }
+            if (ours_changed)
+                plan.response_changed.append(note);
+            MatchedRow matched { index, point, filing, std::nullopt };
+            if (response_differs && then != comparable(filing.their_text))
+                matched.their_text = then;
+            return matched;
+        }
+
+    private:
+        DocumentIndex* find_index(const QString& name)
+        {
+            for (DocumentIndex& index : indexes_)
+                if (index.document->name == name)
+                    return &index;
+            // A name whose letter case the customer changed still names one document.
+            DocumentIndex* found = nullptr;
+            for (DocumentIndex& index : indexes_)
+                if (index.document->name.compare(name, Qt::CaseInsensitive) == 0) {
+                    if (found)
+                        return nullptr;
+                    found = &index;
+                }
+            return found;
+        }
+
+        const ReturnedSheet& sheet_;
+        ImportPlan& plan_;
+        std::vector<DocumentIndex> indexes_;
+        QStringList unreadable_named;
+    };
+
+    // What a matched row asks for; a status word that names no status is listed.
+    Answer row_answer(const ReturnedRow& row, const ReturnedSheet& sheet, ImportPlan& plan)
+    {
+        Answer answer;
+        if (sheet.has_reply) {
+            const QString reply = reply_text(row.reply);
+            if (!reply.isEmpty())
+                answer.reply = reply;
+        }
+        if (sheet.has_status && !row.status.trimmed().isEmpty()) {
+            answer.status = point_status::parse(row.status);
+            if (!answer.status)
+                plan.unknown_status.append(
+                    { row.document, row.point, row.line, row.status.trimmed() });
+        }
+        return answer;
+    }
+
+    // The second phase: the rows of one point that ask for different things. The first row
+    // of a point stands for it; a point whose rows disagree is listed and marked.
+    class ConflictResolver {
+    public:
+        explicit ConflictResolver(ImportPlan& plan)
+            : plan_(plan)
+        {
+        }
+
+        void add(const ReturnedRow& row, const MatchedRow& found, const Answer& answer)
+        {
+            ImportPlan& plan = plan_;
+            DocumentIndex* index = found.index;
+            const IndexedPoint& point = found.point;
+            const ImportDocument& document = *index->document;
+            const RowNote note { row.document, row.point, row.line, QString() };
+            const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
+                + QLatin1Char('\n') + qstr(point.id);
+            if (const auto at = matched_at.constFind(key); at != matched_at.cend()) {
+                Matched& first = matched_[*at];
+                if (!(first.answer == answer) && !first.conflict) {
+                    first.conflict = true;
+                    plan.conflicting.append({ row.document, row.point, row.line,
+                        QStringLiteral("also in row %1 with another answer")
+                            .arg(first.note.line) });
+                }
+                return;
+            }
+            matched_at.insert(key, matched_.size());
+            matched_.push_back({ index, point, answer, note, found.filing, found.their_text });
+        }
+
+        const std::vector<Matched>& matched() const { return matched_; }
+
+    private:
+        ImportPlan& plan_;
+        std::vector<Matched> matched_;
+        QHash<QString, size_t> matched_at; // "{document}\n{page key}\n{id}" -> index in matched
+    };
+
+    // The third phase: the changes of each document, in sheet order, and what they count.
+    void add_document_changes(
+        const std::vector<Matched>& matched, SheetEncoding encoding, ImportPlan& plan)
+    {
+        QHash<const DocumentIndex*, qsizetype> document_at;
+        for (const Matched& m : matched) {
+            if (m.conflict)
+                continue;
+            const ReviewPoint& stored = *m.point.point;
+            PointChange change { m.point.page_key, m.point.id, {}, {} };
+            int new_reply = 0, changed_reply = 0, changed_status = 0, late = 0;
+            std::optional<ReplacedReply> replaced;
+            // The reply the row's round holds: the point's own, unless a later round answered.
+            const QString stored_reply = m.filing.reply;
+            if (m.answer.reply && *m.answer.reply != stored_reply
+                && !m.filing.known_replies.contains(*m.answer.reply)) {
+                if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, encoding)) {
+                    plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
+                        QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
+                } else if (m.filing.later_answered) {
+                    change.round_reply = m.answer.reply;
+                    late = 1;
+                } else {
+                    change.reply = m.answer.reply;
+                    change.round_reply = m.answer.reply;
+                    if (stored_reply.isEmpty()) {
+                        new_reply = 1;
+                    } else {
+                        changed_reply = 1;
+                        replaced = ReplacedReply { m.note.point, m.note.line, stored_reply,
+                            *m.answer.reply };
+                    }
+                }
+            }
+            if (m.answer.status && *m.answer.status != m.filing.status) {
+                change.round_status = point_status::word(*m.answer.status);
+                if (m.filing.later_answered) {
+                    late = 1;
+                } else if (*m.answer.status != stored.status()) {
+                    change.status = m.answer.status;
+                    changed_status = 1;
+                }
+            }
+            if (m.their_text)
+                change.customer_response = m.their_text;
+            if (!change.reply && !change.status && !change.round_reply && !change.round_status
+                && !change.customer_response)
+                continue;
+            change.round = plan.round;
+            change.round_date = plan.round_date.toString(Qt::ISODate);
+            auto at = document_at.constFind(m.index);
+            if (at == document_at.cend()) {
+                const ImportDocument& document = *m.index->document;
+                plan.documents.append(DocumentImport {
+                    document.name, document.comment_file, document.open_here, {} });
+                at = document_at.insert(m.index, plan.documents.size() - 1);
+            }
+            DocumentImport& target = plan.documents[*at];
+            if (m.their_text)
+                plan.proposals.append({ m.note.document, m.note.point, m.note.line,
+                    comparable_response(
+                        m.filing.sent, target.document, m.point.page_number(), qstr(m.point.id)),
+                    *m.their_text, *at, target.changes.size() });
+            target.changes.append(std::move(change));
+            target.new_replies += new_reply;
+            target.changed_replies += changed_reply;
+            target.changed_statuses += changed_status;
+            target.late_answers += late;
+            if (replaced)
+                target.replaced.append(std::move(*replaced));
+        }
+    }
+
 } // namespace
 
 ImportPlan plan_import(
@@ -243,153 +521,13 @@ ImportPlan plan_import(
         : sheet.round_date.isValid()                           ? sheet.round_date
                                                                : QDate::currentDate();
     plan.remarks = sheet.remarks;
-    std::vector<DocumentIndex> indexes;
-    indexes.reserve(size_t(documents.size()));
-    for (const ImportDocument& document : documents)
-        indexes.emplace_back(document);
-    const auto find_index = [&indexes](const QString& name) -> DocumentIndex* {
-        for (DocumentIndex& index : indexes)
-            if (index.document->name == name)
-                return &index;
-        // A name whose letter case the customer changed still names one document.
-        DocumentIndex* found = nullptr;
-        for (DocumentIndex& index : indexes)
-            if (index.document->name.compare(name, Qt::CaseInsensitive) == 0) {
-                if (found)
-                    return nullptr;
-                found = &index;
-            }
-        return found;
-    };
-
-    // Per document (by index) and point: the answer of its first row, and whether a later
-    // row disagreed.
-    struct Matched {
-        DocumentIndex* index;
-        IndexedPoint point;
-        Answer answer;
-        RowNote note;
-        RoundFiling filing;
-        std::optional<QString> their_text; // the customer's own text of the response
-        bool conflict = false;
-    };
-    std::vector<Matched> matched;
-    QHash<QString, size_t> matched_at; // "{document}\n{page key}\n{id}" -> index in matched
-    QStringList unreadable_named;
-
-    for (const ReturnedRow& row : sheet.rows) {
-        const RowNote note { row.document, row.point, row.line, QString() };
-        DocumentIndex* index = find_index(row.document);
-        if (!index) {
-            plan.unmatched.append(
-                { row.document, row.point, row.line, QStringLiteral("no such document") });
-            continue;
+    RowMatcher matcher(sheet, documents, plan);
+    ConflictResolver resolver(plan);
+    for (const ReturnedRow& row : sheet.rows)
+        if (const auto found = matcher.match(row)) {
+            const Answer answer = row_answer(row, sheet, plan);
+            resolver.add(row, *found, answer);
         }
-        const ImportDocument& document = *index->document;
-        if (!document.unreadable.isEmpty()) {
-            if (!unreadable_named.contains(document.name)) {
-                unreadable_named << document.name;
-                plan.unreadable.append({ document.name, QString(), 0, document.unreadable });
-            }
-            continue;
-        }
-        QList<IndexedPoint> exact = index->by_id.value(row.point);
-        if (exact.size() > 1 && !row.page.isEmpty()) {
-            // The same id on several pages (a hand-edited file): the page column decides.
-            QList<IndexedPoint> on_page;
-            for (const IndexedPoint& p : exact)
-                if (QString::number(p.page_number()) == row.page)
-                    on_page.append(p);
-            exact = on_page;
-        }
-        if (row.point_is_number && may_be_shortened(row.point)) {
-            const std::optional<double> n = id_number(row.point);
-            const QStringList twins = n ? index->by_number[*n] : QStringList();
-            if (twins.size() > 1) {
-                plan.doubtful_id.append({ row.document, row.point, row.line,
-                    QStringLiteral("matches the points %1").arg(listed_ids(twins)) });
-                continue;
-            }
-            if (exact.isEmpty() && twins.size() == 1) {
-                plan.doubtful_id.append({ row.document, row.point, row.line,
-                    QStringLiteral("no such point; %1 may be meant").arg(twins.first()) });
-                continue;
-            }
-        }
-        if (exact.size() != 1) {
-            plan.unmatched.append({ row.document, row.point, row.line,
-                exact.isEmpty() ? QStringLiteral("no such point")
-                                : QStringLiteral("the point is on several pages") });
-            continue;
-        }
-        const IndexedPoint& point = exact.first();
-        const bool page_differs = sheet.has_page && !row.page.isEmpty()
-            && row.page != QString::number(point.page_number());
-        const RoundFiling filing
-            = round_filing(ReviewPoint::from_record(QString(), *point.record), plan.round);
-        // The sheet's response against what the round sent: the customer's words when they
-        // differ; the point's own response may have changed since, which is ours.
-        bool response_differs = false;
-        bool ours_changed = false;
-        QString then;
-        if (sheet.has_response) {
-            const auto comparable = [&](const QString& text) {
-                return comparable_response(
-                    text, document.name, point.page_number(), qstr(point.id));
-            };
-            const QString sent = comparable(filing.sent);
-            const QString now = comparable(record_text(*point.record, kResponse));
-            then = comparable(row.response);
-            response_differs = sent != then && !lost_in_encoding(sent, then, sheet.encoding);
-            ours_changed = !response_differs && now != sent;
-        }
-        if (page_differs && response_differs) {
-            plan.doubtful_id.append({ row.document, row.point, row.line,
-                QStringLiteral("the point is on page %1 and its response differs")
-                    .arg(point.page_number()) });
-            continue;
-        }
-        if (sheet.typed && row.point_is_number && may_be_shortened(row.point) && response_differs) {
-            plan.doubtful_id.append({ row.document, row.point, row.line,
-                QStringLiteral("a number in the sheet, and the point's response differs") });
-            continue;
-        }
-        if (ours_changed)
-            plan.response_changed.append(note);
-
-        Answer answer;
-        if (sheet.has_reply) {
-            const QString reply = reply_text(row.reply);
-            if (!reply.isEmpty())
-                answer.reply = reply;
-        }
-        if (sheet.has_status && !row.status.trimmed().isEmpty()) {
-            answer.status = point_status::parse(row.status);
-            if (!answer.status)
-                plan.unknown_status.append(
-                    { row.document, row.point, row.line, row.status.trimmed() });
-        }
-        const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
-            + QLatin1Char('\n') + qstr(point.id);
-        if (const auto at = matched_at.constFind(key); at != matched_at.cend()) {
-            Matched& first = matched[*at];
-            if (!(first.answer == answer) && !first.conflict) {
-                first.conflict = true;
-                plan.conflicting.append({ row.document, row.point, row.line,
-                    QStringLiteral("also in row %1 with another answer").arg(first.note.line) });
-            }
-            continue;
-        }
-        matched_at.insert(key, matched.size());
-        Matched m { index, point, answer, note, filing, std::nullopt };
-        if (response_differs
-            && then
-                != comparable_response(
-                    filing.their_text, document.name, point.page_number(), qstr(point.id)))
-            m.their_text = then;
-        matched.push_back(std::move(m));
-    }
-
     // The points the round sent that came back in no row.
     if (sent_round) {
         QSet<QString> returned;
@@ -400,74 +538,7 @@ ImportPlan plan_import(
                 plan.missing.append(
                     { sent.document, sent.id, 0, QStringLiteral("not in the returned sheet") });
     }
-
-    QHash<const DocumentIndex*, qsizetype> document_at;
-    for (const Matched& m : matched) {
-        if (m.conflict)
-            continue;
-        const Json& record = *m.point.record;
-        PointChange change { m.point.page_key, m.point.id, {}, {} };
-        int new_reply = 0, changed_reply = 0, changed_status = 0, late = 0;
-        std::optional<ReplacedReply> replaced;
-        // The reply the row's round holds: the point's own, unless a later round answered.
-        const QString stored_reply = m.filing.reply;
-        if (m.answer.reply && *m.answer.reply != stored_reply
-            && !m.filing.known_replies.contains(*m.answer.reply)) {
-            if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, sheet.encoding)) {
-                plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
-                    QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
-            } else if (m.filing.later_answered) {
-                change.round_reply = m.answer.reply;
-                late = 1;
-            } else {
-                change.reply = m.answer.reply;
-                change.round_reply = m.answer.reply;
-                if (stored_reply.isEmpty()) {
-                    new_reply = 1;
-                } else {
-                    changed_reply = 1;
-                    replaced = ReplacedReply { m.note.point, m.note.line, stored_reply,
-                        *m.answer.reply };
-                }
-            }
-        }
-        if (m.answer.status && *m.answer.status != m.filing.status) {
-            change.round_status = point_status::word(*m.answer.status);
-            if (m.filing.later_answered) {
-                late = 1;
-            } else if (*m.answer.status != point_status_of(record)) {
-                change.status = m.answer.status;
-                changed_status = 1;
-            }
-        }
-        if (m.their_text)
-            change.customer_response = m.their_text;
-        if (!change.reply && !change.status && !change.round_reply && !change.round_status
-            && !change.customer_response)
-            continue;
-        change.round = plan.round;
-        change.round_date = plan.round_date.toString(Qt::ISODate);
-        auto at = document_at.constFind(m.index);
-        if (at == document_at.cend()) {
-            const ImportDocument& document = *m.index->document;
-            plan.documents.append(
-                DocumentImport { document.name, document.comment_file, document.open_here, {} });
-            at = document_at.insert(m.index, plan.documents.size() - 1);
-        }
-        DocumentImport& target = plan.documents[*at];
-        if (m.their_text)
-            plan.proposals.append({ m.note.document, m.note.point, m.note.line,
-                comparable_response(
-                    m.filing.sent, target.document, m.point.page_number(), qstr(m.point.id)),
-                *m.their_text, *at, target.changes.size() });
-        target.changes.append(std::move(change));
-        target.new_replies += new_reply;
-        target.changed_replies += changed_reply;
-        target.changed_statuses += changed_status;
-        target.late_answers += late;
-        if (replaced)
-            target.replaced.append(std::move(*replaced));
-    }
+    add_document_changes(resolver.matched(), sheet.encoding, plan);
     return plan;
 }
 
@@ -627,20 +698,6 @@ QString remarks_note_title(int round, const QDate& date)
 
 namespace {
 
-    // The record of point `change.id`: on its page, or, without a page key, on the first
-    // page that holds it; nullptr when the store has none.
-    Json* changed_record(Json& store, const PointChange& change)
-    {
-        for (auto page = store.begin(); page != store.end(); ++page) {
-            if ((!change.page_key.empty() && page.key() != change.page_key) || !page->is_object())
-                continue;
-            const auto point = page->find(change.id);
-            if (point != page->end() && point->is_object())
-                return &*point;
-        }
-        return nullptr;
-    }
-
     // The round's part of a change, in the point's history.
     void apply_round(ReviewPoint& point, const PointChange& change)
     {
@@ -668,26 +725,29 @@ namespace {
 
 } // namespace
 
-int apply_point_changes(Json& store, const QList<PointChange>& changes)
+int apply_point_changes(PointStore& store, const QList<PointChange>& changes)
 {
     int changed = 0;
-    if (!store.is_object())
-        return 0;
     for (const PointChange& change : changes) {
-        Json* point = changed_record(store, change);
+        const QString id = qstr(change.id);
+        ReviewPoint* point = nullptr;
+        if (!change.page_key.empty()) {
+            point = store.find(page_index_of(change.page_key), id);
+        } else {
+            // Without a page: the first page that holds the id.
+            for (const PageEntry& page : store.pages())
+                if (!point && store.find(page.index, id))
+                    point = store.find(page.index, id);
+        }
         if (!point)
             continue;
-        const Json before = *point;
+        const ReviewPoint before = *point;
         if (change.reply)
-            set_point_reply(*point, *change.reply);
+            point->customer_reply = *change.reply;
         if (change.status)
-            set_point_status(*point, *change.status);
-        if (change.round > 0 || change.take_customer_response) {
-            ReviewPoint typed = ReviewPoint::from_record(QString(), *point);
-            apply_round(typed, change);
-            *point = typed.to_record();
-        }
-        if (*point != before)
+            point->set_status(*change.status);
+        apply_round(*point, change);
+        if (!point->same_fields(before))
             ++changed;
     }
     return changed;
@@ -706,9 +766,13 @@ QString write_imported_changes(const QString& comment_file, const QList<PointCha
         return lock.error();
     }
     try {
-        Json store = quillery::read_comment_file(comment_file);
-        if (apply_point_changes(store, changes) > 0)
-            write_comment_file(comment_file, store);
+        // Written after the one rule of every comment-file writer; the file was read just now.
+        FileGuard files;
+        CommentFileWriter writer(files);
+        PointStore store = PointStore::from_json(quillery::read_comment_file(comment_file));
+        writer.read(comment_file);
+        if (apply_point_changes(store, changes) > 0 && !writer.write(comment_file, store, &lock))
+            return QStringLiteral("its lock is not held");
     } catch (const Error& e) {
         return e.message();
     }

@@ -31,7 +31,7 @@ QString ReportCommands::open_project_document() const
 QString ReportCommands::change_open_points(const QList<reports::PointChange>& changes)
 {
     return review_.change_points(
-        [&](Json& store) { return reports::apply_point_changes(store, changes); });
+        [&](PointStore& store) { return reports::apply_point_changes(store, changes); });
 }
 
 void ReportCommands::import_customer_replies()

@@ -436,10 +436,10 @@ private slots:
         lines.removeAll(QString());
         QCOMPARE(lines, expected);
         // The answer is the response; the history stays as it was.
-        const ReviewPoint saved
-            = ReviewPoint::from_record("2.3", v->review().comments()["0"]["2.3"]);
-        QCOMPARE(saved.response, QString("1.5 x DP per code; hydrotest witnessed."));
-        QCOMPARE(saved.history.size(), size_t(2));
+        const ReviewPoint* saved = v->review().comments().find(0, "2.3");
+        QVERIFY(saved);
+        QCOMPARE(saved->response, QString("1.5 x DP per code; hydrotest witnessed."));
+        QCOMPARE(saved->history.size(), size_t(2));
 
         // A point without a history shows none.
         bool none = false;
