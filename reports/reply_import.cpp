@@ -260,7 +260,6 @@ namespace {
                 indexes_.emplace_back(document);
         }
 
-        // The point `row` names, with its document's index; nothing when it names none.
         // The point `row` names, with its document's index and what the plan's round holds
         // of it; nothing when it names none.
         std::optional<MatchedRow> match(const ReturnedRow& row)
