@@ -365,6 +365,27 @@ private slots:
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
+    // The document open in the window takes the round through its own saving; the others
+    // directly.
+    void round_kept_in_the_open_document()
+    {
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Internal ref", "R7");
+        info.set("Projectname", "Plant");
+        start_project(v, project, info);
+        v->documents().load_pdf(project + "/Spec.pdf");
+        Table cells;
+        export_round(v, cells);
+        const ReviewPoint* open = v->review().comments().find(0, "2.2");
+        QVERIFY(open);
+        QCOMPARE(rounds_of(*open), QStringList { "1" });
+        QCOMPARE(open->history[0].response, QString(kOurs));
+        QCOMPARE(rounds_of(point_of(spec_comments, "2.2")), QStringList { "1" });
+        QCOMPARE(rounds_of(point_of(other_comments, "1.1")), QStringList { "1" });
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
     // The summary dialog's Cancel writes nothing: no point, no note.
     void cancel_in_the_summary_dialog_writes_nothing()
     {
