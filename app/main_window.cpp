@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -24,10 +25,13 @@
 #include "notes/notepad.h"
 #include "project/project_session.h"
 #include "reports/report_commands.h"
+#include "review/changes_tab.h"
 #include "review/overview.h"
 #include "review/points_panel.h"
 #include "review/read_only_bar.h"
 #include "review/review_session.h"
+#include "review/revision_bar.h"
+#include "review/revisions.h"
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
@@ -41,6 +45,8 @@ namespace quillery {
 namespace {
     // The panel's width beside a window of 1200 px.
     constexpr int kPanelWidth = 360;
+    // The frame of the tabs around the panel, both sides.
+    constexpr int kTabFrameWidth = 16;
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs)
@@ -70,6 +76,7 @@ void MainWindow::create_parts()
     overview_ = new Overview(*documents_, *pages_, *review_, *find_, this);
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
     notepad_ = new Notepad(dialogs(), this);
+    revisions_ = new Revisions(dialogs(), this, *project_, *documents_, *pages_, *review_);
 }
 
 void MainWindow::connect_parts()
@@ -96,6 +103,7 @@ void MainWindow::connect_parts()
             pages_->show_document();
             overview_->document_changed();
             review_->after_document_opened();
+            revisions_->document_opened();
         });
     });
     connect(documents_, &DocumentSession::source_changed, review_,
@@ -114,7 +122,13 @@ void MainWindow::connect_parts()
         operation_slot([this] { overview_->update_status_bar(); }));
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
-    pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
+    connect(review_, &ReviewSession::points_changed, revisions_,
+        operation_slot([this] { revisions_->points_changed(); }));
+    pages_->set_overlay([this](int page) {
+        PageOverlay overlay = overview_->page_overlay(page);
+        revisions_->add_to_overlay(overlay, page);
+        return overlay;
+    });
 }
 
 void MainWindow::show_status_lines()
@@ -157,6 +171,8 @@ void MainWindow::setup_menus()
         [this] { reports_->import_customer_replies(); });
     add_entry(actions, QStringLiteral("Export Resolution Sheet (without closed points)"),
         [this] { reports_->export_resolution_sheet(true); });
+    actions->addAction(revisions_->compare_action());
+    actions->addAction(revisions_->report_action());
     actions->addSeparator();
     add_entry(actions, QStringLiteral("Close"), [this] { close(); });
 
@@ -272,17 +288,24 @@ void MainWindow::init_ui()
     pages_->add_above(review_->save_failure_bar());
     pages_->add_above(review_->read_only_bar());
     pages_->add_above(review_->source_changed_bar());
+    pages_->add_above(revisions_->bar());
     // The panel stands beside the page column, below the toolbar, so that the toolbar keeps
     // the window's whole width. The reviewer can drag the border between them.
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("content_splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(pages_->widget());
-    splitter->addWidget(overview_->panel());
+    // The points panel and the "Changes" of the last comparison of revisions, as tabs.
+    auto* side_tabs = new QTabWidget;
+    side_tabs->setObjectName(QStringLiteral("side_tabs"));
+    side_tabs->addTab(overview_->panel(), QStringLiteral("Points"));
+    side_tabs->addTab(revisions_->changes_tab(), QStringLiteral("Changes"));
+    splitter->addWidget(side_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    // Wide enough that no column title is cut short.
-    splitter->setSizes({ 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles()) });
+    // Wide enough that no column title is cut short, with the tabs' frame around it.
+    splitter->setSizes(
+        { 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles() + kTabFrameWidth) });
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 

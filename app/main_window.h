@@ -22,6 +22,7 @@ class PageColumn;
 class ProjectSession;
 class ReportCommands;
 class ReviewSession;
+class Revisions;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,6 +41,7 @@ public:
     Overview& overview() { return *overview_; }
     ReportCommands& reports() { return *reports_; }
     Notepad& notepad() { return *notepad_; }
+    Revisions& revisions() { return *revisions_; }
 
     void toggle_fullscreen();
     // "User Manual".
@@ -68,6 +70,7 @@ private:
     Overview* overview_ = nullptr;
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;
+    Revisions* revisions_ = nullptr;
 };
 
 } // namespace quillery

@@ -180,6 +180,16 @@ RevisionText read_revision_text(const fitz::Document& doc,
     return revision_text(pages, bounds);
 }
 
+RevisionText read_revision_text(const fitz::Source& source, const QString& password, int workers,
+    const std::function<void(int, int)>& progress, const std::function<bool()>& cancelled)
+{
+    const fitz::DocumentWords words
+        = fitz::read_document_words(source, password, workers, progress, cancelled);
+    if (words.cancelled)
+        return {};
+    return revision_text(words.pages, words.bounds);
+}
+
 QString change_kind_text(ClauseChangeKind kind)
 {
     switch (kind) {

@@ -72,6 +72,14 @@ RevisionText read_revision_text(const fitz::Document& doc,
     const std::function<void(int, int)>& progress = {},
     const std::function<bool()>& cancelled = {});
 
+// The same, the pages read in parallel by `workers` threads, each with the document opened
+// anew from `source` (fitz::read_document_words): the document on screen is not touched, and
+// any thread may call it. Empty when cancelled. Throws RenderError when the document cannot
+// be opened.
+RevisionText read_revision_text(const fitz::Source& source, const QString& password, int workers,
+    const std::function<void(int, int)>& progress = {},
+    const std::function<bool()>& cancelled = {});
+
 enum class ClauseChangeKind { Added, Removed, Changed, Moved, Renumbered };
 QString change_kind_text(ClauseChangeKind kind); // "Added", "Removed", ...
 

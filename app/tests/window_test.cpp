@@ -149,8 +149,8 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
                 "Export PDF with comment dots", "Export Resolution Sheet",
-                "Import Customer Replies", "Export Resolution Sheet (without closed points)", "|",
-                "Close" }));
+                "Import Customer Replies", "Export Resolution Sheet (without closed points)",
+                "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 1);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         for (QAction* a : menus[0]->menu()->actions())
