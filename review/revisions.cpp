@@ -545,6 +545,20 @@ void Revisions::carry(const QList<CarryRow>& rows)
         ids << id;
         return id;
     };
+    // The anchor of each carried point is taken anew at its new place, before the store is
+    // written, so that what is written is what the window holds.
+    const auto anchor_carried = [&](PointStore& later) {
+        for (const PageEntry& entry : later.pages())
+            for (const ReviewPoint& point : entry.points)
+                if (!point.carried_from.isEmpty() && !point.has_anchor()
+                    && point.as_read.is_null()) {
+                    const ClauseAnchor anchor
+                        = review_.point_anchor(entry.index, point.to_record());
+                    ReviewPoint* p = later.find(entry.index, point.id);
+                    p->quote = anchor.quote;
+                    p->clause = anchor.clause;
+                }
+    };
     int written = 0;
     QString why;
     if (earlier_.same_name) {
@@ -558,6 +572,7 @@ void Revisions::carry(const QList<CarryRow>& rows)
         }
         PointStore later = PointStore::empty(doc->page_count());
         written = carry_into(later, rows, earlier_.name, later_name, new_id);
+        anchor_carried(later);
         const Json json = later.to_json();
         why = review_.change_points([&](Json& store) {
             store = json;
@@ -571,6 +586,7 @@ void Revisions::carry(const QList<CarryRow>& rows)
         why = review_.change_points([&](Json& store) {
             PointStore later = PointStore::from_json(store);
             written = carry_into(later, rows, earlier_.name, later_name, new_id);
+            anchor_carried(later);
             store = later.to_json();
             return written;
         });
