@@ -60,7 +60,7 @@ private slots:
         const QString csv = review + "/Resolution_Sheet_PQ.csv";
         QVERIFY(read_file(xlsx).startsWith("PK"));
         const QString text = QString::fromUtf8(read_file(csv));
-        QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open\r\n"));
+        QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open,\r\n"));
         QVERIFY(!text.contains("never shown"));
         QVERIFY(!read_file(xlsx).contains("never shown"));
 
@@ -104,15 +104,15 @@ private slots:
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet();
         QCOMPARE(lines(),
-            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
-                "2,Spec.pdf,1,,1.2,c,q,Done,,Closed", "3,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
+                "2,Spec.pdf,1,,1.2,c,q,Done,,Closed,", "3,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
 
         // Written by the program last: written over without a word.
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet(true);
         QCOMPARE(lines(),
-            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
-                "2,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
+                "2,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
         QCOMPARE(v.dialogs->messages.size(), 2);
         QVERIFY(v.dialogs->messages[1].text.endsWith("\n\n1 closed point left out."));
         QCOMPARE(list_folder(review).size(), 5); // the comment file, two sheets, two records
