@@ -25,7 +25,7 @@ namespace {
     }
 
     // MuPDF's cache of fonts and the like for one reading worker.
-    constexpr size_t kWorkerStoreBytes = size_t(32) << 20;
+    constexpr size_t kWorkerStoreBytes = size_t(8) << 20;
 
     void quiet(void*, const char*) { }
 

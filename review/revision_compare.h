@@ -64,6 +64,9 @@ struct RevisionText {
 // The text of a revision from the lines of its pages (tests build these by hand).
 RevisionText revision_text(
     const QList<QList<fitz::WordLine>>& pages, const QList<QRectF>& page_bounds);
+// The same, letting each page's lines go once they are taken (a long document's lines and
+// its text are not held twice).
+RevisionText revision_text(QList<QList<fitz::WordLine>>&& pages, const QList<QRectF>& page_bounds);
 
 // The text of every page of `doc`. `progress(done, total)` is called now and then;
 // `cancelled` ends the reading early (the result is then empty). Pages that cannot be read
