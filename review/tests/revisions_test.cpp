@@ -2,6 +2,7 @@
 // document, and the one for a document replaced under its name; the carry dialog driven as
 // the reviewer would; Cancel writing nothing.
 
+#include <QAction>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -19,6 +20,7 @@
 #include "review/revision_compare.h"
 #include "review/revision_record.h"
 #include "review/revisions.h"
+#include "view/clickable_label.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -239,6 +241,16 @@ private slots:
         QVERIFY2(kinds.contains("Added 1.2 Ambient") && kinds.contains("Changed 2.1 Casing")
                 && kinds.contains("Removed 4.2.3 Spare parts"),
             qPrintable(kinds.join(", ")));
+        // A click on the inserted clause marks its added words on its page of Rev B.
+        const int inserted = kinds.indexOf("Added 1.2 Ambient");
+        changes->setCurrentItem(changes->topLevelItem(inserted));
+        int marked = 0;
+        for (int page = 0; page < v->pages().page_count(); ++page) {
+            PageOverlay overlay;
+            v->revisions().add_to_overlay(overlay, page);
+            marked += int(overlay.find.hits.size());
+        }
+        QVERIFY(marked > 60);
         v->revisions().write_revision_report();
         const QString txt
             = tmp->filePath("Review and Response/Revision_Report_CW Pump Spec Rev B.txt");
@@ -247,6 +259,30 @@ private slots:
         const QString report = decode_utf8(read_file(txt));
         QVERIFY(report.contains("[-1.5-]") && report.contains("{+1.3+}"));
         QVERIFY(report.contains("Points not carried (1)"));
+    }
+
+    // "Compare with Earlier Revision…" takes a text file: a revision without points shows
+    // its changes and asks nothing.
+    void earlier_revision_as_a_text_file()
+    {
+        Viewer v = make_viewer();
+        choose_project_folder(v, tmp->path());
+        v->documents().load_pdf_from_list(b_path);
+        const QString text = tmp->filePath("old/spec.txt");
+        QDir().mkpath(tmp->filePath("old"));
+        save_file_whole(text, rev_a().toUtf8());
+        v.dialogs->file_answers.push_back(text);
+        QSignalSpy finished(&v->revisions(), &Revisions::comparison_finished);
+        v->revisions().compare_action()->trigger();
+        QVERIFY(finished.wait(20000));
+        QVERIFY2(v.dialogs->unexpected.isEmpty(), qPrintable(v.dialogs->unexpected.join(", ")));
+        QVERIFY(v.dialogs->dialog_titles.isEmpty());
+        auto* changes = part<QTreeWidget>(v, "changes_list");
+        QStringList kinds;
+        for (int i = 0; i < changes->topLevelItemCount(); ++i)
+            kinds << changes->topLevelItem(i)->text(1) + " " + changes->topLevelItem(i)->text(0);
+        QVERIFY2(kinds.contains("Changed 2.1 Casing"), qPrintable(kinds.join(", ")));
+        QVERIFY(!entry_exists(b_comments) || points_of(b_comments).isEmpty());
     }
 
     void cancel_writes_nothing()
