@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 
 #include "app/command_line.h"
 #include "core/crash.h"
 #include "core/files.h"
+#include "core/language.h"
 #include "core/operation.h"
 #include "core/places.h"
 
@@ -116,6 +118,13 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
     install_crash_hook();
 
     QuilleryApplication app(argc, argv);
+    // The language chosen in Help → Language; as installed, the program's own texts.
+    QTranslator catalog;
+    const Language language = read_language(language_file());
+    if (language != Language::AsInstalled && !install_catalog(language, catalog))
+        DebugLog::write(QStringLiteral("ERROR"),
+            QStringLiteral("The catalog of the chosen language cannot be loaded: ")
+                + catalog_of(language));
     // Read again without Qt's own options, which the application object has taken out.
     const CommandLine command
         = read_command_line(QCoreApplication::arguments(), QDir::currentPath());

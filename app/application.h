@@ -12,7 +12,7 @@
 namespace quillery {
 
 // The application object. Operations catch their own failures where they start
-// (app/operation.h); notify() only hands to the crash hook what still escapes an event
+// (core/operation.h); notify() only hands to the crash hook what still escapes an event
 // handler, as a last resort, and the event loop carries on.
 class QuilleryApplication : public QApplication {
 public:

@@ -17,9 +17,12 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "core/language.h"
 #include "core/operation.h"
 #include "core/status.h"
 #include "notes/notepad.h"
@@ -77,6 +80,14 @@ void MainWindow::create_parts()
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
     notepad_ = new Notepad(dialogs(), this);
     revisions_ = new Revisions(dialogs(), this, *project_, *documents_, *pages_, *review_);
+    // The window's own commands.
+    full_screen_command_ = new Command(
+        QStringLiteral("Full Screen"), QStringLiteral("Switch to full screen."),
+        [this] { toggle_fullscreen(); }, this);
+    close_command_ = new Command(
+        QStringLiteral("Close"), QString(), [this] { close(); }, this);
+    manual_command_ = new Command(
+        QStringLiteral("User Manual"), QString(), [this] { show_help(); }, this);
 }
 
 void MainWindow::connect_parts()
@@ -84,6 +95,13 @@ void MainWindow::connect_parts()
     // A file chosen in the setup dialog's list opens with its points.
     project_->set_document_opener(
         [this](const QString& path) { review_->open_listed_document(path); });
+    // A document belongs to the project folder it lies in: before the project changes the
+    // open document is saved, and closed when it lies elsewhere; one that stays takes the new
+    // project's name for its comment file.
+    project_->set_change_check(
+        [this](const QString& folder) { return review_->leave_project(folder); });
+    connect(project_, &ProjectSession::project_changed, review_,
+        operation_slot([this] { review_->project_changed(); }));
     connect(project_, &ProjectSession::folder_changed, notepad_, &Notepad::set_folder);
     connect(project_, &ProjectSession::entered, notepad_,
         [this] { run_operation([&] { notepad_->load(); }); });
@@ -104,6 +122,14 @@ void MainWindow::connect_parts()
             overview_->document_changed();
             review_->after_document_opened();
             revisions_->document_opened();
+        });
+    });
+    // A closed document leaves an empty window: no pages, no search, no points.
+    connect(documents_, &DocumentSession::document_closed, this, [this] {
+        run_operation([&] {
+            find_->clear_search();
+            pages_->show_document();
+            overview_->document_changed();
         });
     });
     connect(documents_, &DocumentSession::source_changed, review_,
@@ -129,6 +155,8 @@ void MainWindow::connect_parts()
         revisions_->add_to_overlay(overlay, page);
         return overlay;
     });
+    pages_->set_tooltip(
+        [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
 
 void MainWindow::show_status_lines()
@@ -153,28 +181,18 @@ void MainWindow::setup_menus()
 {
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
-    // Each entry is a command of its own: a failure is shown in a box that names it.
-    const auto add_entry = [this](QMenu* menu, const QString& text, auto operation) {
-        QAction* action = menu->addAction(text);
-        connect(action, &QAction::triggered, this, operation_slot(text, std::move(operation)));
-        return action;
-    };
-    add_entry(actions, QStringLiteral("Start Project"), [this] { project_->open_setup(); });
+    // Each entry is a command of its part: a failure is shown in a box that names it.
+    actions->addAction(project_->start_command());
     project_->add_recent_menu(actions);
-    add_entry(actions, QStringLiteral("Generate Client Report"),
-        [this] { reports_->generate_customer_report(); });
-    add_entry(actions, QStringLiteral("Export PDF with comment dots"),
-        [this] { reports_->export_marked_pdf(); });
-    add_entry(actions, QStringLiteral("Export Resolution Sheet"),
-        [this] { reports_->export_resolution_sheet(); });
-    add_entry(actions, QStringLiteral("Import Customer Replies"),
-        [this] { reports_->import_customer_replies(); });
-    add_entry(actions, QStringLiteral("Export Resolution Sheet (without closed points)"),
-        [this] { reports_->export_resolution_sheet(true); });
+    actions->addAction(reports_->commands().customer_report);
+    actions->addAction(reports_->commands().marked_pdf);
+    actions->addAction(reports_->commands().resolution_sheet);
+    actions->addAction(reports_->commands().import_replies);
+    actions->addAction(reports_->commands().open_points_sheet);
     actions->addAction(revisions_->compare_action());
     actions->addAction(revisions_->report_action());
     actions->addSeparator();
-    add_entry(actions, QStringLiteral("Close"), [this] { close(); });
+    actions->addAction(close_command_);
 
     QMenu* beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
     beeld->setObjectName(QStringLiteral("menu_beeld"));
@@ -185,7 +203,8 @@ void MainWindow::setup_menus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
-    add_entry(help, QStringLiteral("User Manual"), [this] { show_help(); });
+    help->addAction(manual_command_);
+    help->addMenu(new LanguageMenu(*dialogs_, this, language_file(), help));
 }
 
 void MainWindow::init_ui()
@@ -210,49 +229,40 @@ void MainWindow::init_ui()
     auto* row = new QHBoxLayout(toolbar);
     row->setContentsMargins(5, 5, 5, 5);
     row->setAlignment(Qt::AlignLeft);
-    struct ButtonDef {
+    // The toolbar only places the parts' commands: each button shows its command's button
+    // text and tip and runs it, its failure named by that text.
+    struct ButtonPlace {
+        Command* command;
         const char* name;
-        const char* text;
-        const char* tip;
-        std::function<void()> op;
         bool gap_after;
         int fixed_width;
     };
-    const ButtonDef defs[] = {
-        { "btn_load_project", "Start Project", "Open project folder and set project details.",
-            [this] { project_->open_setup(); }, true, 0 },
-        { "btn_open", "Open PDF", "Open an individual PDF file to review.",
-            [this] { documents_->load_pdf(); }, false, 0 },
-        { "btn_load", "Load Comments", "Load a previously saved JSON comment file.",
-            [this] { review_->load_comments(false); }, false, 0 },
-        { "btn_save", "Save Comments", "Manually save the current comments and dots.",
-            [this] { review_->save_comments(); }, false, 0 },
-        { "btn_rotate", "Rotate 90°", "Rotate all pages 90 degrees.",
-            [this] { pages_->rotate_all(); }, true, 0 },
-        { "btn_report", "Generate Customer Report",
-            "Create a merged PDF and TXT report for the customer.",
-            [this] { reports_->generate_customer_report(); }, false, 0 },
-        { "btn_marked_pdf", "Printable PDF (with dots)",
-            "Export the current document including permanently drawn red dots.",
-            [this] { reports_->export_marked_pdf(); }, false, 0 },
-        { "btn_pdf", "Export PDF", "Generate a report of this document (saves both PDF & TXT).",
-            [this] { reports_->export_pdf_dialog(); }, true, 0 },
-        { "btn_out", "-", "Zoom out page.", [this] { pages_->zoom_out(); }, false, 30 },
-        { "btn_in", "+", "Zoom in page.", [this] { pages_->zoom_in(); }, false, 30 },
-        { "btn_fit", "Fit", "Fit page to window width.", [this] { pages_->fit_to_width(); }, true,
-            0 },
-        { "btn_fs", "Full Screen", "Switch to full screen.", [this] { toggle_fullscreen(); }, false,
-            0 },
+    const PageColumn::Commands& view = pages_->commands();
+    const ReportCommands::Commands& reports = reports_->commands();
+    const ButtonPlace places[] = {
+        { project_->start_command(), "btn_load_project", true, 0 },
+        { documents_->open_command(), "btn_open", false, 0 },
+        { review_->load_command(), "btn_load", false, 0 },
+        { review_->save_command(), "btn_save", false, 0 },
+        { view.rotate, "btn_rotate", true, 0 },
+        { reports.customer_report, "btn_report", false, 0 },
+        { reports.marked_pdf, "btn_marked_pdf", false, 0 },
+        { reports.review_report, "btn_pdf", true, 0 },
+        { view.zoom_out, "btn_out", false, 30 },
+        { view.zoom_in, "btn_in", false, 30 },
+        { view.fit, "btn_fit", true, 0 },
+        { full_screen_command_, "btn_fs", false, 0 },
     };
     QList<ToolbarOverflow::Entry> entries;
-    for (const ButtonDef& d : defs) {
-        auto* button = new QPushButton(QString::fromUtf8(d.text));
+    for (const ButtonPlace& d : places) {
+        Command* command = d.command;
+        auto* button = new QPushButton(command->iconText());
         button->setObjectName(QString::fromLatin1(d.name));
-        button->setToolTip(QString::fromUtf8(d.tip));
+        button->setToolTip(command->toolTip());
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
-        connect(
-            button, &QPushButton::clicked, this, operation_slot(QString::fromUtf8(d.text), d.op));
+        connect(button, &QPushButton::clicked, command,
+            [command] { command->run_as(command->iconText()); });
         row->addWidget(button);
         ToolbarOverflow::Entry entry { button, nullptr, 0 };
         if (d.gap_after) {
@@ -309,6 +319,8 @@ void MainWindow::init_ui()
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 
+    // The bar that moves while a report, a sheet or an import is written, left of the labels.
+    statusBar()->addPermanentWidget(reports_->progress_bar());
     for (QLabel* label : overview_->status_labels())
         statusBar()->addPermanentWidget(label);
     resize(1200, 800);

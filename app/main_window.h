@@ -1,9 +1,9 @@
 #pragma once
 // The main window. It assembles the program's parts: it creates them, places the widgets
-// they hand it, builds the menus and the toolbar from their operations and connects their
-// signals. It keeps no working state of its own: the project, the open document, the page
-// column, the review points, find, the overview, the reports and the notepad each own
-// theirs (README: "Who owns what").
+// they hand it, places the commands they declare (core/command.h) in the menus and the
+// toolbar and connects their signals. It keeps no working state of its own: the project, the open
+// document, the page column, the review points, find, the overview, the reports and the notepad
+// each own theirs (README: "Who owns what").
 
 #include <memory>
 
@@ -13,6 +13,7 @@
 
 namespace quillery {
 
+class Command;
 class Dialogs;
 class DocumentSession;
 class Find;
@@ -71,6 +72,9 @@ private:
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;
     Revisions* revisions_ = nullptr;
+    Command* full_screen_command_ = nullptr;
+    Command* close_command_ = nullptr;
+    Command* manual_command_ = nullptr;
 };
 
 } // namespace quillery

@@ -13,11 +13,16 @@
 # that document again from its kept conversion divided by the time to open the same PDF
 # directly (target: 1.1 at most). Documents made at run time; the docx figures need
 # LibreOffice (libreoffice-writer-nogui).
+# open_2000_points_block_ms, customer_report_block_ms, sheet_export_block_ms and
+# import_block_ms (project-2000, bench/project_bench.cpp) are the longest times the window's
+# event loop did not turn while a project of 40 documents made at run time opens its document
+# of 2,000 points, writes the customer report, exports the resolution sheet and imports a
+# returned sheet answering every point (target: 50 ms at most each).
 #
 #   bash bench/run.sh [--no-build] [RUNS [DOCUMENT...]]
 #
 # DOCUMENT: debian-reference, cea-manual, circuit-macros, refman, text-10000-lines,
-# docx-30-pages (default: all).
+# docx-30-pages, project-2000 (default: all).
 #
 # revision_compare_ratio (debian-reference, refman) (bench/revision_bench.cpp) is the time to
 # read and compare two revisions of the document made at run time (its text laid out, and
@@ -50,7 +55,7 @@ fi
 
 if [ "$build" = 1 ]; then
   QUILLERY_BUILD_DIR="$BUILD_DIR" QUILLERY_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" bash scripts/build.sh
-  cmake --build "$BUILD_DIR" --target render_bench find_bench open_bench revision_bench
+  cmake --build "$BUILD_DIR" --target render_bench find_bench open_bench project_bench revision_bench
 fi
 
 # fetch PACKAGE PATH-INSIDE-PACKAGE NAME-IN-DATA
@@ -77,4 +82,7 @@ fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
 "$BUILD_DIR/bench/render_bench" run "$DATA" "$RUNS" "$@"
 "$BUILD_DIR/bench/find_bench" run "$DATA" "$RUNS" "$@"
 "$BUILD_DIR/bench/open_bench" run "$RUNS" "$@"
+if [ "$#" -eq 0 ] || [[ " $* " == *" project-2000 "* ]]; then
+  "$BUILD_DIR/bench/project_bench" run "$RUNS"
+fi
 "$BUILD_DIR/bench/revision_bench" run "$DATA" "$RUNS" "$@"

@@ -1,6 +1,6 @@
 #pragma once
 // The debug log and the crash hook. Widget-free: every operation hands its failure to
-// report_current_exception() where it starts (app/operation.h).
+// report_current_exception() where it starts (core/operation.h).
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +47,7 @@ void report_current_exception();
 // in flight is written to the debug log as ERROR "{operation} failed: {reason}", handed to the
 // crash hook (the "Unhandled crash" record and its trace follow the ERROR record), and shown
 // in the window (show_failed_operation). When a failure box has been shown since
-// failure_boxes_shown() was `boxes_before` (app/status.h), the operation told the reviewer
+// failure_boxes_shown() was `boxes_before` (core/status.h), the operation told the reviewer
 // itself: only the crash hook's record is added. `operation` is the name of the command the
 // reviewer started, or empty for other work.
 void report_failed_operation(const QString& operation, int boxes_before);

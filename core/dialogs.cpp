@@ -1,10 +1,12 @@
 #include "core/dialogs.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/status.h"
@@ -34,27 +36,64 @@ QMessageBox* build_message_box(
     return box;
 }
 
+namespace {
+    // While it lives a box is shown; when it ends, the keyboard focus goes back to the widget
+    // and window that had it before. Qt hands the focus to the box's parent window, which is
+    // nowhere when a modal dialog blocks that window (a failure found while the project setup
+    // is open is shown on the main window): Escape would then reach nothing.
+    class FocusReturn {
+    public:
+        FocusReturn()
+            : widget_(QApplication::focusWidget())
+            , window_(QApplication::activeWindow())
+        {
+        }
+        ~FocusReturn()
+        {
+            QWidget* window = window_ ? window_.data() : nullptr;
+            if (!window && widget_)
+                window = widget_->window();
+            if (!window || !window->isVisible())
+                return;
+            if (QApplication::activeWindow() != window)
+                window->activateWindow();
+            if (widget_ && widget_->isVisible() && widget_->window() == window)
+                widget_->setFocus(Qt::ActiveWindowFocusReason);
+        }
+        FocusReturn(const FocusReturn&) = delete;
+        FocusReturn& operator=(const FocusReturn&) = delete;
+
+    private:
+        QPointer<QWidget> widget_;
+        QPointer<QWidget> window_;
+    };
+} // namespace
+
 Dialogs::~Dialogs() = default;
 
 QString Dialogs::open_file_name(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
+    const FocusReturn focus;
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
 QString Dialogs::save_file_name(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
+    const FocusReturn focus;
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
 QString Dialogs::existing_directory(QWidget* parent, const QString& caption, const QString& dir)
 {
+    const FocusReturn focus;
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
 int Dialogs::message(QWidget* parent, const MessageBoxContent& spec)
 {
+    const FocusReturn focus;
     QList<QAbstractButton*> buttons;
     std::unique_ptr<QMessageBox> box(build_message_box(parent, spec, &buttons));
     box->exec();
@@ -68,6 +107,7 @@ int Dialogs::exec(QDialog& dialog)
 
 QString Dialogs::password(QWidget* parent, const QString& title, const QString& label)
 {
+    const FocusReturn focus;
     bool ok = false;
     const QString text
         = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);

@@ -52,7 +52,7 @@ private:
 
 // The name the other version of `path` is kept under: "{path}.conflict-{date}T{time}",
 // for example "spec_NoRef.json.conflict-20261216T143005" (never ending in ".json"; a name
-// near the length limit shortened as app/long_names.h does).
+// near the length limit shortened as core/long_names.h does).
 QString conflict_name(const QString& path, const QDateTime& when);
 
 // The conflict name of `path` for now, with "-2", "-3", ... added when that name is taken.

@@ -57,7 +57,7 @@ void share_with_group(const QString& path);
 
 // Moves a file that could not be read out of the way before anything replaces it: it is
 // renamed beside itself to "{name}.unreadable-{timestamp}" (never ending in ".json"; a name
-// near the length limit shortened as app/long_names.h does).
+// near the length limit shortened as core/long_names.h does).
 // Returns the new path. Throws IoError when the rename fails.
 QString keep_aside(const QString& path);
 

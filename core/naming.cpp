@@ -111,7 +111,7 @@ QString kept_file_name(
 
 bool is_comment_file_of(const QString& entry, const QString& base)
 {
-    if (!entry.endsWith(QLatin1String(".json")))
+    if (!entry.endsWith(kCommentExtension))
         return false;
     if (entry.startsWith(base + QLatin1Char('_')))
         return true;
@@ -142,6 +142,17 @@ QStringList comment_files_of(
             found << entry;
     }
     return found;
+}
+
+bool is_document_name(const QString& name, Qt::CaseSensitivity letter_case)
+{
+    static const QStringList endings { QStringLiteral(".pdf"), QStringLiteral(".docx"),
+        QStringLiteral(".odt"), QStringLiteral(".doc"), QStringLiteral(".rtf"),
+        QStringLiteral(".txt") };
+    for (const QString& ending : endings)
+        if (name.endsWith(ending, letter_case))
+            return true;
+    return false;
 }
 
 } // namespace quillery

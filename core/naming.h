@@ -10,6 +10,8 @@ namespace quillery {
 
 // The name of the review folder, made under the project folder or the document's folder.
 inline const QString kReviewFolderName = QStringLiteral("Review and Response");
+// The extension of a comment file (kept_file_name's `extension` for it).
+inline const QString kCommentExtension = QStringLiteral(".json");
 
 // The internal reference as it goes into a file name: trimmed, "NoRef" when nothing is
 // left, then only Unicode letters and numbers, spaces, "-" and "_" kept, trailing spaces
@@ -40,7 +42,7 @@ struct SaveName {
 // under the internal reference: "{base}_{safe reference}{extension}". A name longer than
 // kMaxKeptNameBytes (which leaves room under the file system's limit of 255 bytes for the
 // lock, the temporary and the kept-aside names made from it) gets the base name cut and a
-// short hash of the whole base name (app/long_names.h); a safe reference of more than 100
+// short hash of the whole base name (core/long_names.h); a safe reference of more than 100
 // bytes is then cut too. The one rule for every place that writes or looks for these files.
 QString kept_file_name(
     const QString& document_path, const QString& internal_ref, const QString& extension);
@@ -66,10 +68,15 @@ SaveName save_directory_and_name(const QString& document_path, const QString& pr
     const QString& internal_ref, const QString& extension, bool create_folder = true);
 
 // Makes the review folder `folder` and any missing folders above it, each with the group
-// permissions its folder passes on (share_with_group in app/files.h). Returns an empty text
+// permissions its folder passes on (share_with_group in core/files.h). Returns an empty text
 // on success, otherwise "Cannot create the review folder "{folder}": {the platform's
 // description}"; `unwritable`, when given, tells whether a folder could not be written.
 // Does not throw.
 QString make_review_folder(const QString& folder, bool* unwritable = nullptr);
+
+// True when `name` ends in the extension of a document a reviewer gets and the program opens:
+// ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt", compared with `letter_case`. The project's
+// file list and the customer report take these entries as its documents.
+bool is_document_name(const QString& name, Qt::CaseSensitivity letter_case);
 
 } // namespace quillery

@@ -20,17 +20,42 @@ namespace quillery {
 // started, or a passing note in the status bar for other work (no name) — unless the
 // operation has shown a box of its own about it. The caller (and so Qt's event loop)
 // carries on. Returns false when the operation failed.
+namespace detail {
+    // The name of the innermost run_operation running on this thread (nullptr outside any).
+    inline thread_local const QString* t_operation_name = nullptr;
+    struct OperationName {
+        explicit OperationName(const QString& name)
+            : before(std::exchange(t_operation_name, &name))
+        {
+        }
+        ~OperationName() { t_operation_name = before; }
+        OperationName(const OperationName&) = delete;
+        OperationName& operator=(const OperationName&) = delete;
+        const QString* before;
+    };
+} // namespace detail
+
 template <typename Operation>
 bool run_operation(Operation&& operation, const QString& name = QString()) noexcept
 {
     const int boxes_before = failure_boxes_shown();
     try {
+        const detail::OperationName running(name);
         std::forward<Operation>(operation)();
         return true;
     } catch (...) {
         report_failed_operation(name, boxes_before);
         return false;
     }
+}
+
+// The name given to the innermost run_operation running on this thread: the command the
+// reviewer started, empty for other work or outside any operation. Work that goes on after
+// its operation has returned (on a thread of its own) takes it along, to name the command
+// when it fails.
+inline QString operation_name()
+{
+    return detail::t_operation_name ? *detail::t_operation_name : QString();
 }
 
 // The slot for a connection whose signal's arguments the operation does not need:

@@ -49,12 +49,17 @@ QString find_manual(const QString& base)
     return places.first();
 }
 
+QString xdg_folder(const QString& xdg_value, const QString& home, const QString& home_default)
+{
+    if (!xdg_value.isEmpty() && QDir::isAbsolutePath(xdg_value))
+        return xdg_value;
+    return join_path(home, home_default);
+}
+
 QString state_folder(const QString& xdg_state_home, const QString& home)
 {
-    // A relative XDG_STATE_HOME is to be ignored.
-    if (!xdg_state_home.isEmpty() && QDir::isAbsolutePath(xdg_state_home))
-        return join_path(xdg_state_home, QStringLiteral("quillery"));
-    return join_path(home, QStringLiteral(".local/state/quillery"));
+    return join_path(xdg_folder(xdg_state_home, home, QStringLiteral(".local/state")),
+        QStringLiteral("quillery"));
 }
 
 QString state_folder()

@@ -19,6 +19,11 @@ QStringList manual_places(const QString& base);
 // the first place looked at.
 QString find_manual(const QString& base);
 
+// A base folder of the user's that an XDG variable names (XDG_STATE_HOME, XDG_CONFIG_HOME):
+// `xdg_value` when it is an absolute path (a relative one is to be ignored), else
+// {home}/{home_default}, the variable's default (".local/state", ".config").
+QString xdg_folder(const QString& xdg_value, const QString& home, const QString& home_default);
+
 // The user's folder for the debug log: {xdg_state_home}/quillery when that is an absolute
 // path, else {home}/.local/state/quillery.
 QString state_folder(const QString& xdg_state_home, const QString& home);

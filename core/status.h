@@ -43,7 +43,7 @@ int failure_boxes_shown();
 // Shows in the window that an operation ended in a failure (`reason`): a box for an
 // operation the reviewer started (`operation`, its command's name, not empty), a passing
 // note "{operation} failed: {reason}" for any other work. Does not throw. The debug log is
-// run_operation's (report_failed_operation in app/crash.h).
+// run_operation's (report_failed_operation in core/crash.h).
 void show_failed_operation(const QString& operation, const QString& reason) noexcept;
 // "{operation} failed: {reason}" ("An operation failed: {reason}" without a name).
 QString failed_operation_line(const QString& operation, const QString& reason);

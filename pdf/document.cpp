@@ -12,6 +12,7 @@
 #include "pdf/bounds.h"
 #include "pdf/context.h"
 #include "pdf/document.h"
+#include "pdf/notes_reader.h"
 #include "pdf/owners.h"
 #include "pdf/text_layout.h"
 
@@ -223,12 +224,14 @@ std::shared_ptr<Document> Document::open(const Source& opened, const QString& pa
     impl->doc = doc.release();
     // Before the bounds, whose reader may go on on a thread of its own.
     QStringList labels = read_page_labels(ctx, impl->doc, count);
+    QList<DocumentNote> notes = read_document_notes(ctx, impl->doc, count);
     impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
     result->source_ = std::move(source);
     result->password_ = password;
     result->page_count_ = count;
     result->page_labels_ = std::move(labels);
+    result->notes_ = std::move(notes);
     result->d_ = std::move(impl);
     return result;
 }

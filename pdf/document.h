@@ -17,6 +17,7 @@
 #include <QTransform>
 
 #include "core/errors.h"
+#include "pdf/notes.h"
 #include "pdf/source.h"
 
 namespace quillery::fitz {
@@ -68,6 +69,9 @@ public:
     // The label printed on each page, from the PDF's /PageLabels (pdf/page_labels.h), read
     // at open; empty when the document defines none.
     const QStringList& page_labels() const { return page_labels_; }
+    // The notes the document arrived with (pdf/notes.h), page by page, read at open from
+    // the page objects alone; empty for a document that has none or is no PDF.
+    const QList<DocumentNote>& notes() const { return notes_; }
 
     // The page bounds in points: upright, the page's own rotation applied, top-left at
     // (0, 0) for ordinary pages, exactly as MuPDF bounds the loaded page. A page whose box
@@ -102,6 +106,7 @@ private:
     QString password_;
     int page_count_ = 0;
     QStringList page_labels_;
+    QList<DocumentNote> notes_;
     std::unique_ptr<Impl> d_;
 };
 

@@ -11,8 +11,9 @@ namespace quillery::fitz {
 
 namespace {
 
-    // The ToUnicode CMap of a font drawn by glyph ids.
-    std::string to_unicode_cmap(const std::map<int, int>& glyphs)
+    // The ToUnicode CMap of a font drawn by glyph ids; a glyph that shows no characters of
+    // its own is left out.
+    std::string to_unicode_cmap(const std::map<int, QString>& glyphs)
     {
         std::string out
             = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -23,26 +24,29 @@ namespace {
         while (it != glyphs.end()) {
             std::string block;
             int n = 0;
-            char buf[64];
-            for (; it != glyphs.end() && n < 100; ++it, ++n) {
-                const unsigned u = unsigned(it->second);
-                if (u >= 0x10000) {
-                    const unsigned v = u - 0x10000;
-                    std::snprintf(buf, sizeof buf, "<%04X> <%04X%04X>\n", unsigned(it->first),
-                        0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
-                } else {
-                    std::snprintf(buf, sizeof buf, "<%04X> <%04X>\n", unsigned(it->first), u);
-                }
+            char buf[16];
+            for (; it != glyphs.end() && n < 100; ++it) {
+                if (it->second.isEmpty())
+                    continue;
+                std::snprintf(buf, sizeof buf, "<%04X> <", unsigned(it->first));
                 block += buf;
+                // UTF-16, a character beyond the basic plane as its surrogate pair.
+                for (const QChar unit : it->second) {
+                    std::snprintf(buf, sizeof buf, "%04X", unsigned(unit.unicode()));
+                    block += buf;
+                }
+                block += ">\n";
+                ++n;
             }
-            out += std::to_string(n) + " beginbfchar\n" + block + "endbfchar\n";
+            if (n > 0)
+                out += std::to_string(n) + " beginbfchar\n" + block + "endbfchar\n";
         }
         out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
         return out;
     }
 
     // Six capitals naming a subset, the same for the same glyphs.
-    std::string subset_tag(const std::map<int, int>& glyphs)
+    std::string subset_tag(const std::map<int, QString>& glyphs)
     {
         uint32_t h = 2166136261u;
         for (const auto& entry : glyphs) {
@@ -76,7 +80,13 @@ void write_fallback_font(fz_context* ctx, pdf_document* doc, const UsedFallback&
     });
     const Owned<pdf_obj> file_ref
         = owned(ctx, [&] { return pdf_add_stream(ctx, doc, file_buf.get(), nullptr, 0); });
-    guarded(ctx, [&] { pdf_dict_put_int(ctx, file_ref.get(), PDF_NAME(Length1), file.size()); });
+    // TrueType outlines go in as a TrueType font file, CFF ones as an OpenType font file.
+    guarded(ctx, [&] {
+        if (used.font->cff)
+            pdf_dict_put_name(ctx, file_ref.get(), PDF_NAME(Subtype), "OpenType");
+        else
+            pdf_dict_put_int(ctx, file_ref.get(), PDF_NAME(Length1), file.size());
+    });
     const Owned<fz_buffer> cmap_buf = owned(ctx, [&] {
         return fz_new_buffer_from_copied_data(
             ctx, reinterpret_cast<const unsigned char*>(cmap.data()), cmap.size());
@@ -98,14 +108,16 @@ void write_fallback_font(fz_context* ctx, pdf_document* doc, const UsedFallback&
         pdf_dict_put_int(ctx, d, PDF_NAME(Descent), int(fz_font_descender(ctx, font) * 1000));
         pdf_dict_put_int(ctx, d, PDF_NAME(CapHeight), 729);
         pdf_dict_put_int(ctx, d, PDF_NAME(StemV), 80);
-        pdf_dict_put(ctx, d, PDF_NAME(FontFile2), file_ref.get());
+        pdf_dict_put(
+            ctx, d, used.font->cff ? PDF_NAME(FontFile3) : PDF_NAME(FontFile2), file_ref.get());
     });
 
     const Owned<pdf_obj> cid = owned(ctx, [&] { return pdf_add_new_dict(ctx, doc, 8); });
     guarded(ctx, [&] {
         pdf_obj* c = cid.get();
         pdf_dict_put(ctx, c, PDF_NAME(Type), PDF_NAME(Font));
-        pdf_dict_put(ctx, c, PDF_NAME(Subtype), PDF_NAME(CIDFontType2));
+        pdf_dict_put(ctx, c, PDF_NAME(Subtype),
+            used.font->cff ? PDF_NAME(CIDFontType0) : PDF_NAME(CIDFontType2));
         pdf_dict_put_name(ctx, c, PDF_NAME(BaseFont), name.c_str());
         pdf_obj* info = pdf_dict_put_dict(ctx, c, PDF_NAME(CIDSystemInfo), 3);
         pdf_dict_put_string(ctx, info, PDF_NAME(Registry), "Adobe", 5);
@@ -119,7 +131,9 @@ void write_fallback_font(fz_context* ctx, pdf_document* doc, const UsedFallback&
             pdf_obj* one = pdf_array_push_array(ctx, widths, 1);
             pdf_array_push_real(ctx, one, fz_advance_glyph(ctx, font, g, 0) * 1000.0);
         }
-        pdf_dict_put(ctx, c, PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
+        // A CFF font's glyphs are named by their CIDs, kept equal to the glyph ids.
+        if (!used.font->cff)
+            pdf_dict_put(ctx, c, PDF_NAME(CIDToGIDMap), PDF_NAME(Identity));
 
         pdf_dict_put(ctx, type0, PDF_NAME(Type), PDF_NAME(Font));
         pdf_dict_put(ctx, type0, PDF_NAME(Subtype), PDF_NAME(Type0));

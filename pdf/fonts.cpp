@@ -1,11 +1,13 @@
-// The fonts of the PDF writer: which font draws each character, its advance, and the
-// subset of the fallback font that goes into the file.
+// The fonts of the PDF writer: the fallback fonts' files, DejaVu's and those fontconfig finds
+// for the characters DejaVu lacks, and the subset of a fallback font that goes into the file.
 
 #include "pdf/fonts.h"
 
+#include <fontconfig/fontconfig.h>
 #include <hb-subset.h>
 
 #include <mutex>
+#include <unordered_map>
 
 #include <QFile>
 #include <QStringList>
@@ -22,41 +24,165 @@ namespace {
         "/usr/local/share/fonts/",
     };
 
-    // The first installed file of `names`, loaded; null when none is installed or readable.
+    // Guards the font files loaded (they live for the whole process) and fontconfig's
+    // answers kept for each character.
+    std::mutex& font_mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+
+    bool has_table(hb_face_t* face, hb_tag_t tag)
+    {
+        hb_blob_t* table = hb_face_reference_table(face, tag);
+        const bool present = hb_blob_get_length(table) > 0;
+        hb_blob_destroy(table);
+        return present;
+    }
+
+    // The font at `index` of the file at `path`, loaded (mapped into memory when it can be);
+    // null when it cannot be read or its outlines are neither TrueType nor CFF. The caller
+    // holds font_mutex().
+    const FallbackFont* load_font_locked(const QString& path, int index, const QByteArray& name)
+    {
+        static std::map<std::pair<QString, int>, const FallbackFont*> loaded;
+        const auto key = std::make_pair(path, index);
+        if (const auto it = loaded.find(key); it != loaded.end())
+            return it->second;
+        const FallbackFont*& slot = loaded[key];
+
+        auto* file = new QFile(path); // kept open while its bytes are mapped
+        if (!file->open(QIODevice::ReadOnly)) {
+            delete file;
+            return nullptr;
+        }
+        auto font = std::make_unique<FallbackFont>();
+        if (uchar* mapped = file->map(0, file->size())) {
+            font->data = QByteArray::fromRawData(
+                reinterpret_cast<const char*>(mapped), qsizetype(file->size()));
+        } else {
+            font->data = file->readAll();
+            delete file;
+        }
+        if (font->data.isEmpty())
+            return nullptr;
+        font->index = index;
+
+        hb_blob_t* blob = hb_blob_create(font->data.constData(), unsigned(font->data.size()),
+            HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        hb_face_t* face = hb_face_create(blob, unsigned(index));
+        hb_blob_destroy(blob);
+        font->cff = has_table(face, HB_TAG('C', 'F', 'F', ' '));
+        const bool usable = font->cff || has_table(face, HB_TAG('g', 'l', 'y', 'f'));
+        if (!usable) {
+            hb_face_destroy(face);
+            return nullptr;
+        }
+        font->shaper = hb_font_create(face);
+        hb_face_destroy(face);
+        hb_font_make_immutable(font->shaper);
+
+        fz_context* ctx = thread_context();
+        fz_font* fz = nullptr;
+        int ok = 0;
+        fz_try(ctx)
+        {
+            fz = fz_new_font_from_memory(ctx, nullptr,
+                reinterpret_cast<const unsigned char*>(font->data.constData()),
+                int(font->data.size()), index, 0);
+            ok = 1;
+        }
+        fz_catch(ctx)
+        {
+            ok = 0;
+        }
+        if (!ok) {
+            hb_font_destroy(font->shaper);
+            return nullptr;
+        }
+        font->font = fz;
+        font->base_name = name;
+        slot = font.release(); // lives for the whole process
+        return slot;
+    }
+
+    // The first installed file of `names` in the DejaVu folders, loaded; null when none is
+    // installed or readable.
     const FallbackFont* load_fallback(const QStringList& names)
     {
+        const std::lock_guard<std::mutex> lock(font_mutex());
         for (const QString& name : names) {
             for (const char* folder : kFontFolders) {
-                QFile file(QString::fromLatin1(folder) + name);
-                if (!file.open(QIODevice::ReadOnly))
+                const QString path = QString::fromLatin1(folder) + name;
+                if (!QFile::exists(path))
                     continue;
-                auto loaded = std::make_unique<FallbackFont>();
-                loaded->data = file.readAll();
-                if (loaded->data.isEmpty())
-                    continue;
-                fz_context* ctx = thread_context();
-                fz_font* font = nullptr;
-                int ok = 0;
-                fz_try(ctx)
-                {
-                    font = fz_new_font_from_memory(ctx, nullptr,
-                        reinterpret_cast<const unsigned char*>(loaded->data.constData()),
-                        int(loaded->data.size()), 0, 0);
-                    ok = 1;
-                }
-                fz_catch(ctx)
-                {
-                    ok = 0;
-                }
-                if (!ok)
-                    continue;
-                loaded->font = font;
                 // The file's name is the font's PostScript name (without blanks).
-                loaded->base_name = name.chopped(4).toLatin1();
-                return loaded.release(); // lives for the whole process
+                if (const FallbackFont* font
+                    = load_font_locked(path, 0, name.chopped(4).toLatin1()))
+                    return font;
             }
         }
         return nullptr;
+    }
+
+    // An installed font as fontconfig lists it.
+    struct Candidate {
+        QString path;
+        int index = 0;
+        FcCharSet* charset = nullptr; // kept for the whole process
+        QByteArray name;
+    };
+
+    // The installed fonts with outlines, colour fonts left out, in the order fontconfig
+    // prefers them for `style`. The caller holds font_mutex().
+    std::vector<Candidate> list_candidates(FontStyle style)
+    {
+        std::vector<Candidate> out;
+        FcPattern* pattern = FcPatternCreate();
+        if (!pattern)
+            return out;
+        const char* family = style == FontStyle::Mono ? "monospace" : "sans-serif";
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+        FcPatternAddInteger(
+            pattern, FC_WEIGHT, style == FontStyle::Bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(
+            pattern, FC_SLANT, style == FontStyle::Oblique ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+        FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        FcPatternDestroy(pattern);
+        if (!set)
+            return out;
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* file = nullptr;
+            FcCharSet* charset = nullptr;
+            FcBool outline = FcFalse;
+            FcBool color = FcFalse;
+            if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch
+                || FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch)
+                continue;
+            if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && !outline)
+                continue;
+            if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color)
+                continue;
+            Candidate candidate;
+            candidate.path = QFile::decodeName(reinterpret_cast<const char*>(file));
+            FcPatternGetInteger(font, FC_INDEX, 0, &candidate.index);
+            candidate.charset = FcCharSetCopy(charset);
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(font, FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch)
+                candidate.name = QByteArray(reinterpret_cast<const char*>(name));
+            // A PDF name without the characters that would need escaping.
+            candidate.name.replace(' ', "");
+            if (candidate.name.isEmpty())
+                candidate.name = "Font" + QByteArray::number(i);
+            out.push_back(std::move(candidate));
+        }
+        FcFontSetDestroy(set);
+        return out;
     }
 
     // Owners of HarfBuzz's objects.
@@ -67,12 +193,6 @@ namespace {
     using HbFace = std::unique_ptr<hb_face_t, HbDestroyer<hb_face_t, hb_face_destroy>>;
     using HbSubsetInput = std::unique_ptr<hb_subset_input_t,
         HbDestroyer<hb_subset_input_t, hb_subset_input_destroy>>;
-
-    // The character's code in the standard fonts' WinAnsi encoding, or -1.
-    int standard_code(char32_t cp)
-    {
-        return cp < 0x80 ? int(cp) : fz_windows_1252_from_unicode(int(cp));
-    }
 
 } // namespace
 
@@ -86,6 +206,33 @@ const FallbackFont* sans_font()
 {
     static const FallbackFont* font = load_fallback({ QStringLiteral("DejaVuSans.ttf") });
     return font;
+}
+
+const FallbackFont* installed_font(FontStyle style, char32_t cp)
+{
+    const std::lock_guard<std::mutex> lock(font_mutex());
+    static std::map<FontStyle, std::vector<Candidate>> candidates;
+    static std::unordered_map<uint64_t, const FallbackFont*> found;
+    const uint64_t key = uint64_t(style) << 32 | cp;
+    if (const auto it = found.find(key); it != found.end())
+        return it->second;
+    auto listed = candidates.find(style);
+    if (listed == candidates.end())
+        listed = candidates.emplace(style, list_candidates(style)).first;
+    const FallbackFont* result = nullptr;
+    for (const Candidate& candidate : listed->second) {
+        if (!FcCharSetHasChar(candidate.charset, FcChar32(cp)))
+            continue;
+        const FallbackFont* font
+            = load_font_locked(candidate.path, candidate.index, candidate.name);
+        hb_codepoint_t glyph = 0;
+        if (font && hb_font_get_nominal_glyph(font->shaper, cp, &glyph) && glyph > 0) {
+            result = font;
+            break;
+        }
+    }
+    found.emplace(key, result);
+    return result;
 }
 
 const WriterFace& writer_face(const QString& name)
@@ -113,69 +260,9 @@ const WriterFace& writer_face(const QString& name)
     auto face = std::make_unique<WriterFace>();
     face->standard = standard; // kept for the whole process
     face->fallback = bold ? bold_font : slanted ? oblique_font : regular;
+    face->style = bold ? FontStyle::Bold : slanted ? FontStyle::Oblique : FontStyle::Regular;
     slot = std::move(face);
     return *slot;
-}
-
-std::vector<TextRun> text_runs(const WriterFace& face, const QString& text)
-{
-    fz_context* ctx = thread_context();
-    std::vector<TextRun> runs;
-    // Code and advance of `cp` in the standard font (-1 when its encoding lacks it) and in
-    // the fallback font (glyph 0 when it has none).
-    auto add = [&](bool fallback, int code, char32_t cp, double advance) {
-        if (runs.empty() || runs.back().fallback != fallback)
-            runs.push_back(TextRun { fallback, {}, {}, 0 });
-        runs.back().codes.push_back(code);
-        runs.back().unicodes.push_back(int(cp));
-        runs.back().advance += advance;
-    };
-    // Draws `cp` when one of the fonts can; false otherwise.
-    auto try_draw = [&](char32_t cp, bool commit) {
-        const int code = standard_code(cp);
-        if (code >= 0) {
-            if (commit) {
-                float advance = 0;
-                guarded(ctx, [&] {
-                    advance = fz_advance_glyph(
-                        ctx, face.standard, fz_encode_character(ctx, face.standard, int(cp)), 0);
-                });
-                add(false, code, cp, advance);
-            }
-            return true;
-        }
-        if (!face.fallback)
-            return false;
-        int glyph = 0;
-        float advance = 0;
-        guarded(ctx, [&] {
-            glyph = fz_encode_character(ctx, face.fallback->font, int(cp));
-            if (glyph > 0 && commit)
-                advance = fz_advance_glyph(ctx, face.fallback->font, glyph, 0);
-        });
-        if (glyph <= 0)
-            return false;
-        if (commit)
-            add(true, glyph, cp, advance);
-        return true;
-    };
-
-    for (const char32_t cp : text.normalized(QString::NormalizationForm_C).toUcs4()) {
-        if (try_draw(cp, true))
-            continue;
-        const QList<uint> parts
-            = QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KC).toUcs4();
-        bool drawable = !parts.isEmpty();
-        for (const uint part : parts)
-            drawable = drawable && try_draw(part, false);
-        if (drawable) {
-            for (const uint part : parts)
-                try_draw(part, true);
-        } else {
-            try_draw(U'?', true);
-        }
-    }
-    return runs;
 }
 
 QByteArray subset_font(const FallbackFont& font, const std::vector<int>& glyphs)
@@ -186,7 +273,7 @@ QByteArray subset_font(const FallbackFont& font, const std::vector<int>& glyphs)
     };
     HbBlob blob(hb_blob_create(font.data.constData(), unsigned(font.data.size()),
         HB_MEMORY_MODE_READONLY, nullptr, nullptr));
-    const HbFace face(hb_face_create(blob.get(), 0));
+    const HbFace face(hb_face_create(blob.get(), unsigned(font.index)));
     blob.reset();
     const HbSubsetInput input(hb_subset_input_create_or_fail());
     if (!input)
@@ -210,14 +297,6 @@ QByteArray subset_font(const FallbackFont& font, const std::vector<int>& glyphs)
     if (bytes.isEmpty())
         throw failed();
     return bytes;
-}
-
-double text_width(const QString& font, double size, const QString& text)
-{
-    double advance = 0;
-    for (const TextRun& run : text_runs(writer_face(font), text))
-        advance += run.advance;
-    return advance * size;
 }
 
 } // namespace quillery::fitz

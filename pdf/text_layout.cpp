@@ -76,6 +76,23 @@ QString decode_text(const QByteArray& bytes)
         return from_utf16(bytes.mid(2), false);
     if (bytes.startsWith("\xFE\xFF"))
         return from_utf16(bytes.mid(2), true);
+    // UTF-16 without a byte order mark: NUL bytes, the high bytes of Latin characters and
+    // line ends, stand at one parity (odd offsets for little endian, even for big endian).
+    if (bytes.size() % 2 == 0) {
+        qsizetype at_even = 0;
+        qsizetype at_odd = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            if (bytes[i] == '\0')
+                ++(i % 2 ? at_odd : at_even);
+        const qsizetype units = bytes.size() / 2;
+        const auto one_sided = [&](qsizetype here, qsizetype there) {
+            return here > 0 && here * 8 >= units && there * 4 <= here;
+        };
+        if (one_sided(at_odd, at_even))
+            return from_utf16(bytes, false);
+        if (one_sided(at_even, at_odd))
+            return from_utf16(bytes, true);
+    }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())

@@ -16,8 +16,11 @@ namespace quillery::fitz {
 // Writes a new PDF with MuPDF's PDF API: pages of any size, the standard fonts Helvetica,
 // Helvetica-Bold and Helvetica-Oblique, single lines of text placed by their baseline in
 // points from the bottom-left corner. What a standard font's WinAnsi encoding lacks is drawn
-// from DejaVu Sans (Bold for the bold font), embedded as a subset with a ToUnicode map so
-// the text stays extractable. Nothing is written until save().
+// from DejaVu Sans (Bold for the bold font), else from the installed font that fontconfig
+// names for the character (in the same weight and slant), each embedded as a subset with a
+// ToUnicode map so the text stays extractable. Right-to-left runs (Arabic, Hebrew) stand in
+// visual order and scripts that need it are shaped; the line still starts at x. Nothing is
+// written until save().
 class PdfWriter {
 public:
     PdfWriter();
@@ -28,13 +31,17 @@ public:
     // Starts a new page (ending the current one). `rotate` is the page's own /Rotate.
     void begin_page(double width, double height, int rotate = 0);
     void set_font(const QString& name, double size);
-    // Characters that neither the font nor DejaVu Sans can show are drawn as "?" (after
-    // trying their compatibility form); text_width() measures exactly what is drawn.
+    // Characters that no installed font can show are drawn as "?" (after trying their
+    // compatibility form), their script named once in the debug log; invisible ones
+    // (variation selectors, joiners) are left out. text_width() measures exactly what is
+    // drawn.
     void draw_text(double x, double y, const QString& text);
     // Draws `text` in DejaVu Sans Mono at `size`, each character in a cell of the font's one
     // advance (monospaced_advance), the first cell's baseline starting at (x, y). A character
-    // the font lacks is drawn from DejaVu Sans in its cell, else as "?". Spaces are cells
-    // left empty. Throws RenderError when DejaVu Sans Mono is not installed.
+    // the font lacks is drawn from DejaVu Sans in its cell, else from the installed
+    // monospaced font fontconfig names for it (narrowed to the cell when wider), else as "?".
+    // Right-to-left characters take their cells in visual order. Spaces are cells left
+    // empty. Throws RenderError when DejaVu Sans Mono is not installed.
     void draw_monospaced(double x, double y, double size, const QString& text);
     // The width of one cell of draw_monospaced at `size`. Throws RenderError as it.
     static double monospaced_advance(double size);

@@ -49,6 +49,11 @@ std::optional<QString> load_config_fields(const QString& folder, ConfigFields& f
 // documents lie in its folder itself. Empty when there is none. Does not throw.
 QString project_folder_of(const QString& document_path);
 
+// True when the document at `document_path` lies in the folder `folder` itself, or in its
+// review folder: it belongs to that folder's project. False for an empty folder. Does not
+// throw.
+bool lies_in_project(const QString& document_path, const QString& folder);
+
 // ---- reviewed ticks -------------------------------------------------------------------
 
 // How a value of the ticks file counts: true and false as they are; non-zero numbers and
@@ -63,7 +68,7 @@ QHash<QString, bool> read_ticks(const QString& folder);
 // Replaces ".spec_status.json" in `folder` by one member per listed row, in list order
 // (ASCII form, "{}" for no rows). A stored file that cannot be read as a ticks file (not
 // readable, not UTF-8 JSON, or not an object) is first kept aside (keep_aside in
-// app/files.h): returns its new path, else "". Throws IoError; when the file cannot be kept
+// core/files.h): returns its new path, else "". Throws IoError; when the file cannot be kept
 // aside, nothing is written.
 using TickRow = QPair<QString, bool>;
 QString write_ticks(const QString& folder, const QList<TickRow>& rows);
@@ -78,7 +83,8 @@ QList<TickRow> union_ticks(const QList<TickRow>& mine, const QList<TickRow>& on_
 
 // ---- specification files --------------------------------------------------------------
 
-// The entries of `folder` whose name ends in ".pdf", ".docx" or ".txt" (case-sensitive),
+// The entries of `folder` named as documents (is_document_name in core/naming.h, letter
+// case counting: ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt"),
 // in natural name order (core/natural_order.h); sub-folders are not told apart. A folder
 // that cannot be listed gives no entries.
 QStringList list_spec_files(const QString& folder);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/file_guard.h"
@@ -43,6 +44,10 @@ ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window)
     , dialogs_(dialogs)
     , window_(window)
 {
+    start_command_ = new Command(
+        QStringLiteral("Start Project"),
+        QStringLiteral("Open project folder and set project details."), [this] { open_setup(); },
+        this);
 }
 
 void ProjectSession::keep_changed_file_aside(const QString& path)
@@ -80,16 +85,17 @@ void ProjectSession::open_setup()
     if (folder_.isEmpty()) {
         const QString folder = dialogs_.existing_directory(
             window_, QStringLiteral("Select a Project directory to start"), document_folder_);
-        if (folder.isEmpty())
+        if (folder.isEmpty() || !may_change_to(folder))
             return;
         set_folder(folder);
         record_ = first_project_record(folder);
         file_guard_.remember(join_path(folder, kProjectConfigName));
         remember(folder);
+        emit project_changed();
     }
 
     ProjectSetupDialog dialog(window_, dialogs_, file_guard_, folder_, record_, open_);
-    if (dialogs_.exec(dialog) != QDialog::Accepted)
+    if (dialogs_.exec(dialog) != QDialog::Accepted || !may_change_to(dialog.project_path))
         return;
 
     if (dialog.project_path != folder_) {
@@ -97,6 +103,7 @@ void ProjectSession::open_setup()
         remember(folder_);
     }
     record_ = dialog.get_data();
+    emit project_changed();
     const QString record_path = join_path(folder_, kProjectConfigName);
     try {
         // A record another window saved meanwhile is kept aside, not written over unseen.
@@ -121,6 +128,8 @@ bool ProjectSession::open_recent(const QString& folder)
     }
     if (QFileInfo(folder) == QFileInfo(folder_))
         return true;
+    if (!may_change_to(folder))
+        return false;
     enter(folder);
     status_line(QStringLiteral("Project folder: ") + folder);
     return true;
@@ -131,8 +140,14 @@ void ProjectSession::enter(const QString& folder)
     set_folder(folder);
     record_ = first_project_record(folder);
     file_guard_.remember(join_path(folder, kProjectConfigName));
+    emit project_changed();
     emit entered();
     remember(folder);
+}
+
+bool ProjectSession::may_change_to(const QString& folder) const
+{
+    return !change_check_ || change_check_(folder);
 }
 
 void ProjectSession::open_last()
@@ -182,7 +197,8 @@ void ProjectSession::take_project_of(const QString& document_path)
             && QFileInfo(folder).canonicalFilePath() == QFileInfo(folder_).canonicalFilePath()))
         return;
     // The document's points belong to its own project: its reference names the comment
-    // file, in its review folder, where its reports look for them.
+    // file, in its review folder, where its reports look for them. The document open before
+    // gives way to it, so no change check is asked.
     enter(folder);
     status_line(QStringLiteral("Project folder of the document: ") + folder);
 }

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class Dialogs;
 
 class ProjectSession : public QObject {
@@ -34,14 +35,22 @@ public:
     // How a file chosen in the setup dialog's list is opened (it throws when the file
     // cannot be opened).
     void set_document_opener(std::function<void(const QString&)> open) { open_ = std::move(open); }
+    // Asked before "Start Project" or "Recent Projects" changes the project to `folder`
+    // (another folder, or a new record for this one): false keeps the project as it was.
+    // The open document is saved there, and closed when it does not lie in `folder`.
+    void set_change_check(std::function<bool(const QString& folder)> check)
+    {
+        change_check_ = std::move(check);
+    }
 
     // "Start Project": the folder question when there is no project yet, then the setup
     // dialog; accepted, the record is written and the project's notes are due.
     void open_setup();
+    Command* start_command() const { return start_command_; }
     // "Recent Projects" and the start: works in `folder` as "Start Project" leaves it once
     // its setup has been accepted — its record read — without the dialog and writing
     // nothing. A folder that is gone is said in the status bar and changes nothing; false
-    // then.
+    // then, and when the change check refuses it.
     bool open_recent(const QString& folder);
     // At start: the last project folder comes back (open_recent), unless there is none or it
     // is gone.
@@ -71,10 +80,16 @@ signals:
     void folder_changed(const QString& folder);
     // The project is in use: its setup accepted or the folder entered; its notes are due.
     void entered();
+    // The folder or the record is another one; both are set.
+    void project_changed();
 
 private:
+    Command* start_command_ = nullptr;
+
     void set_folder(const QString& folder);
     void enter(const QString& folder);
+    // The change check for `folder`; true when there is none.
+    bool may_change_to(const QString& folder) const;
     // `folder` becomes the most recent project folder (project/recent_projects.h).
     void remember(const QString& folder);
 
@@ -82,6 +97,7 @@ private:
     QWidget* window_;
     FileGuard file_guard_;
     std::function<void(const QString&)> open_;
+    std::function<bool(const QString&)> change_check_;
     QString folder_;
     // The folder of the document opened last: where the folder question starts.
     QString document_folder_;

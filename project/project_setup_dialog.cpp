@@ -1,6 +1,7 @@
 #include "project/project_setup_dialog.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,6 +16,7 @@
 #include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
+#include "project/elided_label.h"
 #include "project/project_files.h"
 
 namespace quillery {
@@ -53,6 +55,10 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     specifications->setObjectName(QStringLiteral("specifications"));
     specifications->setPlainText(current_info.value(kSpecs));
     specifications->setFixedHeight(100);
+    // Tab and Shift+Tab go on to the next and the previous field, as in every other field of
+    // the dialog; Ctrl+Tab types a tab (eventFilter).
+    specifications->setTabChangesFocus(true);
+    specifications->installEventFilter(this);
     layout->addWidget(specifications);
 
     layout->addWidget(new QLabel(QStringLiteral("--- Specification Documents Management ---")));
@@ -60,7 +66,8 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
     connect(btn_folder, &QPushButton::clicked, this, operation_slot([this] { select_folder(); }));
     layout->addWidget(btn_folder);
-    lbl_path = new QLabel(QStringLiteral("Current Directory: ") + current_path);
+    // A long folder path is shortened in the middle rather than widening the dialog.
+    lbl_path = new ElidedLabel(QStringLiteral("Current Directory: ") + current_path);
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
     layout->addWidget(lbl_path);
 
@@ -77,6 +84,18 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     btn_start->setObjectName(QStringLiteral("btn_start"));
     connect(btn_start, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     layout->addWidget(btn_start);
+}
+
+bool ProjectSetupDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == specifications && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+            specifications->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void ProjectSetupDialog::select_folder()

@@ -57,6 +57,10 @@ public:
     // Writes ".spec_status.json" from the list; a failure is a status line.
     void save_spec_status();
 
+protected:
+    // Ctrl+Tab in the specifications types a tab (Tab alone moves the focus on).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Dialogs& dialogs_;
     FileGuard& file_guard_;

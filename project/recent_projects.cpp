@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/places.h"
 
 namespace quillery {
 
@@ -18,11 +19,8 @@ namespace {
 
 QString recent_projects_file(const QString& xdg_config_home, const QString& home)
 {
-    const QString name = QStringLiteral("quillery/recent_projects.json");
-    // A relative XDG_CONFIG_HOME is to be ignored.
-    if (!xdg_config_home.isEmpty() && QDir::isAbsolutePath(xdg_config_home))
-        return join_path(xdg_config_home, name);
-    return join_path(home, QStringLiteral(".config/") + name);
+    return join_path(xdg_folder(xdg_config_home, home, QStringLiteral(".config")),
+        QStringLiteral("quillery/recent_projects.json"));
 }
 
 QString recent_projects_file()

@@ -55,18 +55,15 @@ QString customer_report_file_name(const QString& project_name, const QString& ex
 QStringList specification_files(const QStringList& entries)
 {
     QStringList files;
-    for (const QString& name : entries) {
-        const QString lower = name.toLower();
-        if (lower.endsWith(QLatin1String(".pdf")) || lower.endsWith(QLatin1String(".docx"))
-            || lower.endsWith(QLatin1String(".txt")))
+    for (const QString& name : entries)
+        if (is_document_name(name, Qt::CaseInsensitive))
             files << name;
-    }
     return natural_sorted(files);
 }
 
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref)
 {
-    return kept_file_name(document_name, internal_ref, QStringLiteral(".json"));
+    return kept_file_name(document_name, internal_ref, kCommentExtension);
 }
 
 QString find_comment_file(

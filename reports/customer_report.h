@@ -39,16 +39,17 @@ QString customer_project_name(const ProjectInfo& info);
 // The name with / \ : * ? " < > | and control characters removed.
 QString file_name_form(const QString& project_name);
 // "Response_to_Specifications_{file-name form}" followed by `extension`; a name longer than a
-// kept file's name may be is shortened with a hash (app/long_names.h).
+// kept file's name may be is shortened with a hash (core/long_names.h).
 QString customer_report_file_name(const QString& project_name, const QString& extension);
 
-// The entries whose lower-cased name ends in ".pdf", ".docx" or ".txt", in natural name
+// The entries named as documents whatever their letter case (is_document_name in
+// core/naming.h: ".pdf", ".docx", ".odt", ".doc", ".rtf" or ".txt"), in natural name
 // order (Spec-2 before Spec-10, letter case not counting; core/natural_order.h).
 QStringList specification_files(const QStringList& entries);
 
 // The comment-file name the naming rule gives a document of this name under the given
 // internal reference: "{name less its last extension}_{safe reference}.json", shortened
-// as the naming rule shortens a name too long for the file system (review/naming.h).
+// as the naming rule shortens a name too long for the file system (core/naming.h).
 QString naming_rule_comment_file(const QString& document_name, const QString& internal_ref);
 
 // The comment file of a specification file among the review folder's entries: the one

@@ -490,10 +490,7 @@ QString write_imported_changes(const QString& comment_file, const QList<PointCha
     case DocumentLock::Outcome::Taken:
         break;
     case DocumentLock::Outcome::HeldElsewhere: {
-        const LockOwner owner = lock.owner();
-        return QStringLiteral("open in another window (%1 on %2)")
-            .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
-                owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
+        return QStringLiteral("open in another window (%1)").arg(owner_name(lock.owner()));
     }
     case DocumentLock::Outcome::Failed:
         return lock.error();

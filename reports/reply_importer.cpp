@@ -9,12 +9,13 @@
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/status.h"
+#include "reports/background_work.h"
 
 namespace quillery::reports {
 
 namespace {
     const QString kTitle = QStringLiteral("Import Customer Replies");
-    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.csv)");
+    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.ods *.csv)");
 } // namespace
 
 // What the thread reads: the sheet and the comment files of the documents it names.
@@ -77,10 +78,17 @@ void ReplyImporter::start(
             reading->error = QString::fromUtf8(e.what());
         }
     });
+    if (window_.progress)
+        window_.progress->begin(QStringLiteral("Reading the customer's sheet..."));
     connect(thread_, &QThread::finished, this, [this] {
         thread_->deleteLater();
         thread_ = nullptr;
+        if (window_.progress)
+            window_.progress->end();
         run_operation([this] { read_done(); }, kTitle);
+        // The comment files of the import may still be being written (write).
+        if (writing_)
+            return;
         busy_ = false;
         emit finished();
     });
@@ -133,11 +141,53 @@ void ReplyImporter::read_done()
 
 void ReplyImporter::write(const ImportPlan& plan)
 {
+    // The open document's points change here, through the window's own save path; the
+    // comment files of the other documents are written on a thread of their own, each with
+    // its document's lock taken. The import has ended once they are written.
+    auto reasons = std::make_shared<QStringList>();
+    QList<qsizetype> aside;
+    for (qsizetype i = 0; i < plan.documents.size(); ++i) {
+        const DocumentImport& document = plan.documents[i];
+        if (document.open_here)
+            *reasons << window_.import_into_open_document(document.changes);
+        else {
+            *reasons << QString();
+            aside << i;
+        }
+    }
+    const auto report = [this, plan, reasons] { report_written(plan, *reasons); };
+    if (aside.isEmpty()) {
+        report();
+        return;
+    }
+    writing_ = true;
+    if (window_.progress)
+        window_.progress->begin(QStringLiteral("Writing the customer's replies..."));
+    thread_ = QThread::create([plan, aside, reasons] {
+        for (qsizetype i : aside) {
+            const DocumentImport& document = plan.documents[i];
+            (*reasons)[i] = write_imported_changes(document.comment_file, document.changes);
+        }
+    });
+    connect(thread_, &QThread::finished, this, [this, report] {
+        thread_->deleteLater();
+        thread_ = nullptr;
+        if (window_.progress)
+            window_.progress->end();
+        run_operation(report, kTitle);
+        writing_ = false;
+        busy_ = false;
+        emit finished();
+    });
+    thread_->start();
+}
+
+void ReplyImporter::report_written(const ImportPlan& plan, const QStringList& reasons)
+{
     QStringList skipped;
-    for (const DocumentImport& document : plan.documents) {
-        const QString reason = document.open_here
-            ? window_.import_into_open_document(document.changes)
-            : write_imported_changes(document.comment_file, document.changes);
+    for (qsizetype i = 0; i < plan.documents.size(); ++i) {
+        const DocumentImport& document = plan.documents[i];
+        const QString& reason = reasons[i];
         if (reason.isEmpty()) {
             status_line(QStringLiteral("Customer replies imported into ") + document.document);
             continue;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/json.h"
 #include "reports/reply_import.h"
@@ -22,6 +23,8 @@ class Dialogs;
 }
 
 namespace quillery::reports {
+
+class BackgroundWork;
 
 class ReplyImporter : public QObject {
     Q_OBJECT
@@ -39,10 +42,13 @@ public:
         // Gives the open document's points the changes through the window's own save path;
         // returns "" when they are stored, else why not.
         std::function<QString(const QList<PointChange>&)> import_into_open_document;
+        // The bar that moves while the sheet is read and the comment files are written
+        // (none: no bar).
+        BackgroundWork* progress = nullptr;
     };
 
     ReplyImporter(Window window, QObject* parent);
-    // Waits for a sheet still being read.
+    // Waits for a sheet still being read or comment files still being written.
     ~ReplyImporter() override;
 
     // Asks for the sheet (starting in `review_folder`), reads it on a thread of its own and
@@ -60,10 +66,16 @@ signals:
 private:
     struct Reading;
     void read_done();
+    // Writes the plan's changes: the open document's at once, the other comment files on a
+    // thread of their own (the import ends once they are written).
     void write(const ImportPlan& plan);
+    // The status lines and the box of what was written; `reasons`: per document of the plan,
+    // why it was not written ("" when it was).
+    void report_written(const ImportPlan& plan, const QStringList& reasons);
 
     Window window_;
     bool busy_ = false;
+    bool writing_ = false; // the comment files are being written
     QThread* thread_ = nullptr;
     std::shared_ptr<Reading> reading_;
 };

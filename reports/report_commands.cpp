@@ -1,17 +1,24 @@
 #include "reports/report_commands.h"
 
-#include <QFileInfo>
+#include <memory>
 
+#include <QFileInfo>
+#include <QProgressBar>
+
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/naming.h"
+#include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "pdf/document.h"
 #include "project/project_session.h"
+#include "reports/background_work.h"
 #include "reports/customer_report.h"
 #include "reports/marked_pdf.h"
+#include "reports/reply_importer.h"
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/review_report.h"
@@ -29,6 +36,49 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     , documents_(documents)
     , review_(review)
 {
+    commands_.review_report = new Command(
+        QStringLiteral("Export PDF"),
+        QStringLiteral("Generate a report of this document (saves both PDF & TXT)."),
+        [this] { export_pdf_dialog(); }, this);
+    commands_.customer_report = new Command(
+        QStringLiteral("Generate Client Report"),
+        QStringLiteral("Create a merged PDF and TXT report for the customer."),
+        [this] { generate_customer_report(); }, this, QStringLiteral("Generate Customer Report"));
+    commands_.marked_pdf = new Command(
+        QStringLiteral("Export PDF with comment dots"),
+        QStringLiteral("Export the current document including permanently drawn red dots."),
+        [this] { export_marked_pdf(); }, this, QStringLiteral("Printable PDF (with dots)"));
+    commands_.resolution_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet"), QString(), [this] { export_resolution_sheet(); },
+        this);
+    commands_.open_points_sheet = new Command(
+        QStringLiteral("Export Resolution Sheet (without closed points)"), QString(),
+        [this] { export_resolution_sheet(true); }, this);
+    commands_.import_replies = new Command(
+        QStringLiteral("Import Customer Replies"), QString(), [this] { import_customer_replies(); },
+        this);
+    work_ = new reports::BackgroundWork(this);
+    connect(work_, &reports::BackgroundWork::finished, this, &ReportCommands::finished);
+}
+
+QWidget* ReportCommands::progress_bar() const
+{
+    return work_->bar();
+}
+
+bool ReportCommands::busy() const
+{
+    return work_->busy() || (importer_ && importer_->busy());
+}
+
+QString ReportCommands::project_review_folder() const
+{
+    return join_path(project_.folder(), kReviewFolderName);
+}
+
+QString ReportCommands::internal_ref() const
+{
+    return project_.record().value(kInternalRef);
 }
 
 namespace {
@@ -91,8 +141,12 @@ void ReportCommands::generate_customer_report()
 {
     if (project_.folder().isEmpty())
         return;
+    if (work_->busy()) {
+        status_line(QStringLiteral("A report is being written already."));
+        return;
+    }
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     // Failures of the PDF pass reach the crash hook; the file only appears at the save.
     if (!QFileInfo(review_folder).isDir()) {
         const QString error = make_review_folder(review_folder);
@@ -104,16 +158,39 @@ void ReportCommands::generate_customer_report()
     const QString txt_path = join_path(
         review_folder, reports::customer_report_file_name(project_name, QStringLiteral(".txt")));
     // Comment files that cannot be read are left out of the report and named in its box.
+    // What the comment files hold now is reported: they are read here, the report is laid
+    // out and written on a thread of its own, both files from the same reading.
     QList<reports::LeftOutFile> left_out;
-    const QList<reports::ReportedFile> files = reports::gather_customer_responses(project_.folder(),
-        review_folder, project_.record().value(kInternalRef), reports::list_folder, &left_out);
-    reports::write_layout_pdf(reports::customer_report_layout(project_name, files), pdf_path);
-    const QString txt_error = generate_customer_txt_report(txt_path);
-    for (const reports::LeftOutFile& file : left_out)
-        status_line(reports::left_out_line(file), StatusKind::Failure);
-    show_ready_box(txt_error.isEmpty()
-            ? reports::report_ready_box(pdf_path, txt_path, left_out)
-            : reports::report_ready_box_without_text(pdf_path, txt_path, txt_error, left_out));
+    const QList<reports::ReportedFile> files = reports::gather_customer_responses(
+        project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
+    auto txt_error = std::make_shared<QString>();
+    work_->run(
+        QStringLiteral("Writing the customer report..."), operation_name(),
+        [project_name, files, pdf_path, txt_path, txt_error] {
+            reports::write_layout_pdf(
+                reports::customer_report_layout(project_name, files), pdf_path);
+            try {
+                write_text_file(txt_path, reports::customer_report_text(project_name, files));
+            } catch (const std::exception& e) {
+                *txt_error = exception_text(e);
+            }
+        },
+        [this, pdf_path, txt_path, txt_error, left_out](std::exception_ptr failure) {
+            if (failure)
+                std::rethrow_exception(failure);
+            if (txt_error->isEmpty())
+                status_line(
+                    QStringLiteral("Customer text report automatically saved as ") + txt_path);
+            else
+                status_line(QStringLiteral("Customer TXT Generation Error: ") + *txt_error,
+                    StatusKind::Failure);
+            for (const reports::LeftOutFile& file : left_out)
+                status_line(reports::left_out_line(file), StatusKind::Failure);
+            show_ready_box(txt_error->isEmpty()
+                    ? reports::report_ready_box(pdf_path, txt_path, left_out)
+                    : reports::report_ready_box_without_text(
+                        pdf_path, txt_path, *txt_error, left_out));
+        });
 }
 
 QString ReportCommands::generate_customer_txt_report(const QString& output_filename)
@@ -123,8 +200,7 @@ QString ReportCommands::generate_customer_txt_report(const QString& output_filen
     try {
         const QString project_name = reports::customer_project_name(project_.record());
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(
-            project_.folder(), join_path(project_.folder(), kReviewFolderName),
-            project_.record().value(kInternalRef));
+            project_.folder(), project_review_folder(), internal_ref());
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
         status_line(
             QStringLiteral("Customer text report automatically saved as ") + output_filename);

@@ -12,11 +12,13 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class Dialogs;
 class DocumentSession;
 class ProjectSession;
 class ReviewSession;
 namespace reports {
+    class BackgroundWork;
     struct ReportReadyBox;
     class ReplyImporter;
 }
@@ -31,7 +33,15 @@ public:
 
     // "Export PDF": the open document's review report as a PDF and a text file.
     void export_pdf_dialog();
-    // "Generate Customer Report": the project's responses as a PDF and a text file.
+    // The bar that moves while a report, a sheet or an import is written; the window places it.
+    QWidget* progress_bar() const;
+    // True while a report, a sheet or the replies of an import are being written.
+    bool busy() const;
+
+    // "Generate Customer Report": the project's responses as a PDF and a text file. The
+    // comment files are read at once (what they hold then is reported; a failure throws
+    // here), the files are written on a thread of their own, and the ready box comes once
+    // they are written (finished).
     void generate_customer_report();
     // Returns the reason the text report was not written, empty when it was.
     QString generate_customer_txt_report(const QString& output_filename);
@@ -41,13 +51,38 @@ public:
         const QString& report_path, const QString& txt_path = QString());
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
     // (reports/report_commands_sheet.cpp). With `without_closed`, the rows of points whose
-    // status is "Closed" are left out.
+    // status is "Closed" are left out. The rows are gathered at once, the files written on a
+    // thread of their own; the ready box comes once they are written (finished).
     void export_resolution_sheet(bool without_closed = false);
     // "Import Customer Replies": a returned resolution sheet read into the project's points
     // (reports/report_commands_import.cpp; the work is reports/reply_importer.h's).
     void import_customer_replies();
 
+    // The commands above. The customer report and the marked PDF are named in the menu
+    // otherwise than on their toolbar buttons.
+    struct Commands {
+        Command* review_report = nullptr;
+        Command* customer_report = nullptr;
+        Command* marked_pdf = nullptr;
+        Command* resolution_sheet = nullptr;
+        Command* open_points_sheet = nullptr;
+        Command* import_replies = nullptr;
+    };
+    const Commands& commands() const { return commands_; }
+
+signals:
+    // A report or a sheet started by this object has been written (or has failed) and its box
+    // has been shown.
+    void finished();
+
 private:
+    Commands commands_;
+
+    // The project's review folder and internal reference, which the project-wide reports
+    // and the import read.
+    QString project_review_folder() const;
+    QString internal_ref() const;
+
     void generate_pdf_report(const QString& output_filename);
     // Returns the reason the text report was not written, empty when it was.
     QString generate_txt_report(const QString& output_filename);
@@ -60,6 +95,7 @@ private:
     DocumentSession& documents_;
     ReviewSession& review_;
     reports::ReplyImporter* importer_ = nullptr; // made on first use
+    reports::BackgroundWork* work_ = nullptr;
 };
 
 } // namespace quillery

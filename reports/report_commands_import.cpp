@@ -44,11 +44,11 @@ void ReportCommands::import_customer_replies()
             return review_.change_points(
                 [&](Json& store) { return reports::apply_point_changes(store, changes); });
         };
+        window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);
         importer_->setObjectName(QStringLiteral("reply_importer"));
     }
-    importer_->start(project_.folder(), join_path(project_.folder(), kReviewFolderName),
-        project_.record().value(kInternalRef));
+    importer_->start(project_.folder(), project_review_folder(), internal_ref());
 }
 
 } // namespace quillery

@@ -1,6 +1,8 @@
 // The report commands' resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
+#include <memory>
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -8,9 +10,11 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/naming.h"
+#include "core/operation.h"
 #include "core/records.h"
 #include "core/status.h"
 #include "project/project_session.h"
+#include "reports/background_work.h"
 #include "reports/customer_report.h"
 #include "reports/report_commands.h"
 #include "reports/report_ready_dialog.h"
@@ -63,53 +67,76 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
 {
     if (project_.folder().isEmpty())
         return;
+    if (work_->busy()) {
+        status_line(QStringLiteral("A report is being written already."));
+        return;
+    }
     const QString project_name = reports::customer_project_name(project_.record());
-    const QString review_folder = join_path(project_.folder(), kReviewFolderName);
+    const QString review_folder = project_review_folder();
     const QString xlsx_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".xlsx")));
     const QString csv_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
+    const auto failed = [this](const Error& e) {
+        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
+            QStringLiteral("Could not create the resolution sheet:\n") + e.message());
+    };
     QList<reports::LeftOutFile> left_out;
-    QStringList kept;
+    QList<reports::SheetRow> rows;
     qsizetype closed = 0;
+    // The rows are gathered here, from what the comment files hold now; the workbook and the
+    // CSV are made and written on a thread of their own.
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        QList<reports::SheetRow> rows = reports::gather_sheet_rows(project_.folder(), review_folder,
-            project_.record().value(kInternalRef), reports::list_folder, &left_out);
+        rows = reports::gather_sheet_rows(
+            project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
         if (without_closed)
             closed = rows.removeIf([](const reports::SheetRow& row) {
                 return row.status == point_status::word(PointStatus::Closed);
             });
-        QByteArray xlsx;
-        try {
-            xlsx = reports::sheet_xlsx(rows);
-        } catch (const IoError& e) {
-            throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
-        }
-        // A sheet the customer returned is kept aside, never written over.
-        const QDateTime now = QDateTime::currentDateTime();
-        for (const auto& [path, bytes] :
-            { std::pair { xlsx_path, xlsx }, std::pair { csv_path, reports::sheet_csv(rows) } }) {
-            const QString kept_path = reports::write_sheet_file(path, bytes, now);
-            if (!kept_path.isEmpty())
-                kept << kept_path;
-        }
     } catch (const Error& e) {
-        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
-            QStringLiteral("Could not create the resolution sheet:\n") + e.message());
+        failed(e);
         return;
     }
-    status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
-    for (const QString& path : kept)
-        status_line(QStringLiteral("The sheet that was there was kept as ") + path);
-    for (const reports::LeftOutFile& file : left_out)
-        status_line(reports::left_out_line(file), StatusKind::Failure);
-
-    show_ready_box(sheet_ready_box(xlsx_path, csv_path, kept, int(closed), left_out));
+    auto kept = std::make_shared<QStringList>();
+    work_->run(
+        QStringLiteral("Writing the resolution sheet..."), operation_name(),
+        [rows, xlsx_path, csv_path, kept] {
+            QByteArray xlsx;
+            try {
+                xlsx = reports::sheet_xlsx(rows);
+            } catch (const IoError& e) {
+                throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
+            }
+            // A sheet the customer returned is kept aside, never written over.
+            const QDateTime now = QDateTime::currentDateTime();
+            for (const auto& [path, bytes] : { std::pair { xlsx_path, xlsx },
+                     std::pair { csv_path, reports::sheet_csv(rows) } }) {
+                const QString kept_path = reports::write_sheet_file(path, bytes, now);
+                if (!kept_path.isEmpty())
+                    *kept << kept_path;
+            }
+        },
+        [this, failed, xlsx_path, csv_path, kept, closed, left_out](std::exception_ptr failure) {
+            if (failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const Error& e) {
+                    failed(e);
+                    return;
+                }
+            }
+            status_line(QStringLiteral("Resolution sheet saved as ") + xlsx_path);
+            for (const QString& path : *kept)
+                status_line(QStringLiteral("The sheet that was there was kept as ") + path);
+            for (const reports::LeftOutFile& file : left_out)
+                status_line(reports::left_out_line(file), StatusKind::Failure);
+            show_ready_box(sheet_ready_box(xlsx_path, csv_path, *kept, int(closed), left_out));
+        });
 }
 
 } // namespace quillery

@@ -176,9 +176,11 @@ namespace {
         double width;
         bool wraps;
     };
+    // The customer's columns have room to write in, on the screen and on paper: the reply as
+    // wide as the response it answers, the status as its longest word.
     constexpr SheetColumn kSheetColumns[]
         = { { 6, false }, { 28, true }, { 6, false }, { 12, false }, { 8, false }, { 30, true },
-              { 45, true }, { 60, true }, { 45, true }, { 22, false }, { 28, true } };
+              { 45, true }, { 60, true }, { 60, true }, { 24, false }, { 28, true } };
     // A line of the default font (11 points), with the room Calc and Excel leave around it.
     constexpr double kLinePoints = 15;
     // The tallest row a workbook may hold.
@@ -338,6 +340,13 @@ namespace {
             }
         }
         worksheet_freeze_panes(sheet, 1, 0);
+        // Printed: across, one page wide however many pages long, the header row on every
+        // page, the page's number in the footer, the cells' lines drawn.
+        worksheet_set_landscape(sheet);
+        worksheet_gridlines(sheet, LXW_SHOW_ALL_GRIDLINES);
+        worksheet_fit_to_pages(sheet, 1, 0);
+        check(worksheet_repeat_rows(sheet, 0, 0));
+        check(worksheet_set_footer(sheet, "&CPage &P of &N"));
         check(worksheet_autofilter(sheet, 0, 0, r, kStatusColumn));
         std::vector<QByteArray> statuses;
         std::vector<char*> list;

@@ -44,7 +44,7 @@ const QStringList& sheet_columns();
 const QStringList& sheet_statuses();
 
 // "Resolution_Sheet_{file-name form}" followed by `extension`; a name longer than a
-// kept file's name may be is shortened with a hash (app/long_names.h).
+// kept file's name may be is shortened with a hash (core/long_names.h).
 QString sheet_file_name(const QString& project_name, const QString& extension);
 
 // The rows of the project, from the customer report's gathering: its files, order and

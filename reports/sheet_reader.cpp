@@ -9,86 +9,19 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <unzip.h>
-
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/json.h"
 #include "pdf/text_layout.h"
+#include "reports/ods_reader.h"
+#include "reports/zip_package.h"
 
 namespace quillery::reports {
 
 namespace {
 
-    // No part of a sheet the customer fills in comes near this; a zip that claims more is
-    // refused rather than unpacked into memory.
-    constexpr quint64 kMaxPartBytes = 512ull * 1024 * 1024;
     // The header is looked for among this many rows at the top.
     constexpr int kHeaderRows = 30;
-
-    struct ZipClose {
-        void operator()(unzFile file) const { unzClose(file); }
-    };
-
-    // The members of a zip file, read one by one.
-    class Zip {
-    public:
-        explicit Zip(const QString& path)
-        {
-            const QByteArray name = QFile::encodeName(path);
-            file_.reset(unzOpen64(name.constData()));
-            if (!file_)
-                throw FormatError(QStringLiteral("it is not a readable zip file (a workbook "
-                                                 "is one); it may be damaged"));
-        }
-
-        // The member `name`, or nothing when the zip lacks it. Throws FormatError when it
-        // cannot be unpacked.
-        std::optional<QByteArray> member(const QString& name)
-        {
-            const QByteArray wanted = name.toUtf8();
-            // Exact first; some writers spell the parts' names in another case.
-            if (unzLocateFile(file_.get(), wanted.constData(), 1) != UNZ_OK
-                && unzLocateFile(file_.get(), wanted.constData(), 2) != UNZ_OK)
-                return std::nullopt;
-            unz_file_info64 info {};
-            if (unzGetCurrentFileInfo64(file_.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0)
-                != UNZ_OK)
-                throw damaged(name);
-            if (info.uncompressed_size > kMaxPartBytes)
-                throw FormatError(
-                    QStringLiteral("the part \"%1\" of the workbook is too large").arg(name));
-            if (unzOpenCurrentFile(file_.get()) != UNZ_OK)
-                throw damaged(name);
-            QByteArray out;
-            out.reserve(qsizetype(info.uncompressed_size));
-            char buffer[65536];
-            int got = 0;
-            while ((got = unzReadCurrentFile(file_.get(), buffer, sizeof buffer)) > 0) {
-                out.append(buffer, got);
-                if (quint64(out.size()) > kMaxPartBytes) {
-                    unzCloseCurrentFile(file_.get());
-                    throw FormatError(
-                        QStringLiteral("the part \"%1\" of the workbook is too large").arg(name));
-                }
-            }
-            // A wrong checksum shows at the close.
-            const int closed = unzCloseCurrentFile(file_.get());
-            if (got < 0 || closed != UNZ_OK)
-                throw damaged(name);
-            return out;
-        }
-
-    private:
-        static FormatError damaged(const QString& name)
-        {
-            return FormatError(
-                QStringLiteral("the part \"%1\" of the workbook cannot be unpacked; the file "
-                               "is damaged")
-                    .arg(name));
-        }
-        std::unique_ptr<void, ZipClose> file_;
-    };
 
     void check_xml(const QXmlStreamReader& xml, const QString& part)
     {
@@ -314,7 +247,7 @@ namespace {
 
 QList<SheetLine> read_xlsx_lines(const QString& path)
 {
-    Zip zip(path);
+    ZipPackage zip(path);
     const auto need = [&zip](const QString& name) {
         std::optional<QByteArray> part = zip.member(name);
         if (!part)
@@ -560,12 +493,16 @@ ReturnedSheet read_returned_sheet(const QString& path)
     const QByteArray bytes = read_file(path);
     if (bytes.trimmed().isEmpty() || bytes == "\xEF\xBB\xBF")
         throw FormatError(QStringLiteral("the file is empty"));
+    const bool ods = path.endsWith(QLatin1String(".ods"), Qt::CaseInsensitive);
     if (bytes.startsWith("PK")) {
-        ReturnedSheet sheet = returned_sheet(read_xlsx_lines(path));
+        // A zip is an OpenDocument spreadsheet when its first member says so.
+        ReturnedSheet sheet
+            = returned_sheet(is_opendocument_spreadsheet(bytes) || ods ? read_ods_lines(path)
+                                                                       : read_xlsx_lines(path));
         sheet.typed = true;
         return sheet;
     }
-    if (path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+    if (ods || path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         throw FormatError(QStringLiteral("it is not a readable zip file (a workbook is one); it "
                                          "may be damaged"));
     // The separator the header line suggests first; when none gives a sheet, its reason.

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a resolution sheet the customer sends back: an XLSX workbook (as this program,
-// LibreOffice Calc or Excel write it) or a CSV file (as this program or a spreadsheet
-// program writes it), its header row found by the column names, whatever columns were
-// moved, hidden or added. Widget-free; reads the file it is given and writes nothing.
+// LibreOffice Calc or Excel write it), an OpenDocument spreadsheet (reports/ods_reader.h) or
+// a CSV file (as this program or a spreadsheet program writes it), its header row found by
+// the column names, whatever columns were moved, hidden or added. Widget-free; reads the file it is
+// given and writes nothing.
 
 #include <QByteArray>
 #include <QList>
@@ -102,10 +103,10 @@ struct ReturnedSheet {
 // "Status".
 ReturnedSheet returned_sheet(const QList<SheetLine>& lines);
 
-// Reads the sheet at `path`: a zip file (it begins with "PK") as XLSX, any other file as
-// CSV, the separator ("," ";" or a tab) being the one the header row is written with.
-// Throws IoError when it cannot be read, FormatError, with the reason, when it is empty or
-// not a sheet of this shape.
+// Reads the sheet at `path`: a zip file (it begins with "PK") as an OpenDocument
+// spreadsheet when it is one (or is named ".ods"), else as XLSX; any other file as CSV, the
+// separator ("," ";" or a tab) being the one the header row is written with. Throws IoError when it
+// cannot be read, FormatError, with the reason, when it is empty or not a sheet of this shape.
 ReturnedSheet read_returned_sheet(const QString& path);
 
 } // namespace quillery::reports

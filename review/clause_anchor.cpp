@@ -201,8 +201,9 @@ QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, doubl
     return best ? collapse_text(best->title) : QString();
 }
 
-AnchorFinder::AnchorFinder(std::shared_ptr<const fitz::Document> doc)
+AnchorFinder::AnchorFinder(std::shared_ptr<const fitz::Document> doc, AcceptedText accepted)
     : doc_(std::move(doc))
+    , accepted_(std::move(accepted))
 {
 }
 
@@ -215,11 +216,15 @@ AnchorFinder::PageText AnchorFinder::text_of(int page_index)
         pages_.clear();
     PageText text;
     try {
-        text.lines = join_fragments(fitz::page_lines(*doc_, page_index));
+        text.shown = join_fragments(fitz::page_lines(*doc_, page_index));
     } catch (const Error&) {
         // A damaged page is a page without text.
     }
-    text.body_size = body_size(text.lines);
+    text.body_size = body_size(text.shown);
+    text.lines = text.shown;
+    if (!accepted_.empty())
+        for (fitz::LineBox& line : text.lines)
+            line.text = accepted_.accepted(line.text);
     pages_.insert(page_index, text);
     return text;
 }
@@ -278,13 +283,18 @@ ClauseAnchor AnchorFinder::anchor_at(int page_index, double norm_x, double norm_
     const QRectF bounds = doc_->page_bounds(page_index);
     const QPointF pos(
         bounds.left() + norm_x * bounds.width(), bounds.top() + norm_y * bounds.height());
-    const QList<fitz::LineBox> lines = text_of(page_index).lines;
+    const PageText text = text_of(page_index);
+    const QList<fitz::LineBox>& lines = text.shown;
     const int quoted = quote_line(lines, pos);
     if (quoted >= 0)
-        anchor.quote = collapse_text(lines[quoted].text);
+        anchor.quote = collapse_text(text.lines[quoted].text);
 
-    if (!outline_)
+    if (!outline_) {
         outline_ = fitz::document_outline(*doc_);
+        if (!accepted_.empty())
+            for (fitz::OutlineEntry& entry : *outline_)
+                entry.title = accepted_.accepted(entry.title);
+    }
     bool outlined = false;
     for (const fitz::OutlineEntry& entry : *outline_)
         outlined = outlined || entry.page >= 0;

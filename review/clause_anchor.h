@@ -14,6 +14,7 @@
 
 #include "core/json.h"
 #include "pdf/anchor.h"
+#include "review/accepted_text.h"
 
 namespace quillery {
 
@@ -74,10 +75,13 @@ QString outline_clause(const QList<fitz::OutlineEntry>& outline, int page, doubl
 
 // Works out anchors on one open document, keeping its outline and the text of the pages
 // it has read. Not thread-safe; does not throw (a page that cannot be read counts as a
-// page without text).
+// page without text). The quote and the clause are taken as the document reads with its
+// tracked changes accepted (`accepted`, empty for a document without any): the line under
+// the dot is found among the lines as the pages show them, and quoted as it reads accepted.
 class AnchorFinder {
 public:
-    explicit AnchorFinder(std::shared_ptr<const fitz::Document> doc);
+    explicit AnchorFinder(
+        std::shared_ptr<const fitz::Document> doc, AcceptedText accepted = AcceptedText());
     const fitz::Document* document() const { return doc_.get(); }
 
     // The anchor of a dot at (norm_x, norm_y) on page `page_index`; empty for a page the
@@ -86,7 +90,8 @@ public:
 
 private:
     struct PageText {
-        QList<fitz::LineBox> lines; // fragments joined
+        QList<fitz::LineBox> shown; // fragments joined, as the page shows them
+        QList<fitz::LineBox> lines; // the same, each as it reads with the changes accepted
         double body_size = 0;
     };
     PageText text_of(int page_index);
@@ -94,6 +99,7 @@ private:
     QString numbered_title(const QString& title, int page_index, double y);
 
     std::shared_ptr<const fitz::Document> doc_;
+    AcceptedText accepted_;
     std::optional<QList<fitz::OutlineEntry>> outline_;
     QHash<int, PageText> pages_;
 };

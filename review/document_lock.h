@@ -81,7 +81,7 @@ public:
 
 private:
     // Right after the lock is taken: the owner file, and both shared with the group as the
-    // folder passes on (app/files.h).
+    // folder passes on (core/files.h).
     void write_owner_file();
     void release();
 

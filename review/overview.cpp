@@ -47,6 +47,7 @@ Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession&
         [this](int page, const QString& id) { show_point(page, id); });
     connect(panel_, &PointsPanel::point_activated, this,
         [this](int page, const QString& id) { review_.edit_point(page, id); });
+    connect(panel_, &PointsPanel::note_selected, this, [this](int index) { show_note(index); });
     ring_timer_ = new QTimer(this);
     ring_timer_->setObjectName(QStringLiteral("ring_timer"));
     ring_timer_->setSingleShot(true);
@@ -71,6 +72,9 @@ QList<QLabel*> Overview::status_labels() const
 void Overview::document_changed()
 {
     clear_ring();
+    const auto doc = documents_.document();
+    panel_->set_document_notes(
+        doc ? doc->notes() : QList<fitz::DocumentNote>(), doc ? doc->page_labels() : QStringList());
     points_changed();
 }
 
@@ -129,6 +133,43 @@ void Overview::clear_ring()
         label->update();
     ringed_page_ = -1;
     ringed_point_.clear();
+}
+
+namespace {
+    // Where a note answers the mouse: its rectangle, and the icon a viewer draws round its
+    // middle (LibreOffice gives its comments a rectangle of no width).
+    QRectF note_area(const QRectF& box)
+    {
+        constexpr double kIcon = 20; // points
+        return box.united(
+            QRectF(box.center() - QPointF(kIcon / 2, kIcon / 2), QSizeF(kIcon, kIcon)));
+    }
+} // namespace
+
+QString Overview::page_tooltip(int page_index, const QPoint& position) const
+{
+    const auto doc = documents_.document();
+    if (!doc)
+        return QString();
+    QStringList tips;
+    for (const fitz::DocumentNote& note : doc->notes())
+        if (note.page == page_index
+            && pages_.page_box_to_view(page_index, note_area(note.box)).contains(position))
+            tips << note_tooltip(note);
+    return tips.join(QStringLiteral("<hr>"));
+}
+
+void Overview::show_note(int index)
+{
+    const auto doc = documents_.document();
+    if (!doc || index < 0 || index >= doc->notes().size())
+        return;
+    const fitz::DocumentNote& note = doc->notes()[index];
+    const QRectF bounds = doc->page_bounds(note.page);
+    if (bounds.isEmpty())
+        return;
+    pages_.center_on(note.page, (note.box.center().x() - bounds.left()) / bounds.width(),
+        (note.box.center().y() - bounds.top()) / bounds.height());
 }
 
 PageOverlay Overview::page_overlay(int page_index) const

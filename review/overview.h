@@ -5,6 +5,7 @@
 // statuses), and the status bar's page, zoom and points.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class QAction;
@@ -40,6 +41,12 @@ public:
     // What page `page_index`'s widget draws over its image: the hits of the search, the
     // marker ringed by show_point, and the status rings of its points.
     PageOverlay page_overlay(int page_index) const;
+    // The tooltip at `position` (pixels of page `page_index`'s widget): the author and text
+    // of each of the document's own notes there (note_tooltip); empty where there is none.
+    QString page_tooltip(int page_index, const QPoint& position) const;
+    // Scrolls the document's note `index` (in the document's list) into the middle of the
+    // view.
+    void show_note(int index);
 
     // Another document is open: no marker is ringed, the panel shows its points.
     void document_changed();

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTableView>
@@ -16,6 +17,14 @@
 #include "review/points_table.h"
 
 namespace quillery {
+
+namespace {
+    // The table, its rows measured from the panel.
+    class PointsView : public QTableView {
+    public:
+        using QTableView::sizeHintForRow;
+    };
+} // namespace
 
 PointsPanel::PointsPanel(QWidget* parent)
     : QDockWidget(QStringLiteral("Review points"), parent)
@@ -44,7 +53,7 @@ PointsPanel::PointsPanel(QWidget* parent)
     rows->addLayout(filters);
 
     model_ = new PointsModel(this);
-    table_ = new QTableView;
+    table_ = new PointsView;
     table_->setObjectName(QStringLiteral("points_table"));
     table_->setAccessibleName(QStringLiteral("Review points list"));
     table_->setModel(model_);
@@ -54,7 +63,9 @@ PointsPanel::PointsPanel(QWidget* parent)
     table_->setWordWrap(false);
     table_->setTextElideMode(Qt::ElideRight);
     table_->verticalHeader()->hide();
-    table_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Every row shows one line of each text: all rows are as tall as the tallest of a few
+    // (fit_row_height), which a table of thousands of points does not measure row by row.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->installEventFilter(this);
@@ -64,6 +75,32 @@ PointsPanel::PointsPanel(QWidget* parent)
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("points_count"));
     rows->addWidget(count_);
+
+    notes_title_ = new QLabel(QStringLiteral("Document notes"));
+    notes_title_->setObjectName(QStringLiteral("document_notes_title"));
+    QFont bold = notes_title_->font();
+    bold.setBold(true);
+    notes_title_->setFont(bold);
+    notes_list_ = new QListWidget;
+    notes_list_->setObjectName(QStringLiteral("document_notes"));
+    notes_list_->setAccessibleName(QStringLiteral("Document notes"));
+    notes_list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    notes_list_->setWordWrap(false);
+    notes_list_->setTextElideMode(Qt::ElideRight);
+    // A few rows high: the points' table keeps the room.
+    notes_list_->setMaximumHeight(6 * notes_list_->fontMetrics().height() + 12);
+    notes_title_->hide();
+    notes_list_->hide();
+    rows->addWidget(notes_title_);
+    rows->addWidget(notes_list_);
+    connect(notes_list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int index = notes_list_->row(item);
+        run_operation([&] { emit note_selected(index); });
+    });
+    connect(notes_list_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            run_operation([&] { emit note_selected(row); });
+    });
 
     // The rings' colours, one entry per colour with the statuses that have it.
     QList<QColor> colours;
@@ -198,6 +235,36 @@ void PointsPanel::set_page_labels(const QStringList& labels)
         table_->resizeColumnToContents(1);
 }
 
+void PointsPanel::set_document_notes(
+    const QList<fitz::DocumentNote>& notes, const QStringList& labels)
+{
+    const QSignalBlocker quiet(notes_list_);
+    notes_list_->clear();
+    for (const fitz::DocumentNote& note : notes) {
+        const QString page
+            = QStringLiteral("Page ") + page_with_label(note.page + 1, labels.value(note.page));
+        const QString text = note.text.simplified();
+        auto* item = new QListWidgetItem(note.author.isEmpty()
+                ? page + QStringLiteral(" \u00b7 ") + text
+                : page + QStringLiteral(" \u00b7 ") + note.author + QStringLiteral(": ") + text);
+        item->setToolTip(note_tooltip(note));
+        notes_list_->addItem(item);
+    }
+    notes_title_->setVisible(!notes.isEmpty());
+    notes_list_->setVisible(!notes.isEmpty());
+}
+
+QString note_tooltip(const fitz::DocumentNote& note)
+{
+    QString text = note.text.toHtmlEscaped();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    const QString author
+        = note.author.isEmpty() ? QStringLiteral("Document note") : note.author.toHtmlEscaped();
+    return QStringLiteral("<b>%1</b><br>%2").arg(author, text);
+}
+
 void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
 {
     const PointRow* before = model_->row_at(table_->currentIndex().row());
@@ -206,6 +273,7 @@ void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
     restoring_ = true;
     try {
         change();
+        fit_row_height();
         const int row = model_->row_of(page, id);
         if (row >= 0)
             table_->setCurrentIndex(model_->index(row, 0));
@@ -215,6 +283,26 @@ void PointsPanel::reset_keeping_selection(const std::function<void()>& change)
     }
     restoring_ = false;
     update_count();
+}
+
+void PointsPanel::fit_row_height()
+{
+    // The rows' texts are single lines; only the status's colour mark may make a row taller
+    // than another: the first rows and the first row with a mark are measured.
+    const int rows = model_->rowCount();
+    if (rows == 0)
+        return;
+    int height = 0;
+    int marked = -1;
+    for (int row = 0; row < rows && marked < 0; ++row)
+        if (model_->data(model_->index(row, kStatusColumn), Qt::DecorationRole).isValid())
+            marked = row;
+    for (int row = 0; row < qMin(rows, 20); ++row)
+        height = qMax(height, static_cast<PointsView*>(table_)->sizeHintForRow(row));
+    if (marked >= 0)
+        height = qMax(height, static_cast<PointsView*>(table_)->sizeHintForRow(marked));
+    if (height > 0)
+        table_->verticalHeader()->setDefaultSectionSize(height);
 }
 
 void PointsPanel::update_count()

@@ -1,21 +1,29 @@
 #pragma once
 // The review points panel: a dock with a filter field, a table of the open document's
-// points (PointsModel) and the count of the rows shown. It only shows the store; what a
-// row's selection or activation does is the main window's.
+// points (PointsModel) and the count of the rows shown; under them, when the document
+// arrived with notes of its own (pdf/notes.h), their list "Document notes", only to read:
+// they are no review points and go to no report. It only shows the store and the notes;
+// what a row's selection or activation does is the main window's.
 
 #include <QDockWidget>
 #include <QString>
 
 #include "core/json.h"
+#include "pdf/notes.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QTableView;
 
 namespace quillery {
 
 class PointsModel;
+
+// The tooltip of a document note, rich text: its author (or "Document note") in bold,
+// then its text, line for line.
+QString note_tooltip(const fitz::DocumentNote& note);
 
 class PointsPanel : public QDockWidget {
     Q_OBJECT
@@ -37,6 +45,12 @@ public:
     // table's vertical scroll bar: its width when the window first shows it.
     int width_for_titles() const;
 
+    // Lists the document's own notes under "Document notes", one row each ("Page 3 · Ann
+    // Smith: the text"), its whole text in the row's tooltip; the list and its title are
+    // hidden when there are none. `labels` as set_page_labels has them.
+    void set_document_notes(const QList<fitz::DocumentNote>& notes, const QStringList& labels = {});
+    QListWidget* notes_list() const { return notes_list_; }
+
     PointsModel* model() const { return model_; }
     QLineEdit* filter_field() const { return filter_; }
     // "All", then each status: the points of the status chosen are shown.
@@ -51,6 +65,8 @@ signals:
     void point_selected(int page_index, const QString& id);
     // A row was double-clicked, or Enter was pressed on it.
     void point_activated(int page_index, const QString& id);
+    // A document note's row was selected: its index in the list set_document_notes had.
+    void note_selected(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,6 +74,9 @@ protected:
 private:
     void reset_keeping_selection(const std::function<void()>& change);
     void update_count();
+    // The rows' height: that of the tallest of the first rows and of the first row with a
+    // status mark.
+    void fit_row_height();
     // The texts' columns: each as wide as its title, and an equal share of the rest of the
     // table's width.
     void fit_columns();
@@ -69,6 +88,8 @@ private:
     QLabel* legend_ = nullptr;
     QTableView* table_ = nullptr;
     QLabel* count_ = nullptr;
+    QLabel* notes_title_ = nullptr;
+    QListWidget* notes_list_ = nullptr;
     bool restoring_ = false; // a reset is putting the selection back
     bool press_on_current_ = false; // the last press was on the row already current
 };

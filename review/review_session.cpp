@@ -1,5 +1,6 @@
 #include "review/review_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QTimer>
 
+#include "core/command.h"
 #include "core/crash.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -19,6 +21,7 @@
 #include "core/records.h"
 #include "core/status.h"
 #include "pdf/document.h"
+#include "project/project_files.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_store.h"
@@ -30,6 +33,7 @@
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
+#include "view/converted.h"
 #include "view/document_session.h"
 #include "view/page_column.h"
 
@@ -37,7 +41,6 @@ namespace quillery {
 
 namespace {
 
-    const QString kCommentExtension = QStringLiteral(".json");
     const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
 
     // When `path` is the comment file the store never managed to load, moves it aside before
@@ -70,6 +73,14 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , pages_(pages)
     , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
+    load_command_ = new Command(
+        QStringLiteral("Load Comments"),
+        QStringLiteral("Load a previously saved JSON comment file."),
+        [this] { load_comments(false); }, this);
+    save_command_ = new Command(
+        QStringLiteral("Save Comments"),
+        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
+        this);
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
@@ -99,11 +110,31 @@ QList<Marker> ReviewSession::markers_from_store(const Json& store, int page_inde
     const auto entry = store.find(page_key(page_index));
     if (entry == store.end())
         return {};
+    return markers_of_entry(*entry, page_index);
+}
+
+QList<Marker> ReviewSession::markers_of_entry(const Json& entry, int page_index) const
+{
     QList<Marker> markers;
-    for (const StoredPoint& point : points_of_entry(*entry))
+    for (const StoredPoint& point : points_of_entry(entry))
         markers.append(
             Marker { pages_.norm_to_view(page_index, point.norm_x, point.norm_y), point.id });
     return markers;
+}
+
+std::vector<const Json*> ReviewSession::entries_by_page(const Json& store, int count)
+{
+    // The first entry of a page key is the one a lookup by that key finds. One pass over the
+    // store: a lookup by key walks the store's members in order.
+    std::vector<const Json*> entries(size_t(std::max(count, 0)), nullptr);
+    if (!store.is_object())
+        return entries;
+    for (auto it = store.begin(); it != store.end(); ++it) {
+        const int page = page_index_of(it.key());
+        if (page >= 0 && page < count && !entries[size_t(page)])
+            entries[size_t(page)] = &it.value();
+    }
+    return entries;
 }
 
 void ReviewSession::place_markers()
@@ -113,15 +144,12 @@ void ReviewSession::place_markers()
     if (!documents_.document() || !comments_db.is_object())
         return;
     const int count = pages_.page_count();
-    std::vector<char> done(size_t(count), 0);
-    for (auto it = comments_db.begin(); it != comments_db.end(); ++it) {
-        // The first entry of a page key is the one a lookup by that key finds.
-        const int page = page_index_of(it.key());
-        if (page < 0 || page >= count || done[size_t(page)])
+    const std::vector<const Json*> entries = entries_by_page(comments_db, count);
+    for (int page = 0; page < count; ++page) {
+        if (!entries[size_t(page)])
             continue;
-        done[size_t(page)] = 1;
         if (ClickableLabel* label = pages_.page_widget(page)) {
-            label->comments_on_page = markers_from_store(comments_db, page);
+            label->comments_on_page = markers_of_entry(*entries[size_t(page)], page);
             label->update();
         }
     }
@@ -257,11 +285,17 @@ void ReviewSession::show_comment_store(Json store)
     // Every marker list is worked out before anything is replaced, so a failure part-way
     // leaves the store and all markers as they were.
     QList<QPair<ClickableLabel*, QList<Marker>>> placed;
-    for (int i = 0; i < pages_.page_count(); ++i) {
+    const int count = pages_.page_count();
+    const std::vector<const Json*> entries = entries_by_page(store, count);
+    for (int i = 0; i < count; ++i) {
         ClickableLabel* label = pages_.page_widget(i);
         if (!label)
             continue;
-        placed.append({ label, markers_from_store(store, label->page_index) });
+        const Json* entry = entries[size_t(i)];
+        placed.append({ label,
+            label->page_index != i ? markers_from_store(store, label->page_index)
+                : entry            ? markers_of_entry(*entry, i)
+                                   : QList<Marker>() });
     }
     comments_db = std::move(store);
     for (auto& [label, markers] : placed) {
@@ -391,6 +425,7 @@ void ReviewSession::after_document_opened()
     // another window's hands, the points are shown read-only.
     lock_document();
     const QString path = own_comment_file();
+    paired_comment_file = path;
     comment_file_guard->document_opened(path);
     if (!QFileInfo(path).isFile()) {
         project_.file_guard().remember(path);
@@ -488,18 +523,11 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
         const QString id = label->comments_on_page[hit].id;
-        const std::string id_key = ustr(id);
         Json record;
-        if (const auto it = comments_db[key].find(id_key); it != comments_db[key].end())
+        if (const auto it = comments_db[key].find(ustr(id)); it != comments_db[key].end())
             record = *it;
-        const CommentAnswer answer
-            = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
-                QStringLiteral("Bewerken: ") + id, id, file_name, page_num,
-                point_anchor(page_index, record), point_reply(record), point_status_of(record));
-        // The store is looked up anew: references into it do not outlive the editor.
-        if (answer.saved)
-            save_editor_answer(
-                comments_db[key], id_key, answer.internal, answer.response, answer.status);
+        open_point_editor(page_index, id, record);
+        return;
     } else {
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         new_id = id;
@@ -552,7 +580,8 @@ AnchorFinder* ReviewSession::anchor_finder()
         return nullptr;
     }
     if (!anchor_finder_ || anchor_finder_->document() != doc.get())
-        anchor_finder_ = std::make_shared<AnchorFinder>(doc);
+        anchor_finder_ = std::make_shared<AnchorFinder>(
+            doc, AcceptedText::read(kept_tracked_changes(doc->source())));
     return anchor_finder_.get();
 }
 
@@ -584,7 +613,11 @@ void ReviewSession::edit_point(int page_index, const QString& id)
     const Json* stored = find_point(comments_db, page_index, id);
     if (!documents_.document() || !stored)
         return;
-    const Json record = *stored;
+    open_point_editor(page_index, id, *stored);
+}
+
+void ReviewSession::open_point_editor(int page_index, const QString& id, Json record)
+{
     const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
         record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
         file_name_of(documents_.document()->path()), page_index + 1,
@@ -654,6 +687,76 @@ bool ReviewSession::close_document()
     }
     release_document_lock();
     return true;
+}
+
+bool ReviewSession::has_unsaved_points() const
+{
+    // Read-only, this window stores nothing (the points it could not store are kept aside
+    // as their writes were refused). A document without points has nothing to keep.
+    return !document_read_only && comments_db != stored_points
+        && (point_count(comments_db) > 0 || point_count(stored_points) > 0);
+}
+
+bool ReviewSession::leave_project(const QString& folder)
+{
+    const auto doc = documents_.document();
+    // A document of the new folder stays open (project_changed pairs it anew).
+    const bool closing = doc && !lies_in_project(doc->path(), folder);
+    if (closing && has_unsaved_points()) {
+        auto_save_comments();
+        if (has_unsaved_points()) {
+            show_critical(dialogs_, window_, QStringLiteral("Project not changed"),
+                QStringLiteral("The points of %1 could not be saved (the red bar says why), so "
+                               "the project stays %2.\n\nSave them with \"Save Comments\", "
+                               "or make the comment file writable, and try again.")
+                    .arg(file_name_of(doc->path()), project_.folder()));
+            return false;
+        }
+    }
+    documents_.give_up_conversion_outside(folder);
+    if (closing) {
+        close_open_document();
+        status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
+                        .arg(file_name_of(doc->path()), folder));
+    }
+    return true;
+}
+
+void ReviewSession::project_changed()
+{
+    const auto doc = documents_.document();
+    // A document of another folder was closed before the change (leave_project), or is
+    // being replaced by the document that brought its own project along.
+    if (!doc || !lies_in_project(doc->path(), project_.folder()))
+        return;
+    if (same_path(own_comment_file(), paired_comment_file))
+        return;
+    if (!has_unsaved_points()) {
+        // As at its opening: the lock under the new name, and the points of the comment
+        // file found there (or of the one under the name before).
+        after_document_opened();
+        return;
+    }
+    // Points the earlier name could not store go to the new one; a file found there is
+    // kept aside first as one changed on disk, not written over unseen.
+    lock_document();
+    paired_comment_file = own_comment_file();
+    auto_save_comments();
+    changed();
+}
+
+void ReviewSession::close_open_document()
+{
+    release_document_lock();
+    comments_db = Json::object();
+    stored_points = Json::object();
+    paired_comment_file.clear();
+    comment_file_guard = std::make_unique<CommentFileGuard>();
+    anchor_finder_.reset();
+    source_changed_bar_->hide();
+    save_failure_bar_->clear_failure();
+    documents_.close_document();
+    emit points_changed();
 }
 
 void ReviewSession::set_comments_for_test(Json store)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QList>
 #include <QObject>
@@ -26,6 +27,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class CommentFileGuard;
 class Dialogs;
 class DocumentLock;
@@ -81,6 +83,9 @@ public:
     // "Save Comments". Throws what the write throws, once the red bar shows it.
     void save_comments();
     void load_comments(bool silent = false);
+    // "Load Comments" (not silent) and "Save Comments".
+    Command* load_command() const { return load_command_; }
+    Command* save_command() const { return save_command_; }
     // A file chosen in the project setup's list: opened, then its comments read silently.
     // Throws when the file cannot be opened, before the window changes.
     void open_listed_document(const QString& path);
@@ -113,6 +118,18 @@ public:
     // stays open (cancelled, or the save failed: the red bar says why).
     bool close_document();
 
+    // ---- another project ---------------------------------------------------------------
+    // The project is about to change to `folder`. A document that does not lie in `folder` is
+    // closed, what its comment file lacks saved first (its lock let go, the window emptied):
+    // a document belongs to the project folder it lies in. False, with a box that says why,
+    // when its points could not be saved: then the project must stay, and nothing has
+    // changed.
+    bool leave_project(const QString& folder);
+    // The project changed: an open document of its folder is paired with its comment file
+    // under the new project's name, as at its opening (its lock, and the points of the file
+    // found there); points its comment file lacked are saved under the new name instead.
+    void project_changed();
+
     // For tests: replaces the store as it is, nothing else following it.
     void set_comments_for_test(Json store);
 
@@ -121,6 +138,13 @@ signals:
     void points_changed();
 
 private:
+    Command* load_command_ = nullptr;
+    Command* save_command_ = nullptr;
+
+    // The editor of the point `id` on the page, showing `record` (a copy: the editor runs an
+    // event loop). Saved, the answer goes into the store; then the page's markers are drawn
+    // anew, the comment file is saved and the others are told.
+    void open_point_editor(int page_index, const QString& id, Json record);
     // ---- the store and its file ---------------------------------------------------------
     // The open document's own comment file under the naming rule, without making the
     // review folder.
@@ -144,11 +168,22 @@ private:
     // The markers that `store` places on page `page_index` at the current view: one per point
     // of the page's entry, in entry order; none when the store has no entry for the page.
     QList<Marker> markers_from_store(const Json& store, int page_index) const;
+    // The markers of the page entry `entry` of page `page_index`.
+    QList<Marker> markers_of_entry(const Json& entry, int page_index) const;
+    // The entry of each page 0 to count-1 of `store` (the first of its key), nullptr where it has
+    // none, found in one pass over the store.
+    static std::vector<const Json*> entries_by_page(const Json& store, int count);
     // The box of a comment file that could not be loaded; `kept`: where it now lies.
     void show_loading_error(const QString& error, const QString& kept);
     // The anchor of a dot at `norm` on page `page_index` of the open document.
     ClauseAnchor anchor_at(int page_index, const QPointF& norm);
     AnchorFinder* anchor_finder();
+
+    // True when the store holds points its comment file lacks, and this window may write it.
+    bool has_unsaved_points() const;
+    // Closes the open document, its points stored: the lock goes, the store empties and the
+    // document session closes it.
+    void close_open_document();
 
     // ---- working together (review/review_sharing.cpp) --------------------------------------
     // Takes the lock of the open document's comment file, giving up the one held before;
@@ -193,6 +228,9 @@ private:
     PageColumn& pages_;
 
     Json comments_db = Json::object(); // page key -> (point id -> point record)
+    // The own comment file the open document was paired with at its opening (or at the last
+    // change of project).
+    QString paired_comment_file;
     // The open document's own comment file as this window last read or wrote it.
     Json stored_points = Json::object();
     // The document's comment file while it holds points the store lacks (not yet loaded, or

@@ -86,7 +86,7 @@ void ReviewSession::lock_document(bool report)
     // is read-only and says why, and the next click tries again. Another failure (a file in
     // the way, say) leaves it writable: the write that fails says why in the red bar.
     const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
-        project_.record().value(kInternalRef), QStringLiteral(".json"));
+        project_.record().value(kInternalRef), kCommentExtension);
     const auto cannot_save = [this](const QString& reason) {
         block_writes(reason, QStringLiteral("Read-only, points cannot be saved: %1.").arg(reason));
     };

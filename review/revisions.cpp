@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -85,18 +86,16 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
 {
     bar_ = new RevisionBar(window);
     changes_tab_ = new ChangesTab(window);
-    compare_action_ = new QAction(kCompareTitle, this);
+    compare_action_ = new Command(
+        kCompareTitle,
+        QStringLiteral("Compare the open document with an earlier revision and carry its points."),
+        [this] { compare_with_earlier(); }, this);
     compare_action_->setObjectName(QStringLiteral("action_compare_revision"));
-    compare_action_->setToolTip(
-        QStringLiteral("Compare the open document with an earlier revision and carry its points."));
-    report_action_ = new QAction(kReportTitle, this);
+    report_action_ = new Command(
+        kReportTitle,
+        QStringLiteral("Write what changed since the earlier revision (PDF and TXT)."),
+        [this] { write_revision_report(); }, this);
     report_action_->setObjectName(QStringLiteral("action_revision_report"));
-    report_action_->setToolTip(
-        QStringLiteral("Write what changed since the earlier revision (PDF and TXT)."));
-    connect(compare_action_, &QAction::triggered, this,
-        operation_slot(kCompareTitle, [this] { compare_with_earlier(); }));
-    connect(report_action_, &QAction::triggered, this,
-        operation_slot(kReportTitle, [this] { write_revision_report(); }));
     connect(bar_, &RevisionBar::compare_clicked, this,
         operation_slot(QStringLiteral("Compare and carry points"), [this] {
             if (!offered_earlier_.isEmpty()) {

@@ -24,13 +24,13 @@
 #include "review/revision_compare.h"
 #include "review/revision_record.h"
 
-class QAction;
 class QTemporaryDir;
 class QWidget;
 
 namespace quillery {
 
 class CarryDialog;
+class Command;
 class ChangesTab;
 class Dialogs;
 class DocumentConversion;
@@ -53,8 +53,8 @@ public:
     // "Compare with Earlier Revision…" and "Revision Report".
     RevisionBar* bar() const { return bar_; }
     ChangesTab* changes_tab() const { return changes_tab_; }
-    QAction* compare_action() const { return compare_action_; }
-    QAction* report_action() const { return report_action_; }
+    Command* compare_action() const { return compare_action_; }
+    Command* report_action() const { return report_action_; }
 
     // After the opened document's stored points are shown: its revision is read off the GUI
     // thread, then told (the bar) or recorded.
@@ -123,8 +123,8 @@ private:
     ReviewSession& review_;
     RevisionBar* bar_ = nullptr;
     ChangesTab* changes_tab_ = nullptr;
-    QAction* compare_action_ = nullptr;
-    QAction* report_action_ = nullptr;
+    Command* compare_action_ = nullptr;
+    Command* report_action_ = nullptr;
 
     // The open document's revision, once read; the record beside its comment file.
     std::optional<RevisionRecord> fingerprint_;

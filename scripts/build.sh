@@ -8,13 +8,15 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3-dev
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
-  zlib1g-dev libxlsxwriter-dev libminizip-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev libdtl-dev
+  zlib1g-dev libxlsxwriter-dev libminizip-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
+  libdtl-dev libfontconfig-dev libfribidi-dev qt6-tools-dev qt6-l10n-tools
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
   # libreoffice-writer-nogui: the tests convert Word documents; libreoffice-calc-nogui: they
-  # re-save resolution sheets as a customer's spreadsheet program does.
+  # re-save resolution sheets as a customer's spreadsheet program does; fonts-noto-cjk and
+  # fonts-symbola (monochrome emoji): the reports' texts in Chinese and with emoji.
   PACKAGES+=(clang-format desktop-file-utils appstream imagemagick libreoffice-writer-nogui
-    libreoffice-calc-nogui)
+    libreoffice-calc-nogui fonts-noto-cjk fonts-symbola)
 fi
 if [ "${1:-}" = "package" ]; then
   PACKAGES+=(dpkg-dev file)

@@ -1,7 +1,9 @@
 #include "view/clickable_label.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include "core/operation.h"
 
@@ -12,6 +14,25 @@ ClickableLabel::ClickableLabel(int page, PageColumnHub* hub, QWidget* parent)
     , page_index(page)
     , hub_(hub)
 {
+}
+
+bool ClickableLabel::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text;
+    run_operation([&] {
+        if (hub_ && hub_->tooltip)
+            text = hub_->tooltip(page_index, help->pos());
+    });
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(help->globalPos(), text, this);
+    }
+    return true;
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)

@@ -61,6 +61,9 @@ public:
 
     // Asked for at every paint; without it nothing is drawn over the markers' page.
     std::function<PageOverlay(int page_index)> overlay;
+    // Asked for when the mouse rests on a page widget: the tooltip at `position` (its
+    // pixels), rich text; empty for none.
+    std::function<QString(int page_index, const QPoint& position)> tooltip;
 
 signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
@@ -85,6 +88,7 @@ public:
     bool failed = false;
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

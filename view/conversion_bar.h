@@ -30,6 +30,8 @@ public:
     // Cancels a running conversion (as "Cancel" does); nothing when none runs.
     void cancel();
     bool converting() const { return conversion_.running(); }
+    // The document being converted (the last one started).
+    const QString& source() const { return conversion_.source(); }
     // The file-name bar's words for the document once it is open: "Active document" (as
     // start() leaves it) or, for a document opened from the project's file list,
     // "Active file".

@@ -11,6 +11,7 @@
 #include "core/json.h"
 #include "core/long_names.h"
 #include "core/naming.h"
+#include "view/conversion.h"
 
 namespace quillery {
 
@@ -23,6 +24,7 @@ namespace {
     constexpr const char* kSize = "source_size";
     constexpr const char* kModified = "source_modified";
     constexpr const char* kSha256 = "source_sha256";
+    constexpr const char* kVersion = "conversion_version";
 } // namespace
 
 SourceStamp stamp_of(const QString& path)
@@ -49,7 +51,16 @@ ConvertedFiles converted_files(const QString& review_folder, const QString& docu
     files.pdf = fitted(files.folder, name, QStringLiteral(".pdf"));
     files.record = fitted(files.folder, name, QStringLiteral(".json"));
     files.previous = fitted(files.folder, name, QStringLiteral(".previous.pdf"));
+    files.changes = fitted(files.folder, name, QStringLiteral(".changes.json"));
     return files;
+}
+
+QString kept_tracked_changes(const fitz::Source& source)
+{
+    if (source.kind != fitz::Source::Kind::Converted || source.pdf.isEmpty())
+        return QString();
+    return fitted(QFileInfo(source.pdf).path(), QFileInfo(source.path).fileName(),
+        QStringLiteral(".changes.json"));
 }
 
 KeptConversion kept_conversion(const ConvertedFiles& files, const QString& source)
@@ -71,13 +82,15 @@ KeptConversion kept_conversion(const ConvertedFiles& files, const QString& sourc
         const auto it = record.find(key);
         return it != record.end() && it->is_number_integer() ? it->get<qint64>() : -1;
     };
+    const KeptConversion fits
+        = number(kVersion) >= kConversionVersion ? KeptConversion::Current : KeptConversion::Older;
     if (number(kSize) == info.size()
         && number(kModified) == info.lastModified().toMSecsSinceEpoch())
-        return KeptConversion::Current;
+        return fits;
     const auto sha = record.find(kSha256);
     if (sha != record.end() && sha->is_string()
         && QByteArray::fromStdString(sha->get<std::string>()) == stamp_of(source).sha256)
-        return KeptConversion::Current;
+        return fits;
     return KeptConversion::Changed;
 }
 
@@ -85,6 +98,9 @@ void keep_conversion(const ConvertedFiles& files, const QString& source, const Q
 {
     const SourceStamp stamp = stamp_of(source);
     const QByteArray bytes = read_file(pdf);
+    const QString changes = tracked_changes_beside(pdf);
+    const QByteArray changes_bytes
+        = QFileInfo(changes).isFile() ? read_file(changes) : QByteArray();
     if (!QFileInfo(files.folder).isDir()) {
         const QString error = make_review_folder(files.folder);
         if (!error.isEmpty())
@@ -98,11 +114,16 @@ void keep_conversion(const ConvertedFiles& files, const QString& source, const Q
                     .arg(files.pdf, files.previous));
     }
     save_file_whole(files.pdf, bytes);
+    if (changes_bytes.isEmpty())
+        QFile::remove(files.changes);
+    else
+        save_file_whole(files.changes, changes_bytes);
     Json record = Json::object();
     record[kSize] = stamp.size;
     record[kModified] = stamp.modified_ms;
     record[kSha256] = stamp.sha256.toStdString();
     record["source_name"] = QFileInfo(source).fileName().toStdString();
+    record[kVersion] = kConversionVersion;
     write_json_file(files.record, record, JsonForm::Plain);
 }
 

@@ -8,19 +8,21 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/command.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/naming.h"
 #include "core/operation.h"
+#include "core/status.h"
 #include "pdf/document.h"
 #include "pdf/source.h"
+#include "project/elided_label.h"
 #include "project/project_files.h"
 #include "project/project_session.h"
 #include "view/conversion.h"
 #include "view/conversion_bar.h"
 #include "view/converted.h"
-#include "view/elided_label.h"
 
 namespace quillery {
 
@@ -161,6 +163,9 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     , window_(window)
     , project_(project)
 {
+    open_command_ = new Command(
+        QStringLiteral("Open PDF"), QStringLiteral("Open an individual PDF file to review."),
+        [this] { load_pdf(); }, this);
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
     title_layout_ = new QVBoxLayout(title_bar_);
@@ -257,6 +262,22 @@ void DocumentSession::load_pdf_from_list(const QString& file_path)
     file_name_->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
 }
 
+void DocumentSession::close_document()
+{
+    if (conversion_bar_)
+        conversion_bar_->cancel();
+    doc_.reset();
+    file_name_->setText(QStringLiteral("No open file"));
+    emit document_closed();
+}
+
+void DocumentSession::give_up_conversion_outside(const QString& folder)
+{
+    if (conversion_bar_ && conversion_bar_->converting()
+        && !lies_in_project(conversion_bar_->source(), folder))
+        conversion_bar_->cancel();
+}
+
 ConversionBar* DocumentSession::conversion_bar()
 {
     if (conversion_bar_)
@@ -271,7 +292,22 @@ ConversionBar* DocumentSession::conversion_bar()
         });
     connect(bar, &ConversionBar::conversion_failed, this,
         [this](const QString& source, const QString& message) {
-            refuse(file_name_of(source), message);
+            // A conversion kept by an earlier version still shows the document's pages.
+            const ConvertedFiles files = converted_files_of(source, project_.folder());
+            KeptConversion kept = KeptConversion::None;
+            try {
+                kept = kept_conversion(files, source);
+            } catch (const Error&) {
+            }
+            if (kept != KeptConversion::Older) {
+                refuse(file_name_of(source), message);
+                return;
+            }
+            status_line(QStringLiteral("%1 could not be converted again; its earlier conversion "
+                                       "is shown. %2")
+                            .arg(file_name_of(source), message),
+                StatusKind::Failure);
+            run_operation([&] { load_source(fitz::Source::converted(source, files.pdf)); });
         });
     return bar;
 }
@@ -292,6 +328,12 @@ void DocumentSession::open_word_document(const QString& path)
         return;
     }
     const QString soffice = find_soffice();
+    if (kept == KeptConversion::Older && soffice.isEmpty()) {
+        // Made before the comments and the tracked changes were kept with it: its pages are
+        // the same, and serve until LibreOffice is there to convert it again.
+        load_source(fitz::Source::converted(path, files.pdf));
+        return;
+    }
     if (soffice.isEmpty()) {
         refuse(name, libreoffice_missing_message());
         return;

@@ -17,6 +17,7 @@ class QWidget;
 
 namespace quillery {
 
+class Command;
 class ConversionBar;
 class Dialogs;
 class ProjectSession;
@@ -44,6 +45,17 @@ public:
     void load_pdf(const QString& file_path = QString());
     // As load_pdf, the bar naming the document as a file of the project's list.
     void load_pdf_from_list(const QString& file_path);
+    // "Open PDF" without a path.
+    Command* open_command() const { return open_command_; }
+
+    // Closes the open document: a conversion still running is given up, the bar says "No
+    // open file", and `document_closed` follows. Its points are the review session's to save
+    // first.
+    void close_document();
+
+    // The project is about to change to `folder`: a Word document still being converted
+    // that does not lie in it is given up (it would open in the new project).
+    void give_up_conversion_outside(const QString& folder);
 
     // Work done at each turn of the event loop while a document is read, until it returns
     // false (the page column makes its page widgets ahead).
@@ -56,12 +68,16 @@ signals:
     // Another document is open (or the same one anew); its pages are not laid out yet. The
     // receivers run in the order of their connections, inside the opening's operation.
     void document_opened();
+    // The document was closed: no document is open now.
+    void document_closed();
     // A Word document whose source changed since its kept conversion has been opened anew.
     void source_changed(const QString& name);
     // A close was asked for while a document was being read; it is open now.
     void close_requested();
 
 private:
+    Command* open_command_ = nullptr;
+
     // Opens the pages of `source` as load_pdf opens a file (a PDF, a laid-out text, the PDF
     // converted from a Word document).
     void load_source(const fitz::Source& source);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "core/command.h"
 #include "core/event_hook.h"
 #include "core/operation.h"
 #include "pdf/document.h"
@@ -44,6 +45,16 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     : QObject(window)
     , documents_(documents)
 {
+    commands_.rotate = new Command(
+        QStringLiteral("Rotate 90°"), QStringLiteral("Rotate all pages 90 degrees."),
+        [this] { rotate_all(); }, this);
+    commands_.zoom_out = new Command(
+        QStringLiteral("-"), QStringLiteral("Zoom out page."), [this] { zoom_out(); }, this);
+    commands_.zoom_in = new Command(
+        QStringLiteral("+"), QStringLiteral("Zoom in page."), [this] { zoom_in(); }, this);
+    commands_.fit = new Command(
+        QStringLiteral("Fit"), QStringLiteral("Fit page to window width."),
+        [this] { fit_to_width(); }, this);
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("page_column"));
     column_layout_ = new QVBoxLayout(column_);
@@ -126,6 +137,11 @@ void PageColumn::add_below(QWidget* bar)
 void PageColumn::set_overlay(std::function<PageOverlay(int)> overlay)
 {
     page_view_->set_overlay(std::move(overlay));
+}
+
+void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
+{
+    page_view_->set_tooltip(std::move(tooltip));
 }
 
 void PageColumn::show_document()

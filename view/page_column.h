@@ -23,6 +23,7 @@ class QWidget;
 namespace quillery {
 
 class ClickableLabel;
+class Command;
 class DocumentSession;
 class PageView;
 struct PageOverlay;
@@ -48,6 +49,9 @@ public:
     void add_below(QWidget* bar);
     // What every page widget draws over its page besides its markers, asked at each paint.
     void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+    // The tooltip of a page widget at a position in its pixels, asked when the mouse rests
+    // there; empty for none.
+    void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
 
     // ---- the view ----------------------------------------------------------------
     // The session whose document the column shows.
@@ -73,6 +77,14 @@ public:
     void zoom_out();
     void fit_to_width();
     void rotate_all();
+    // "Rotate 90°", "-", "+" and "Fit".
+    struct Commands {
+        Command* rotate = nullptr;
+        Command* zoom_out = nullptr;
+        Command* zoom_in = nullptr;
+        Command* fit = nullptr;
+    };
+    const Commands& commands() const { return commands_; }
     void refresh_view();
     // Ctrl (and no other modifier) with the wheel: zooms by 0.1 for every 120 of vertical
     // angle delta, added up over the events (a touchpad sends smaller steps), never below
@@ -105,6 +117,8 @@ signals:
     void view_changed();
 
 private:
+    Commands commands_;
+
     void render_all_pages();
     void schedule_view_changed();
     void follow_view();

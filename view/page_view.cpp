@@ -67,6 +67,11 @@ void PageView::set_overlay(std::function<PageOverlay(int)> overlay)
     hub_->overlay = std::move(overlay);
 }
 
+void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
+{
+    hub_->tooltip = std::move(tooltip);
+}
+
 PageView::~PageView()
 {
     // The rendering threads stop before anything they deliver to is gone.

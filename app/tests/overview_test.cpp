@@ -19,10 +19,10 @@
 #include "app/tests/support/testsupport.h"
 #include "app/toolbar_fit.h"
 #include "app/toolbar_overflow.h"
+#include "project/elided_label.h"
 #include "review/point_editor.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
-#include "view/elided_label.h"
 
 using namespace quillery;
 using namespace quillery::test;

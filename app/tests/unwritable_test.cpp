@@ -35,25 +35,6 @@ using namespace quillery::test;
 
 namespace {
 
-std::function<int(QDialog&)> point_answer(const QString& internal)
-{
-    return [internal](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
-std::function<int(QDialog&)> note_answer(const QString& content)
-{
-    return [content](QDialog& d) {
-        auto& editor = static_cast<YellowNoteDialog&>(d);
-        editor.text_edit->setPlainText(content);
-        editor.btn_save->click();
-        return d.result();
-    };
-}
-
 // The entries of a folder, but for the lock of a document open in a window, which lies
 // beside its comment file while the document is open.
 QStringList entries(const QString& folder)
@@ -92,7 +73,7 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(folder + "/doc.pdf");
         StatusCapture status;
-        v.dialogs->dialog_scripts.push_back(point_answer("first"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("first"));
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
@@ -118,7 +99,7 @@ private slots:
 
         // Once the way is clear the window carries on as before, nothing lost.
         QVERIFY(QDir(comments).removeRecursively());
-        v.dialogs->dialog_scripts.push_back(point_answer("second"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("second"));
         v->review().handle_pdf_click(QPoint(300, 300), 0);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
         QCOMPARE(read_comment_file(comments), v->review().comments());
@@ -147,9 +128,9 @@ private slots:
         write_ticks(project, { { "source.pdf", true } });
 
         StatusCapture status;
-        v.dialogs->dialog_scripts.push_back(point_answer("small point"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("small point"));
         v->review().handle_pdf_click(QPoint(100, 100), 0);
-        v.dialogs->dialog_scripts.push_back(note_answer("small note"));
+        v.dialogs->dialog_scripts.push_back(save_note_editor("small note"));
         v->notepad().create_new_note();
         QCOMPARE(status.lines.filter("failed").size() + status.lines.filter("Fout").size(), 0);
         const QString comments = project + "/Review and Response/source_NoRef.json";
@@ -163,14 +144,14 @@ private slots:
         // Each of these needs more room than the disk has.
         const QString huge(300 * 1024, QLatin1Char('x'));
         status.lines.clear();
-        v.dialogs->dialog_scripts.push_back(point_answer(huge));
+        v.dialogs->dialog_scripts.push_back(save_point_editor(huge));
         v->review().handle_pdf_click(QPoint(300, 300), 1);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
         QCOMPARE(v->review().comments()["1"].size(), size_t(1)); // kept in memory
 
         status.lines.clear();
-        v.dialogs->dialog_scripts.push_back(note_answer(huge));
+        v.dialogs->dialog_scripts.push_back(save_note_editor(huge));
         v->notepad().create_new_note();
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Fout bij opslaan notities: "));
@@ -194,11 +175,11 @@ private slots:
 
         // With the big texts made small again, the next saves go through whole.
         status.lines.clear();
-        v.dialogs->dialog_scripts.push_back(point_answer("now small"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("now small"));
         v->review().handle_pdf_click(QPoint(300, 300), 1);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
         QCOMPARE(read_comment_file(comments), v->review().comments());
-        v.dialogs->dialog_scripts.push_back(note_answer("short again"));
+        v.dialogs->dialog_scripts.push_back(save_note_editor("short again"));
         v->notepad().open_existing_note(notes_list(v)->item(1));
         QCOMPARE(read_notes_file(notes), v->notepad().notes());
         QCOMPARE(v->notepad().notes().size(), size_t(2));
@@ -271,7 +252,7 @@ private slots:
 
         // Writable again: the next click takes the document and places the point.
         unmount.now();
-        v.dialogs->dialog_scripts.push_back(point_answer("now it can"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("now it can"));
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QVERIFY(!v->review().read_only());
         QCOMPARE(record_text(

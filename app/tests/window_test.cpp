@@ -41,7 +41,8 @@ private slots:
         QVERIFY(notes_list(v)->styleSheet().contains("QToolTip"));
         QVERIFY(notes_list(v)->styleSheet().contains("border: 1px solid #FBC02D;"));
         QVERIFY(v->pages().scroll_area()->widgetResizable());
-        QCOMPARE(v->pages().scroll_area()->widget(), v->pages().scroll_area()->widget());
+        // The page column scrolls the container that holds the page widgets.
+        QCOMPARE(v->pages().scroll_area()->widget(), part<QWidget>(v, "page_container"));
         QCOMPARE(
             v->pages().scroll_area()->widget()->layout()->contentsMargins(), QMargins(5, 5, 5, 5));
         QCOMPARE(v->pages().page_count(), 0);
@@ -151,8 +152,9 @@ private slots:
                 "Export PDF with comment dots", "Export Resolution Sheet",
                 "Import Customer Replies", "Export Resolution Sheet (without closed points)",
                 "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
-        QCOMPARE(menus[2]->menu()->actions().size(), 1);
+        QCOMPARE(menus[2]->menu()->actions().size(), 2);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
+        QCOMPARE(menus[2]->menu()->actions()[1]->text(), QStringLiteral("Language"));
         for (QAction* a : menus[0]->menu()->actions())
             QVERIFY(a->shortcut().isEmpty());
     }

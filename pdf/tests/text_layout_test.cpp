@@ -71,6 +71,15 @@ private slots:
                                             << QList<QStringList> { { accents, "next" } };
         QTest::newRow("UTF-16 BE with BOM")
             << utf16(accents, true) << 1 << QList<QStringList> { { accents } };
+        const QString chinese = QStringLiteral("配管仕様");
+        QTest::newRow("UTF-16 LE with BOM, Chinese")
+            << utf16(chinese + "\r\n", false) << 1 << QList<QStringList> { { chinese } };
+        QTest::newRow("UTF-16 LE without BOM") << utf16(chinese + " 10 bar\r\n", false).mid(2) << 1
+                                               << QList<QStringList> { { chinese + " 10 bar" } };
+        QTest::newRow("UTF-16 BE without BOM") << utf16(accents + "\n" + chinese, true).mid(2) << 1
+                                               << QList<QStringList> { { accents, chinese } };
+        QTest::newRow("UTF-8, Chinese")
+            << chinese.toUtf8() << 1 << QList<QStringList> { { chinese } };
         // Not UTF-8: Windows-1252, with its characters of 0x80..0x9F.
         QTest::newRow("Windows-1252")
             << QByteArray("Gr\xF6\xDF"
@@ -151,6 +160,15 @@ private slots:
         QTest::newRow("invalid UTF-8 is Windows-1252") << QByteArray("\xE9t\xE9") << "été";
         QTest::newRow("undefined Windows-1252 byte")
             << QByteArray("a\x81z") << QStringLiteral("a\u0081z");
+        QTest::newRow("UTF-16 LE without BOM")
+            << QByteArray("a\x00\x4D\x91\n\x00", 6) << QStringLiteral("a配\n");
+        QTest::newRow("UTF-16 BE without BOM") << QByteArray("\x00"
+                                                             "a\x91\x4D\x00\n",
+            6) << QStringLiteral("a配\n");
+        // A NUL byte alone does not make UTF-16.
+        QTest::newRow("NUL in a UTF-8 text") << QByteArray("ab\x00"
+                                                           "cd",
+            5) << QString::fromLatin1("ab\0cd", 5);
         QTest::newRow("UTF-16 lone surrogate")
             << QByteArray("\xFF\xFE\x00\xD8\x41\x00", 6) << QStringLiteral("\uFFFDA");
     }

@@ -187,15 +187,15 @@ private slots:
     void spec_files_by_case_sensitive_ending()
     {
         QTemporaryDir dir;
-        for (const char* name :
-            { "a.pdf", "b.docx", "c.txt", "D.PDF", "e.Pdf", "f.doc", "g.pdf.bak", ".h.pdf",
-                "project_config.json", "Spec-10.pdf", "spec-2.txt", "Spec-1.docx" })
+        for (const char* name : { "a.pdf", "b.docx", "c.txt", "D.PDF", "e.Pdf", "f.doc",
+                 "g.pdf.bak", ".h.pdf", "i.odt", "j.rtf", "K.ODT", "l.docm", "m.rtf.txt~",
+                 "project_config.json", "Spec-10.pdf", "spec-2.txt", "Spec-1.docx" })
             put(dir.filePath(name), "x");
         QVERIFY(QDir(dir.path()).mkdir("folder.pdf"));
         // In natural name order: numbers by value, letter case not counting.
         QCOMPARE(list_spec_files(dir.path()),
-            (QStringList { ".h.pdf", "a.pdf", "b.docx", "c.txt", "folder.pdf", "Spec-1.docx",
-                "spec-2.txt", "Spec-10.pdf" }));
+            (QStringList { ".h.pdf", "a.pdf", "b.docx", "c.txt", "f.doc", "folder.pdf", "i.odt",
+                "j.rtf", "Spec-1.docx", "spec-2.txt", "Spec-10.pdf" }));
         QVERIFY(list_spec_files(dir.filePath("missing")).isEmpty());
     }
 

@@ -124,6 +124,60 @@ private slots:
         QCOMPARE(dialog.get_data().members(), expected);
     }
 
+    // Shown, the dialog has its size whatever the folder's path and file names: a long path
+    // is drawn shortened in the middle, whole in its tooltip.
+    void long_path_and_names_keep_the_size()
+    {
+        const QString folder = make_project(QString(180, 'p') + "/" + QString(120, 'q'));
+        put(folder + "/" + QString(200, 'n') + ".pdf", "x");
+        Viewer v = make_viewer();
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(), {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.size(), QSize(600, 700));
+        QVERIFY(dialog.minimumSizeHint().width() <= 600);
+        QCOMPARE(dialog.lbl_path->text(), "Current Directory: " + folder);
+        QVERIFY(dialog.lbl_path->width() <= dialog.width());
+        QCOMPARE(dialog.lbl_path->toolTip(), dialog.lbl_path->text());
+        v.dialogs->file_answers.push_back(folder);
+        dialog.select_folder(); // the same again, once shown
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.size(), QSize(600, 700));
+    }
+
+    // Tab and Shift+Tab leave the specifications for the next and the previous field, so the
+    // file list is reached by keyboard; Ctrl+Tab types a tab.
+    void tab_moves_the_focus_out_of_the_specifications()
+    {
+        const QString folder = make_project("tabs");
+        Viewer v = make_viewer();
+        FileGuard guard;
+        ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(), {});
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.specifications->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), dialog.specifications);
+        dialog.specifications->setPlainText("a");
+        dialog.specifications->moveCursor(QTextCursor::End);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.btn_folder);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), dialog.spec_list);
+        dialog.specifications->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.date);
+        QCOMPARE(dialog.specifications->toPlainText(), QStringLiteral("a"));
+
+        dialog.specifications->setFocus();
+        dialog.specifications->moveCursor(QTextCursor::End);
+        QTest::keyClick(dialog.specifications, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), dialog.specifications);
+        QCOMPARE(dialog.specifications->toPlainText(), QStringLiteral("a\t"));
+    }
+
     void select_folder_reloads_list_and_fields()
     {
         const QString first = make_project("sel1", kConfigWithExtra);

@@ -51,11 +51,7 @@ private slots:
 
         Viewer v = make_viewer();
         v->documents().load_pdf(folder + "/doc.pdf");
-        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("dot");
-            d.findChild<QPushButton*>("btn_save")->click();
-            return d.result();
-        });
+        v.dialogs->dialog_scripts.push_back(save_point_editor("dot"));
         v->review().handle_pdf_click(QPoint(80, 80), 1);
         const Json store = v->review().comments();
         const QList<Marker> markers = v->pages().page_widget(1)->comments_on_page;

@@ -74,8 +74,9 @@ private slots:
     void specification_files_by_lower_case_ending()
     {
         QCOMPARE(specification_files({ "b.pdf", "SPEC.PDF", "n.md", "x.Docx", "t.txt", "pdf",
-                     ".pdf", "a.pdf.bak" }),
-            QStringList({ ".pdf", "b.pdf", "SPEC.PDF", "t.txt", "x.Docx" }));
+                     ".pdf", "a.pdf.bak", "o.odt", "R.RTF", "w.Doc", "m.docm", "odt" }),
+            QStringList(
+                { ".pdf", "b.pdf", "o.odt", "R.RTF", "SPEC.PDF", "t.txt", "w.Doc", "x.Docx" }));
     }
 
     void specification_files_in_natural_order()

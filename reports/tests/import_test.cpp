@@ -1,8 +1,9 @@
 // Importing the customer's replies: our own sheet exported, filled in and read back in every
-// form it comes back in (our XLSX and CSV, the XLSX and CSV LibreOffice Calc writes after an
-// edit, moved, hidden and extra columns, ";" and LF, with and without a byte-order mark), the
-// rows the summary names, sheets saved in other encodings, and the files that are not sheets
-// of this shape.
+// form it comes back in (our XLSX and CSV, the XLSX, ODS and CSV LibreOffice Calc writes after
+// an edit, moved, hidden and extra columns, ";" and LF, with and without a byte-order mark, an
+// older sheet whose pages are text), an OpenDocument spreadsheet written by hand, the rows the
+// summary names, sheets saved in other encodings, and the files that are not sheets of this
+// shape.
 
 #include <QtTest>
 
@@ -10,9 +11,11 @@
 #include <QStandardPaths>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include "core/errors.h"
 #include "core/files.h"
+#include "reports/ods_reader.h"
 #include "reports/reply_import.h"
 #include "reports/resolution_sheet.h"
 #include "reports/sheet_reader.h"
@@ -160,6 +163,72 @@ void write_xlsx(const QString& path, const Table& table, bool hide_page)
     QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 }
 
+// A sheet written before the pages were numbers: the Page column as text.
+void pages_as_text(Table& table)
+{
+    for (int c = 0; c < table[0].size(); ++c)
+        if (table[0][c].text == "Page")
+            for (QList<SheetCell>& row : table)
+                if (c < row.size())
+                    row[c].number = false;
+}
+
+// The rows as the customer answers them in the export itself.
+QList<SheetRow> answered(QList<SheetRow> rows)
+{
+    for (SheetRow& row : rows) {
+        const auto it = answers().constFind(row.document + " " + row.point);
+        if (it != answers().cend()) {
+            row.customer_reply = it->first;
+            row.status = it->second;
+        }
+    }
+    return rows;
+}
+
+// An OpenDocument spreadsheet holding `table_xml` (the rows of its first table) as its
+// content, zipped as the format asks: "mimetype" first and stored.
+void write_ods(const QString& path, const QByteArray& table_xml)
+{
+    const QByteArray content
+        = "<office:document-content"
+          " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
+          " xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\""
+          " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
+          " xmlns:xlink=\"http://www.w3.org/1999/xlink\" office:version=\"1.3\">"
+          "<office:body><office:spreadsheet>"
+        + table_xml + "</office:spreadsheet></office:body></office:document-content>";
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    QVERIFY(zip);
+    const QList<std::tuple<const char*, QByteArray, int>> members {
+        { "mimetype", "application/vnd.oasis.opendocument.spreadsheet", 0 },
+        { "content.xml", content, Z_DEFLATED },
+    };
+    for (const auto& [name, bytes, method] : members) {
+        zip_fileinfo info {};
+        QCOMPARE(zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, method,
+                     method ? Z_DEFAULT_COMPRESSION : 0),
+            ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// The lines as "{row}: {column}={text} ...", a number's text followed by "#".
+QStringList line_texts(const QList<SheetLine>& lines)
+{
+    QStringList out;
+    for (const SheetLine& line : lines) {
+        QStringList cells;
+        for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
+            cells << QStringLiteral("%1=%2%3").arg(it.key()).arg(
+                it->text, it->number ? QStringLiteral("#") : QString());
+        out << QString::number(line.number) + ": " + cells.join(' ');
+    }
+    return out;
+}
+
 QString csv_quoted(const QString& text, QChar separator)
 {
     if (!text.contains(separator) && !text.contains('"') && !text.contains('\n')
@@ -282,6 +351,18 @@ private slots:
             << "calc xlsx" << false << kAllImported << QStringList();
         QTest::newRow("xlsx saved by Calc, columns moved, hidden and added")
             << "calc xlsx" << true << kAllImported << QStringList();
+        QTest::newRow("xlsx saved by Calc as ods, columns moved, hidden and added")
+            << "calc ods" << true << kAllImported << QStringList();
+        QTest::newRow("older xlsx, pages as text")
+            << "old xlsx" << false << kAllImported << QStringList();
+        // The customer answers in the export itself and saves it from Calc.
+        QTest::newRow("our export answered, saved by Calc as xlsx")
+            << "export calc xlsx" << false << kAllImported << QStringList();
+        QTest::newRow("our export answered, saved by Calc as ods")
+            << "export calc ods" << false << kAllImported << QStringList();
+        // Calc quotes the fields it holds as text: the ids stay text.
+        QTest::newRow("our export answered, saved by Calc as csv with ;")
+            << "export calc csv;" << false << kAllImported << QStringList();
         // CSV has no types: "6.1" may be 6.10 made a number, since 6.10 exists (its row
         // answers nothing, so nothing is lost).
         QTest::newRow("our csv") << "csv" << false << kAllImported << QStringList { "6.1" };
@@ -307,15 +388,21 @@ private slots:
         // The export read back: it is a sheet of its own shape.
         const QString exported = tmp.filePath("exported.xlsx");
         write_sheet_xlsx(exported, rows);
-        Table table = form.contains("xlsx") ? table_of(read_xlsx_lines(exported))
-                                            : table_of(read_csv_lines(sheet_csv(rows), ','));
+        const bool workbook = form.contains("xlsx") || form.contains("ods");
+        Table table = workbook ? table_of(read_xlsx_lines(exported))
+                               : table_of(read_csv_lines(sheet_csv(rows), ','));
         QCOMPARE(table.size(), 6);
         fill_in(table);
         if (moved)
             move_columns(table);
 
         QString path = tmp.filePath("returned");
-        if (form.contains("xlsx")) {
+        if (form.startsWith("export")) {
+            path = tmp.filePath("answered.xlsx");
+            write_sheet_xlsx(path, answered(rows));
+        } else if (workbook) {
+            if (form == "old xlsx")
+                pages_as_text(table);
             path += ".xlsx";
             write_xlsx(path, table, moved);
         } else if (form == "csv;") {
@@ -325,15 +412,21 @@ private slots:
             path += ".csv";
             save_file_whole(path, csv_bytes(table, ',', true, "\r\n"));
         }
-        if (form == "calc xlsx")
+        if (form.endsWith("calc xlsx"))
             path = calc_resave(path, tmp.path(), "xlsx:Calc MS Excel 2007 XML");
+        else if (form.endsWith("calc ods"))
+            path = calc_resave(path, tmp.path(), "ods");
+        else if (form.endsWith("calc csv;"))
+            path = calc_resave(path, tmp.path(), "csv:Text - txt - csv (StarCalc):59,34,76,1");
         else if (form == "calc csv")
             path = calc_resave(
                 path, tmp.path(), "csv:Text - txt - csv (StarCalc):44,34,76,1", "CSV:44,34,76,1");
-        if (form.startsWith("calc") && path.isEmpty())
+        if (form.contains("calc") && path.isEmpty())
             QSKIP("LibreOffice Calc (soffice) is not installed");
         if (form == "calc xlsx") // what Calc writes: the texts as shared strings
             QVERIFY(!read_xlsx_lines(path).isEmpty());
+        if (form.endsWith("ods"))
+            QVERIFY(is_opendocument_spreadsheet(read_file(path)));
 
         const ImportPlan plan = plan_for(path);
         QStringList doubtful_ids;
@@ -348,6 +441,134 @@ private slots:
         QCOMPARE(customer_side(review), imported);
         // Read again: nothing more to do.
         QVERIFY(!plan_for(path).writes_anything());
+    }
+
+    // The text of a cell in an OpenDocument spreadsheet, as the customer sees it.
+    void ods_cell_texts_data()
+    {
+        QTest::addColumn<QByteArray>("cell");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two paragraphs")
+            << QByteArray("<text:p>Agreed.</text:p><text:p>Rev B</text:p>") << "Agreed.\nRev B";
+        QTest::newRow("spaces written as text:s")
+            << QByteArray("<text:p>a <text:s/>b<text:s text:c=\"3\"/>c</text:p>") << "a  b   c";
+        // As Calc writes them (and reads them back): single spaces as they are.
+        QTest::newRow("a space at either end")
+            << QByteArray("<text:p> y</text:p><text:p>t </text:p>") << " y\nt ";
+        QTest::newRow("tab and line break")
+            << QByteArray("<text:p>a<text:tab/>b<text:line-break/>c</text:p>") << "a\tb\nc";
+        QTest::newRow("spans and links") << QByteArray(
+            "<text:p>see <text:span>rev <text:a xlink:href=\"http://x/\">B</text:a>"
+            "</text:span>!</text:p>") << "see rev B!";
+        QTest::newRow("a comment left out") << QByteArray(
+            "<office:annotation><text:p>note</text:p></office:annotation>"
+            "<text:p>Closed</text:p>") << "Closed";
+        QTest::newRow("an empty paragraph between")
+            << QByteArray("<text:p>a</text:p><text:p/><text:p>b</text:p>") << "a\n\nb";
+    }
+    void ods_cell_texts()
+    {
+        QFETCH(QByteArray, cell);
+        QFETCH(QString, text);
+        const QString path = tmp.filePath("cell.ods");
+        QFile::remove(path);
+        write_ods(path,
+            "<table:table><table:table-row><table:table-cell office:value-type=\"string\">" + cell
+                + "</table:table-cell></table:table-row></table:table>");
+        QCOMPARE(line_texts(read_ods_lines(path)), QStringList { "1: 0=" + text });
+    }
+
+    // Repeated rows and cells count as many as they stand for, the empty ones up to the last
+    // row and column of the sheet made nowhere; a merged cell covers the next; the header is
+    // found by its names as in a workbook.
+    void ods_rows_and_columns()
+    {
+        const QString path = tmp.filePath("hand-made.ods");
+        write_ods(path, R"(<table:table table:name="Responses">
+<table:table-column table:number-columns-repeated="16384"/>
+<table:table-header-rows><table:table-row>
+  <table:table-cell office:value-type="string"><text:p>Document</text:p></table:table-cell>
+  <table:table-cell office:value-type="string" table:number-columns-spanned="2"><text:p><text:span>Po</text:span>int</text:p></table:table-cell>
+  <table:covered-table-cell office:value-type="string"><text:p>under the merge</text:p></table:covered-table-cell>
+  <table:table-cell office:value-type="string"><text:p>Page</text:p></table:table-cell>
+  <table:table-cell table:number-columns-repeated="2"/>
+  <table:table-cell office:value-type="string"><text:p>Customer reply</text:p></table:table-cell>
+  <table:table-cell office:value-type="string"><text:p>Status</text:p></table:table-cell>
+  <table:table-cell table:number-columns-repeated="16376"/>
+</table:table-row></table:table-header-rows>
+<table:table-row table:number-rows-repeated="2"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>
+<table:table-row>
+  <table:table-cell office:value-type="string"><text:p>Spec.pdf</text:p></table:table-cell>
+  <table:table-cell office:value-type="string"><text:p>1.10</text:p></table:table-cell>
+  <table:table-cell/>
+  <table:table-cell office:value-type="string"><text:p>1</text:p></table:table-cell>
+  <table:table-cell table:number-columns-repeated="2"/>
+  <table:table-cell office:value-type="string"><text:p>First <text:s text:c="2"/>line</text:p><text:p>second</text:p></table:table-cell>
+  <table:table-cell office:value-type="string"><text:p>Accepted</text:p></table:table-cell>
+</table:table-row>
+<table:table-row-group><table:table-row table:number-rows-repeated="2">
+  <table:table-cell office:value-type="string"><text:p>Spec.pdf</text:p></table:table-cell>
+  <table:table-cell office:value-type="float" office:value="6.1"><text:p>6.1</text:p></table:table-cell>
+  <table:table-cell/>
+  <table:table-cell office:value-type="float" office:value="6" table:number-columns-repeated="2"><text:p>6</text:p></table:table-cell>
+  <table:table-cell table:number-columns-repeated="16379"/>
+</table:table-row></table:table-row-group>
+<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>
+</table:table>
+<table:table table:name="Second"><table:table-row><table:table-cell office:value-type="string"><text:p>not read</text:p></table:table-cell></table:table-row></table:table>)");
+        QCOMPARE(line_texts(read_ods_lines(path)),
+            (QStringList { "1: 0=Document 1=Point 3=Page 6=Customer reply 7=Status",
+                "4: 0=Spec.pdf 1=1.10 3=1 6=First   line\nsecond 7=Accepted",
+                "5: 0=Spec.pdf 1=6.1# 3=6# 4=6#", "6: 0=Spec.pdf 1=6.1# 3=6# 4=6#" }));
+        const ReturnedSheet sheet = read_returned_sheet(path);
+        QVERIFY(sheet.typed && sheet.has_page && sheet.has_reply && sheet.has_status);
+        QVERIFY(!sheet.has_response);
+        QCOMPARE(sheet.rows.size(), 3);
+        QCOMPARE(sheet.rows[0].point, QString("1.10"));
+        QVERIFY(!sheet.rows[0].point_is_number);
+        QCOMPARE(sheet.rows[0].reply, QString("First   line\nsecond"));
+        QCOMPARE(sheet.rows[0].status, QString("Accepted"));
+        QCOMPARE(sheet.rows[2].line, 6);
+        QVERIFY(sheet.rows[2].point_is_number);
+        QCOMPARE(sheet.rows[2].page, QString("6"));
+        // Named otherwise, it is still read by what it holds.
+        const QString renamed = tmp.filePath("hand-made.xlsx");
+        QVERIFY(QFile::copy(path, renamed));
+        QCOMPARE(read_returned_sheet(renamed).rows.size(), 3);
+    }
+
+    // Counts a writer made up that would ask for more than any memory: refused, not made.
+    void ods_made_up_counts_data()
+    {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("spaces") << QByteArray("<table:table-row><table:table-cell><text:p>"
+                                              "<text:s text:c=\"2000000000\"/></text:p>"
+                                              "</table:table-cell></table:table-row>")
+                                << "more spaces";
+        QTest::newRow("rows") << QByteArray("<table:table-row table:number-rows-repeated="
+                                            "\"100000000\"><table:table-cell><text:p>x</text:p>"
+                                            "</table:table-cell></table:table-row>")
+                              << "repeats its cells";
+        QTest::newRow("cells") << QByteArray(
+            "<table:table-row><table:table-cell table:number-columns-repeated="
+            "\"16384\"><text:p>x</text:p></table:table-cell></table:table-row>")
+                                      .repeated(70)
+                               << "repeats its cells";
+    }
+    void ods_made_up_counts()
+    {
+        QFETCH(QByteArray, row);
+        QFETCH(QString, reason);
+        const QString path = tmp.filePath("made-up.ods");
+        QFile::remove(path);
+        write_ods(path, "<table:table>" + row + "</table:table>");
+        try {
+            read_ods_lines(path);
+            QFAIL("read");
+        } catch (const FormatError& e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
     }
 
     // The rows the summary names, in a CSV written by hand.
@@ -599,6 +820,8 @@ private slots:
             << "not a readable zip file";
         QTest::newRow("xlsx that is no zip") << QByteArray("Document,Point") << "a.xlsx"
                                              << "not a readable zip file";
+        QTest::newRow("ods that is no zip") << QByteArray("Document,Point") << "a.ods"
+                                            << "not a readable zip file";
     }
     void not_a_sheet()
     {

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <QMenu>
+#include <QProgressBar>
 
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
@@ -115,7 +116,8 @@ private slots:
 
         QCOMPARE(v.dialogs->file_questions.size(), 1);
         QCOMPARE(v.dialogs->file_questions[0].caption, QString("Import Customer Replies"));
-        QCOMPARE(v.dialogs->file_questions[0].filter, QString("Resolution sheets (*.xlsx *.csv)"));
+        QCOMPARE(
+            v.dialogs->file_questions[0].filter, QString("Resolution sheets (*.xlsx *.ods *.csv)"));
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];
         QCOMPARE(box.title, QString("Import Customer Replies"));
@@ -148,6 +150,38 @@ private slots:
         QCOMPARE(point_status_of(other_now["0"]["1.1"]), PointStatus::Closed);
         QVERIFY(status.lines.contains("Customer replies imported into spec.pdf"));
         QVERIFY(status.lines.contains("Customer replies imported into other.pdf"));
+        QVERIFY(!QFile::exists(other_comments + ".lock"));
+    }
+
+    // The open document's points change at once; the comment files of the others are
+    // written on a thread of their own, the bar in the status bar moving meanwhile, and the
+    // import ends once they are written.
+    void other_files_written_aside()
+    {
+        Viewer v = window_on_project();
+        v->documents().load_pdf(spec);
+        auto* bar = part<QProgressBar>(v, "work_progress");
+        // Seen at the first turn of the event loop after the open document's points changed.
+        bool seen = false, busy_then = false, bar_then = false;
+        QString format_then;
+        QObject::connect(
+            &v->review(), &ReviewSession::points_changed, bar,
+            [&] {
+                if (std::exchange(seen, true))
+                    return;
+                busy_then = v->reports().busy();
+                bar_then = !bar->isHidden();
+                format_then = bar->format();
+            },
+            Qt::QueuedConnection);
+        run_import(v, sheet, 0);
+
+        QVERIFY(seen);
+        QVERIFY(busy_then);
+        QVERIFY(bar_then);
+        QCOMPARE(format_then, QString("Writing the customer's replies..."));
+        QVERIFY(bar->isHidden());
+        QCOMPARE(reply_of(read_comment_file(other_comments), "1.1"), QString("Fine"));
         QVERIFY(!QFile::exists(other_comments + ".lock"));
     }
 

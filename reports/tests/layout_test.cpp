@@ -663,7 +663,9 @@ private slots:
         ReportLayout layout { ReportPage {} };
         for (qsizetype i = 0; i < signs.size(); ++i)
             layout[0].append(DrawnLine { H, 20, cm(2), cm(27) - i * cm(1), signs[i] });
-        layout[0].append(DrawnLine { HB, 10, cm(2), cm(15), QStringLiteral("≤ 5 bar 漢") });
+        // U+10FFFD, a private-use character that no font has.
+        layout[0].append(
+            DrawnLine { HB, 10, cm(2), cm(15), QString::fromUcs4(U"≤ 5 bar \U0010FFFD") });
         QTemporaryDir dir;
         const QString path = dir.filePath("signs.pdf");
         write_layout_pdf(layout, path);
@@ -708,6 +710,48 @@ private slots:
         QVERIFY(
             qAbs(mixed->box.right() - cm(2) - fitz::text_width(HB, 10, QStringLiteral("≤ 5 bar ?")))
             < 0.05);
+    }
+
+    void reports_print_every_script_data()
+    {
+        QTest::addColumn<QString>("name"); // the project name and the file name's stem
+        QTest::addColumn<QString>("response");
+        QTest::newRow("Chinese") << QStringLiteral("配管") << QStringLiteral("配管仕様 OK");
+        QTest::newRow("Japanese") << QStringLiteral("ポンプ") << QStringLiteral("仕様書を確認");
+        QTest::newRow("emoji") << QStringLiteral("Pump 🚀") << QStringLiteral("done 👍");
+    }
+
+    // A project, a file and a response in another script print as themselves in both
+    // reports, never as "?".
+    void reports_print_every_script()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, response);
+        const QString file = name + QStringLiteral(".pdf");
+        QTemporaryDir dir;
+        const QString customer = dir.filePath("customer.pdf");
+        write_layout_pdf(
+            customer_report_layout(name, { { file, { { QStringLiteral("1.1"), { response } } } } }),
+            customer);
+        Json db = Json::object();
+        db["0"]["1.1"] = point(response, response);
+        ProjectInfo info = standard_info(QString());
+        info.set(QStringLiteral("Projectname"), name);
+        const QString review = dir.filePath("review.pdf");
+        write_layout_pdf(review_report_layout(file, db, info), review);
+
+        for (const QString& path : { customer, review }) {
+            const QList<fitz::TextPage> pages = fitz::extract_text(path);
+            QCOMPARE(pages.size(), 1);
+            QStringList lines;
+            for (const fitz::TextLine& line : pages[0].lines)
+                lines << line.text;
+            const QString all = lines.join(QLatin1Char('\n'));
+            QVERIFY2(!all.contains(QLatin1Char('?')), qPrintable(all));
+            QVERIFY2(all.contains(name), qPrintable(all));
+            QVERIFY2(all.contains(file), qPrintable(all));
+            QVERIFY2(all.contains(response), qPrintable(all));
+        }
     }
 
     void written_pdf_read_back()

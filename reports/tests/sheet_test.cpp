@@ -120,6 +120,11 @@ struct Workbook {
     QList<QMap<QString, QString>> columns; // the <col> elements' attributes
     QMap<int, QMap<QString, QString>> rows; // the <row> elements' attributes, by number
     QList<bool> xf_bold, xf_wrap; // per cell format
+    // How it prints: <pageSetup>, <pageSetUpPr>, <printOptions>, the footer and the defined
+    // names of the workbook.
+    QMap<QString, QString> page_setup, page_setup_properties, print_options;
+    QString footer;
+    QMap<QString, QString> defined_names; // name -> what it stands for
 };
 
 QMap<QString, QString> attributes_of(const QXmlStreamReader& xml)
@@ -138,6 +143,10 @@ Workbook read_workbook(const QString& path)
     while (workbook.readNextStartElement() || !workbook.atEnd())
         if (workbook.isStartElement() && workbook.name() == u"sheet")
             book.sheet_names << workbook.attributes().value("name").toString();
+        else if (workbook.isStartElement() && workbook.name() == u"definedName") {
+            const QString name = workbook.attributes().value("name").toString();
+            book.defined_names[name] = workbook.readElementText();
+        }
 
     QStringList strings;
     QXmlStreamReader shared(parts.value("xl/sharedStrings.xml"));
@@ -208,6 +217,14 @@ Workbook read_workbook(const QString& path)
             book.validation_range = a.value("sqref");
         } else if (name == u"formula1") {
             book.validation_list = sheet.readElementText();
+        } else if (name == u"pageSetup") {
+            book.page_setup = a;
+        } else if (name == u"pageSetUpPr") {
+            book.page_setup_properties = a;
+        } else if (name == u"printOptions") {
+            book.print_options = a;
+        } else if (name == u"oddFooter") {
+            book.footer = sheet.readElementText();
         }
     }
     return book;
@@ -439,6 +456,37 @@ private slots:
             QVERIFY2(text ? width >= 25 : width <= 25, qPrintable(QString::number(c)));
             QCOMPARE(book.xf_wrap.value(book.columns[c].value("style").toInt()), text);
         }
+    }
+
+    // The sheet as the customer prints it: across the page, as wide as one page however long,
+    // the header row on every page and the page numbers at the foot, the cells' lines drawn;
+    // the page a number to sort by, the point text ("1.10" is no 1.1).
+    void prints_across_one_page_wide()
+    {
+        const QString path = tmp.filePath("printed.xlsx");
+        write_sheet_xlsx(path,
+            { { "a.pdf", 12, "1.10", "", "", "Agreed." }, { "a.pdf", 3, "3.1", "", "", "No." } });
+        const Workbook book = read_workbook(path);
+        QCOMPARE(book.page_setup.value("orientation"), QStringLiteral("landscape"));
+        QCOMPARE(book.page_setup_properties.value("fitToPage"), QStringLiteral("1"));
+        QCOMPARE(book.page_setup.value("fitToWidth", "1"), QStringLiteral("1"));
+        QCOMPARE(book.page_setup.value("fitToHeight", "1"), QStringLiteral("0"));
+        QCOMPARE(book.defined_names.value("_xlnm.Print_Titles"), QStringLiteral("Responses!$1:$1"));
+        QCOMPARE(book.footer, QStringLiteral("&CPage &P of &N"));
+        QCOMPARE(book.print_options.value("gridLines"), QStringLiteral("1"));
+        QCOMPARE(book.cells.value("C2").type, QStringLiteral("n"));
+        QCOMPARE(book.cells.value("C2").value, QStringLiteral("12"));
+        QCOMPARE(book.cells.value("E2").type, QStringLiteral("s"));
+        QCOMPARE(book.cells.value("E2").value, QStringLiteral("1.10"));
+        // Room to write in: the reply as wide as the response, the status as its longest word
+        // and the drop-down's button.
+        const auto width
+            = [&book](int column) { return book.columns.value(column).value("width").toDouble(); };
+        QVERIFY(width(8) >= width(7));
+        qsizetype longest = 0;
+        for (const QString& status : sheet_statuses())
+            longest = std::max(longest, status.size());
+        QVERIFY(width(9) >= double(longest) + 2);
     }
 
     void wrapped_lines_data()

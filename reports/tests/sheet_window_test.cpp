@@ -36,6 +36,7 @@ private slots:
         QTemporaryDir dir;
         QDir::setCurrent(dir.path());
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(list_folder(dir.path()).isEmpty());
     }
@@ -55,6 +56,7 @@ private slots:
         start_project(v, project.path(), info);
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
 
         const QString xlsx = review + "/Resolution_Sheet_PQ.xlsx";
         const QString csv = review + "/Resolution_Sheet_PQ.csv";
@@ -103,6 +105,7 @@ private slots:
 
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
         QCOMPARE(lines(),
             (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
                 "2,Spec.pdf,1,,1.2,c,q,Done,,Closed,", "3,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
@@ -110,6 +113,7 @@ private slots:
         // Written by the program last: written over without a word.
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet(true);
+        QTRY_VERIFY(!v->reports().busy());
         QCOMPARE(lines(),
             (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
                 "2,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
@@ -122,6 +126,7 @@ private slots:
         save_file_whole(csv, customers);
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
         QStringList kept = QDir(review).entryList({ "Resolution_Sheet_P-*" });
         QCOMPARE(kept.size(), 1);
         QVERIFY(QRegularExpression("^Resolution_Sheet_P-\\d{8}-\\d{6}\\.csv$")
@@ -142,6 +147,7 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, project.path());
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
         QVERIFY(v.dialogs->messages[0].text.startsWith(

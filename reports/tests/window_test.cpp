@@ -5,7 +5,9 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "app/tests/support/testsupport.h"
@@ -182,6 +184,7 @@ private slots:
         StatusCapture status;
         const QStringList before = QDir(tmp.path()).entryList();
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         v->reports().generate_customer_txt_report(tmp.filePath("c.txt"));
         QVERIFY(status.lines.isEmpty());
         QVERIFY(v.dialogs->messages.isEmpty());
@@ -208,6 +211,7 @@ private slots:
         v.dialogs->message_answers = { 2 };
         StatusCapture status;
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
 
         const QString pdf_path = join_path(review, "Response_to_Specifications_ABC.pdf");
         const QString txt_path = join_path(review, "Response_to_Specifications_ABC.txt");
@@ -233,6 +237,7 @@ private slots:
         v->project_session().set_for_test(project.path(), ProjectInfo::from_members({}));
         v.dialogs->message_answers = { 2 };
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         const QString review = join_path(project.path(), "Review and Response");
         QCOMPARE(text_of(join_path(review, "Response_to_Specifications_Unknown_Project.txt")),
             QStringLiteral("RESPONSE TO SPECIFICATIONS: "
@@ -287,6 +292,10 @@ private slots:
             << "Generate Customer Report";
         QTest::newRow("review report, a page key that is no number") << "btn_pdf"
                                                                      << "Export PDF";
+        // The menu entry is the same command under the menu's name.
+        QTest::newRow("customer report from the menu, a comment file of the wrong shape")
+            << "menu_acties"
+            << "Generate Client Report";
     }
     void failed_report_is_shown()
     {
@@ -309,7 +318,15 @@ private slots:
         const QString log = tmp.filePath("failed_report_log.txt");
         DebugLog::open(log);
         v.dialogs->message_answers = { 0 };
-        part<QPushButton>(v, qPrintable(button))->click();
+        if (button == "menu_acties") {
+            QAction* entry = nullptr;
+            for (QAction* a : part<QMenu>(v, "menu_acties")->actions())
+                if (a->text() == command)
+                    entry = a;
+            QVERIFY(entry);
+            entry->trigger();
+        } else
+            part<QPushButton>(v, qPrintable(button))->click();
         DebugLog::close();
 
         QCOMPARE(v.dialogs->messages.size(), 1);
@@ -323,6 +340,93 @@ private slots:
         QVERIFY2(text_of(log).startsWith("ERROR:root:" + command + " failed: " + reason
                      + "\nCRITICAL:root:Unhandled crash\n"),
             qPrintable(text_of(log)));
+        QFile::remove(log);
+    }
+
+    // The customer report and the resolution sheet are written on a thread of their own: the
+    // command returns at once with the bar in the status bar moving, another report waits
+    // its turn (the status bar says so), and the ready box comes once the files are there.
+    void report_written_aside_data()
+    {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("customer report") << false;
+        QTest::newRow("resolution sheet") << true;
+    }
+    void report_written_aside()
+    {
+        QFETCH(bool, sheet);
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "a.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(review);
+        write_json_file(
+            join_path(review, "a_R.json"), one_point("0", "1.1", "", "answer"), JsonForm::Plain);
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        v.dialogs->message_answers = { 2 };
+        StatusCapture status;
+        const auto start = [&] {
+            if (sheet)
+                v->reports().export_resolution_sheet();
+            else
+                v->reports().generate_customer_report();
+        };
+        QSignalSpy finished(&v->reports(), &ReportCommands::finished);
+        start();
+        auto* bar = part<QProgressBar>(v, "work_progress");
+        QVERIFY(v->reports().busy());
+        QVERIFY(!bar->isHidden());
+        QVERIFY(v.dialogs->messages.isEmpty());
+        start();
+        QVERIFY(status.lines.contains("A report is being written already."));
+
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!v->reports().busy());
+        QVERIFY(bar->isHidden());
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QString("Report Generated"));
+        const QStringList written = sheet
+            ? QStringList { "Resolution_Sheet_P.xlsx", "Resolution_Sheet_P.csv" }
+            : QStringList { "Response_to_Specifications_P.pdf",
+                  "Response_to_Specifications_P.txt" };
+        for (const QString& name : written)
+            QVERIFY2(QFileInfo(join_path(review, name)).size() > 0, qPrintable(name));
+        QCOMPARE(finished.size(), 1); // the refused one started nothing
+    }
+
+    // A customer report whose PDF cannot be written fails on its thread: the box naming the
+    // command comes once the work has ended, with the reason in the debug log.
+    void report_write_failure_is_shown()
+    {
+        QTemporaryDir project;
+        save_file_whole(join_path(project.path(), "a.pdf"), "x");
+        const QString review = join_path(project.path(), "Review and Response");
+        QDir().mkpath(join_path(review, "Response_to_Specifications_P.pdf"));
+        write_json_file(
+            join_path(review, "a_R.json"), one_point("0", "1.1", "", "answer"), JsonForm::Plain);
+        Viewer v = make_viewer();
+        ProjectInfo info;
+        info.set("Projectname", "P");
+        info.set("Internal ref", "R");
+        start_project(v, project.path(), info);
+        const QString log = tmp.filePath("failed_write_log.txt");
+        DebugLog::open(log);
+        v.dialogs->message_answers = { 0 };
+        part<QPushButton>(v, "btn_report")->click();
+        QVERIFY(v.dialogs->messages.isEmpty());
+        QTRY_VERIFY(!v->reports().busy());
+        DebugLog::close();
+
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        const MessageBoxContent& box = v.dialogs->messages[0];
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.title, QString("Generate Customer Report"));
+        QVERIFY2(text_of(log).startsWith("ERROR:root:Generate Customer Report failed: "),
+            qPrintable(text_of(log)));
+        QVERIFY(QFileInfo(join_path(review, "Response_to_Specifications_P.pdf")).isDir());
         QFile::remove(log);
     }
 
@@ -356,6 +460,7 @@ private slots:
             v->reports().export_resolution_sheet();
         else
             v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
 
         QCOMPARE(v.dialogs->messages.size(), 1);
         const MessageBoxContent& box = v.dialogs->messages[0];

@@ -372,6 +372,56 @@ private slots:
         QVERIFY(!store["9"]["10.1"].contains("quote")); // no such page in the document
         QCOMPARE(fill_missing_anchors(store, finder), 0);
     }
+
+    void accepted_lines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("accepted");
+        QTest::newRow("deleted beside inserted") << "The clearance shall be 1.51.3 mm at most."
+                                                 << "The clearance shall be 1.3 mm at most.";
+        QTest::newRow("part of the paragraph, white space as the page has it") << "  be 1.51.3   mm"
+                                                                               << "be 1.3 mm";
+        QTest::newRow("a deleted word and its space") << "Pumps shall not be tested."
+                                                      << "Pumps shall be tested.";
+        QTest::newRow("a list's number the text lacks") << "4.2 Old Pumps"
+                                                        << "4.2 Pumps";
+        QTest::newRow("all of it deleted") << "Withdrawn clause"
+                                           << "";
+        QTest::newRow("a line without changes") << "Every pump is tested."
+                                                << "Every pump is tested.";
+        QTest::newRow("too far in for a number") << "Something long before it then shall not be"
+                                                 << "Something long before it then shall not be";
+    }
+    void accepted_lines()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, accepted);
+        const Json record = Json::parse(R"({"paragraphs": [
+            ["The clearance shall be ", "1.5", "1.3 mm at most."],
+            ["Pumps shall ", "not ", "be tested."],
+            ["", "Old ", "Pumps"],
+            ["", "Withdrawn clause"],
+            "not pieces"
+        ]})");
+        QCOMPARE(AcceptedText(record).accepted(line), accepted);
+        QCOMPARE(AcceptedText().accepted(line), line);
+    }
+
+    void anchors_read_as_accepted()
+    {
+        // The pages show "2.1 OldGeneral" and "The pump shall run dry for one two hours."
+        const QString path = tmp.filePath("changed.pdf");
+        save_file_whole(path,
+            text_pdf({ TextPageSpec { { { 72, 700, "2.1 OldGeneral", 14 },
+                { 72, 680, "The pump shall run dry for one two hours." } } } }));
+        const Json record = Json::parse(R"({"paragraphs": [
+            ["", "Old", "General"],
+            ["The pump shall run dry for ", "one ", "two hours."]
+        ]})");
+        AnchorFinder finder(fitz::Document::open(path), AcceptedText(record));
+        QCOMPARE(finder.anchor_at(0, 80 / kWidth, (kHeight - 684) / kHeight),
+            (ClauseAnchor { "The pump shall run dry for two hours.", "2.1 General" }));
+    }
 };
 
 QTEST_GUILESS_MAIN(AnchorTest)

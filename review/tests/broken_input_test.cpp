@@ -57,11 +57,7 @@ private slots:
         make_pdf(folder + "/doc.pdf", { {} });
         Viewer v = make_viewer();
         v->documents().load_pdf(folder + "/doc.pdf");
-        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("mine");
-            d.findChild<QPushButton*>("btn_save")->click();
-            return d.result();
-        });
+        v.dialogs->dialog_scripts.push_back(save_point_editor("mine"));
         v->review().handle_pdf_click(QPoint(50, 50), 0);
         const Json store = v->review().comments();
         const QString path = folder + "/Review and Response/doc_NoRef.json";

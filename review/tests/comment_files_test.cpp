@@ -38,15 +38,6 @@ QList<QList<Marker>> all_markers(MainWindow& v)
     return lists;
 }
 
-// Presses Save in the point editor, leaving its boxes as they were filled.
-std::function<int(QDialog&)> press_save()
-{
-    return [](QDialog& d) {
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 const QByteArray kStored = R"({
     "0": {
         "1.1": {
@@ -105,8 +96,10 @@ private slots:
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
         // The project folder wins; when its review folder cannot be made, the parent is the result.
+        // (The document, which does not lie in the project folder, is closed as it is chosen.)
         choose_project_folder(v, dir.filePath("project"));
         save_file_whole(v->project_session().folder(), "not a folder");
+        v->documents().load_pdf(doc);
         StatusCapture status;
         QCOMPARE(v->review().get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
@@ -278,8 +271,8 @@ private slots:
         save_file_whole(dir.filePath("chosen.json"), R"({"5": {}})");
 
         Viewer v = make_viewer();
-        v->documents().load_pdf(doc);
         start_project(v, project);
+        v->documents().load_pdf(doc);
         v->review().load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 
@@ -418,7 +411,7 @@ private slots:
         QCOMPARE(QFileInfo(aside).path(), QFileInfo(path).path());
         QCOMPARE(read_file(aside), damaged);
 
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(read_comment_file(path), v->review().comments());
         QCOMPARE(read_file(aside), damaged);

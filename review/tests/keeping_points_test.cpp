@@ -25,14 +25,6 @@ using namespace quillery::test;
 
 namespace {
 
-std::function<int(QDialog&)> press_save()
-{
-    return [](QDialog& d) {
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 std::function<int(QDialog&)> close_editor()
 {
     return [](QDialog&) { return int(QDialog::Rejected); };
@@ -85,8 +77,7 @@ private slots:
         QFETCH(QString, blocker);
         const QString good = project_with("spec.pdf");
         Viewer v = make_viewer();
-        v->documents().load_pdf(join_path(good, "spec.pdf"));
-        QCOMPARE(red_bar(v), QString());
+        // A project folder that does not hold the document, chosen before it is opened.
         if (blocker == "file") {
             choose_project_folder(v, tmp.filePath("blocked"));
             QDir().mkpath(v->project_session().folder());
@@ -95,8 +86,10 @@ private slots:
         } else {
             choose_project_folder(v, tmp.filePath(QString(300, 'p')));
         }
+        v->documents().load_pdf(join_path(good, "spec.pdf"));
+        QCOMPARE(red_bar(v), QString());
         StatusCapture status;
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), blocker == "file" ? 1 : 2);
         QVERIFY(status.lines.last().startsWith("Auto-save failed: "));
@@ -138,13 +131,13 @@ private slots:
     void long_red_bar_text_does_not_widen_the_window()
     {
         Viewer v = make_viewer();
+        // The error names the project folder: one word far wider than any screen.
+        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
         v->documents().load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const int narrowest = v->minimumSizeHint().width();
-        // The error names the project folder: one word far wider than any screen.
-        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QVERIFY(!red_bar(v).isEmpty());
         QCoreApplication::processEvents(); // the layout takes the bar in
@@ -221,7 +214,7 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, folder, ProjectInfo::from_members({ { "Internal ref", "R1" } }));
         v->documents().load_pdf_from_list(join_path(folder, "spec.pdf"));
-        v.dialogs->dialog_scripts.push_back(press_save());
+        v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 1);
         const QByteArray first = test::get(join_path(review, "spec_R1.json"));
         QVERIFY(!first.isEmpty());

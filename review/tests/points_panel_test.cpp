@@ -35,30 +35,6 @@ PointsPanel* points_panel(const Viewer& v)
     return part<PointsPanel>(v, "points_panel");
 }
 
-// Fills the editor's boxes (a null text leaves a box as shown) and presses Save.
-std::function<int(QDialog&)> answer(const QString& internal, const QString& response)
-{
-    return [=](QDialog& d) {
-        if (!internal.isNull())
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
-        if (!response.isNull())
-            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText(response);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
-// Types into the editor, presses Escape and discards what was typed when asked.
-std::function<int(QDialog&)> escape(ScriptedDialogs& dialogs)
-{
-    return [&dialogs](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
-        dialogs.message_answers.push_back(0); // "Discard"
-        QTest::keyClick(&d, Qt::Key_Escape);
-        return d.result();
-    };
-}
-
 // The panel's rows as "id|page|internal|response", as the table shows them.
 QStringList table_rows(const Viewer& v)
 {
@@ -92,7 +68,7 @@ using Step = std::function<void(Viewer&, const Files&)>;
 
 void add(Viewer& v, int page, QPoint at, const QString& internal, const QString& response)
 {
-    v.dialogs->dialog_scripts.push_back(answer(internal, response));
+    v.dialogs->dialog_scripts.push_back(save_point_editor(internal, response));
     v->review().handle_pdf_click(at, page);
 }
 
@@ -304,8 +280,9 @@ private slots:
 
         QTableView* table = points_panel(v)->table();
         table->setCurrentIndex(table->model()->index(0, 0));
-        v.dialogs->dialog_scripts.push_back(
-            internal.isNull() ? escape(*v.dialogs) : answer(internal, QStringLiteral("")));
+        v.dialogs->dialog_scripts.push_back(internal.isNull()
+                ? escape_point_editor(*v.dialogs)
+                : save_point_editor(internal, QStringLiteral("")));
         if (enter) {
             table->setFocus();
             QTest::keyClick(table, Qt::Key_Return);
@@ -506,6 +483,54 @@ private slots:
         QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("2 of 4 points"));
         field->clear();
         QCOMPARE(points_panel(v)->count_label()->text(), QStringLiteral("4 of 4 points"));
+    }
+
+    // Every row of the table is as tall as what it shows, a row whose status has a colour
+    // mark too, wherever that row lies in a long table.
+    void rows_are_as_tall_as_their_cells_data()
+    {
+        QTest::addColumn<int>("marked");
+        QTest::newRow("no marked row") << -1;
+        QTest::newRow("the first row marked") << 0;
+        QTest::newRow("a row far down marked") << 150;
+    }
+    void rows_are_as_tall_as_their_cells()
+    {
+        QFETCH(int, marked);
+        QTemporaryDir tmp;
+        Viewer v = make_viewer();
+        const QString pdf = tmp.filePath("spec.pdf");
+        make_pdf(pdf, { PageFixture {} });
+        v->documents().load_pdf(pdf);
+        Json page = Json::object();
+        for (int i = 1; i <= 200; ++i) {
+            Json record { { "internal", "remark" }, { "response", "reply" } };
+            if (i - 1 == marked)
+                record["status"] = "Closed";
+            page["1." + std::to_string(i)] = std::move(record);
+        }
+        write_file_bytes(tmp.filePath("Review and Response/spec_NoRef.json"),
+            QByteArray::fromStdString(Json { { "0", page } }.dump()));
+        v->review().load_comments(false);
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        struct Measured : QTableView {
+            using QTableView::sizeHintForRow;
+        };
+        auto* table = static_cast<Measured*>(points_panel(v)->table());
+        QCOMPARE(table->model()->rowCount(), 200);
+        const bool has_mark = marked >= 0;
+        QCOMPARE(table->model()
+                     ->index(qMax(marked, 0), kStatusColumn)
+                     .data(Qt::DecorationRole)
+                     .isValid(),
+            has_mark);
+        for (int r = 0; r < table->model()->rowCount(); ++r)
+            QVERIFY2(table->rowHeight(r) >= table->sizeHintForRow(r),
+                qPrintable(QStringLiteral("row %1: %2 < %3")
+                               .arg(r)
+                               .arg(table->rowHeight(r))
+                               .arg(table->sizeHintForRow(r))));
     }
 
     // At the window's first size every column header shows its whole title, also when the

@@ -48,17 +48,6 @@ std::function<int(QDialog&)> answer(
     };
 }
 
-// Types into the editor, presses Escape and discards what was typed when asked.
-std::function<int(QDialog&)> escape(ScriptedDialogs& dialogs)
-{
-    return [&dialogs](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
-        dialogs.message_answers.push_back(0); // "Discard"
-        QTest::keyClick(&d, Qt::Key_Escape);
-        return d.result();
-    };
-}
-
 QStringList ids_of(const Json& entry)
 {
     QStringList ids;
@@ -159,7 +148,8 @@ private slots:
         QFETCH(QString, stored_response);
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf);
-        v.dialogs->dialog_scripts.push_back(save ? answer(internal, response) : escape(*v.dialogs));
+        v.dialogs->dialog_scripts.push_back(
+            save ? answer(internal, response) : escape_point_editor(*v.dialogs));
         StatusCapture status;
         v->review().handle_pdf_click(QPoint(120, 140), 1);
         // The file is rewritten whatever the editor's outcome.
@@ -215,7 +205,7 @@ private slots:
 
         // Closing the editor of an existing point changes nothing.
         const Json before = v->review().comments();
-        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
+        v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(click, 0);
         QCOMPARE(v->review().comments(), before);
     }
@@ -228,7 +218,7 @@ private slots:
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         v.dialogs->dialog_scripts.push_back(answer("b", QString()));
         v->review().handle_pdf_click(QPoint(120, 100), 0); // 20 away: a new point
-        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
+        v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(QPoint(111, 100), 0); // within reach of both
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
     }
@@ -251,7 +241,7 @@ private slots:
         v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("a", QString()));
         v->review().handle_pdf_click(QPoint(200, 200), 0);
-        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
+        v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(QPoint(200, 200) + offset, 0);
         QCOMPARE(v.dialogs->dialog_titles.last(), title);
     }
@@ -261,7 +251,7 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf);
         v->review().set_comments_for_test(parse_json(R"({"0": {}})"));
-        v.dialogs->dialog_scripts.push_back(escape(*v.dialogs));
+        v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(QPoint(10, 10), 3);
         QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
     }

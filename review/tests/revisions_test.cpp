@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "app/tests/support/testsupport.h"
+#include "core/command.h"
 #include "core/files.h"
 #include "pdf/document.h"
 #include "pdf/text_layout.h"

@@ -37,26 +37,6 @@ using namespace quillery::test;
 
 namespace {
 
-// Types `internal` into the point editor and presses its button.
-std::function<int(QDialog&)> type_point(const QString& internal)
-{
-    return [internal](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
-        d.findChild<QAbstractButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
-std::function<int(QDialog&)> type_note(const QString& text)
-{
-    return [text](QDialog& d) {
-        auto& editor = static_cast<YellowNoteDialog&>(d);
-        editor.text_edit->setPlainText(text);
-        editor.btn_save->click();
-        return d.result();
-    };
-}
-
 QStringList point_texts(const Json& store)
 {
     QStringList texts;
@@ -110,7 +90,7 @@ class SharingTest : public QObject {
     // Places a point with `text` at `pos` on the first page.
     void place(Viewer& v, const QPoint& pos, const QString& text)
     {
-        v.dialogs->dialog_scripts.push_back(type_point(text));
+        v.dialogs->dialog_scripts.push_back(save_point_editor(text));
         v->review().handle_pdf_click(pos, 0);
     }
 
@@ -158,7 +138,7 @@ private slots:
         second.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             fields_read_only = d.findChild<QPlainTextEdit*>("txt_internal")->isReadOnly()
                 && d.findChild<QPlainTextEdit*>("txt_response")->isReadOnly();
-            return type_point("changed")(d);
+            return save_point_editor("changed")(d);
         });
         second->review().handle_pdf_click(marker, 0);
         QVERIFY(fields_read_only);
@@ -375,7 +355,7 @@ private slots:
         Viewer b = window_on_project();
         for (const QString text : { "a1", "b1", "a2", "b2", "a3" }) {
             Viewer& v = text.startsWith('a') ? a : b;
-            v.dialogs->dialog_scripts.push_back(type_note(text));
+            v.dialogs->dialog_scripts.push_back(save_note_editor(text));
             v->notepad().create_new_note();
         }
         QStringList stored;
@@ -537,15 +517,17 @@ private slots:
         start_project(v, project, ProjectInfo::from_members({ { "Projectname", "Shared" } }));
         v->documents().load_pdf(doc);
         place(v, { 100, 100 }, "kept");
-        v.dialogs->dialog_scripts.push_back(type_note("a note"));
+        v.dialogs->dialog_scripts.push_back(save_note_editor("a note"));
         v->notepad().create_new_note();
         save_file_whole(comments, R"({"0": {}})"); // another window's version, kept aside
         v.dialogs->message_answers.push_back(0);
         place(v, { 100, 300 }, "kept too");
         v.dialogs->message_answers.push_back(2); // the report-ready box: Close
         v->reports().generate_customer_report();
+        QTRY_VERIFY(!v->reports().busy());
         v.dialogs->message_answers.push_back(2);
         v->reports().export_resolution_sheet();
+        QTRY_VERIFY(!v->reports().busy());
 
         const QString review = project + "/Review and Response";
         QVERIFY(!QDir(review).entryList({ "*.conflict-*" }).isEmpty());
@@ -565,11 +547,13 @@ private slots:
                     QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 07777, 0, 8)));
             entries << file_name_of(path);
         }
-        for (const QString made : { "project_config.json", ".spec_status.json",
-                 "project_notes.json", "Review and Response", "spec_NoRef.json",
-                 "spec_NoRef.json.lock", "spec_NoRef.json.lock.owner" })
+        for (const QString made :
+            { "project_config.json", ".spec_status.json", "project_notes.json",
+                "Review and Response", "spec_NoRef.json", "spec_NoRef.json.lock",
+                "spec_NoRef.json.lock.owner", "Revisions", "spec_NoRef.json.revision" })
             QVERIFY2(entries.contains(made), qPrintable(made));
-        QCOMPARE(entries.filter(".pdf").size(), 1); // the customer report
+        // The customer report, and the copy of the revision the points were placed on.
+        QCOMPARE(entries.filter(".pdf").size(), 2);
     }
 };
 

@@ -24,6 +24,7 @@ struct TextPageSpec {
     int rotate = 0;
     double width = 595;
     double height = 842;
+    QByteArray extra; // added to the page's entries as it is (an /Annots array, say)
 };
 
 // One outline entry; entries are given depth first, a deeper one belonging to the last
@@ -78,7 +79,8 @@ inline QByteArray text_pdf(const QList<TextPageSpec>& pages, const QList<Outline
         objects[page_obj(i)] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 "
             + QByteArray::number(p.width) + " " + QByteArray::number(p.height) + "] /Rotate "
             + QByteArray::number(p.rotate) + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
-            + QByteArray::number(page_obj(i) + 1) + " 0 R >>";
+            + QByteArray::number(page_obj(i) + 1) + " 0 R"
+            + (p.extra.isEmpty() ? QByteArray() : " " + p.extra) + " >>";
         objects[page_obj(i) + 1] = "<< /Length " + QByteArray::number(content.size())
             + " >>\nstream\n" + content + "endstream";
     }

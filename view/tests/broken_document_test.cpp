@@ -25,15 +25,6 @@ using namespace quillery::test;
 
 namespace {
 
-std::function<int(QDialog&)> answer(const QString& internal)
-{
-    return [internal](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    };
-}
-
 struct Shown {
     const fitz::Document* doc;
     Json store;
@@ -105,7 +96,7 @@ private slots:
 
         Viewer v = make_viewer();
         v->documents().load_pdf(folder + "/current.pdf");
-        v.dialogs->dialog_scripts.push_back(answer("kept"));
+        v.dialogs->dialog_scripts.push_back(save_point_editor("kept"));
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         const Shown before = shown(v);
         QCOMPARE(before.markers.size(), 1);
@@ -129,7 +120,7 @@ private slots:
         // the next click saves without losing the point stored for it.
         QCOMPARE(page_list(v)->count(), v->pages().page_count());
         if (v->pages().page_widget(0)) {
-            v.dialogs->dialog_scripts.push_back(answer("added"));
+            v.dialogs->dialog_scripts.push_back(save_point_editor("added"));
             v->review().handle_pdf_click(QPoint(30, 30), 0);
         }
         QVERIFY(kept_somewhere(folder + "/Review and Response", "stored earlier"));

@@ -326,11 +326,7 @@ private slots:
         v->find().start_search("hello secret");
         QTRY_COMPARE(part<FindBar>(v, "find_bar")->count_label()->text(), QStringLiteral("1 of 1"));
         // The printable copy with its dots is made from it too, protected as the document is.
-        v.dialogs->dialog_scripts.push_back([](QDialog& d) {
-            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText("dot");
-            d.findChild<QAbstractButton*>("btn_save")->click();
-            return d.result();
-        });
+        v.dialogs->dialog_scripts.push_back(save_point_editor(QString(), "dot"));
         v->review().handle_pdf_click(QPoint(40, 40), 0);
         const QString marked = tmp.filePath("locked_marked.pdf");
         v.dialogs->file_answers.push_back(marked);

@@ -499,11 +499,7 @@ private slots:
         Viewer v = make_viewer();
         show(v);
         v->documents().load_pdf(doc);
-        auto answer = [](QDialog& d) {
-            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("here");
-            d.findChild<QPushButton*>("btn_save")->click();
-            return d.result();
-        };
+        const auto answer = save_point_editor("here");
         const QPoint spot(123, 456);
         // Nothing has been rendered yet: the page shows as a blank page.
         QVERIFY(v->pages().page_widget(0)->tiles.isEmpty());

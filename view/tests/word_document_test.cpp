@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -18,12 +19,17 @@
 #include "app/tests/support/test_files.h"
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
+#include "core/json.h"
+#include "core/records.h"
 #include "pdf/anchor.h"
 #include "pdf/document.h"
 #include "project/project_files.h"
 #include "review/kept_points.h"
+#include "review/points.h"
+#include "review/review_session.h"
 #include "view/conversion.h"
 #include "view/conversion_bar.h"
+#include "view/page_column.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -35,11 +41,7 @@ constexpr int kConversionWait = 150 * 1000;
 // Places a point at `at` on page `page`, its editor answered with `text`.
 void place_point(const Viewer& v, int page, const QPoint& at, const QString& text)
 {
-    v.dialogs->dialog_scripts.push_back([text](QDialog& d) {
-        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(text);
-        d.findChild<QPushButton*>("btn_save")->click();
-        return d.result();
-    });
+    v.dialogs->dialog_scripts.push_back(save_point_editor(text));
     v->review().handle_pdf_click(at, page);
 }
 
@@ -83,6 +85,34 @@ class WordDocumentTest : public QObject {
                 "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
                 "--convert-to", "docx:MS Word 2007 XML", "--outdir", dir,
                 dir + "/" + name + ".html" });
+        if (!p.waitForFinished(kConversionWait))
+            qFatal("LibreOffice did not make the test document");
+        return read_file(dir + "/" + name + ".docx");
+    }
+
+    // A .docx made by LibreOffice from a flat OpenDocument text of `body` (its text:
+    // elements; `changes` the list of its tracked changes).
+    QByteArray make_docx_from_fodt(
+        const QString& name, const QByteArray& changes, const QByteArray& body)
+    {
+        const QString dir = tmp.filePath("make-" + name);
+        QDir().mkpath(dir);
+        test::put(dir + "/" + name + ".fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" office:version=\"1.2\" "
+            "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body>"
+            "<office:text><text:tracked-changes text:track-changes=\"true\">"
+                + changes + "</text:tracked-changes>" + body
+                + "</office:text></office:body></office:document>");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(soffice,
+            { "--headless",
+                "-env:UserInstallation=" + QUrl::fromLocalFile(dir + "/profile").toString(),
+                "--convert-to", "docx:MS Word 2007 XML", "--outdir", dir,
+                dir + "/" + name + ".fodt" });
         if (!p.waitForFinished(kConversionWait))
             qFatal("LibreOffice did not make the test document");
         return read_file(dir + "/" + name + ".docx");
@@ -155,6 +185,104 @@ private slots:
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
         QCOMPARE(point_count(v->review().comments()), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
+    }
+
+    void comments_become_notes_and_quotes_read_as_accepted()
+    {
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QByteArray info = "<office:change-info><dc:creator>Ann Smith</dc:creator>"
+                                "<dc:date>2024-01-01T10:00:00</dc:date></office:change-info>";
+        const QByteArray docx = make_docx_from_fodt("changed",
+            "<text:changed-region text:id=\"d1\"><text:deletion>" + info
+                + "<text:p>1.5</text:p></text:deletion></text:changed-region>"
+                  "<text:changed-region text:id=\"i1\"><text:insertion>"
+                + info + "</text:insertion></text:changed-region>",
+            "<text:h text:outline-level=\"1\">4.2 Pumps</text:h>"
+            "<text:p>The clearance shall be <text:change text:change-id=\"d1\"/>"
+            "<text:change-start text:change-id=\"i1\"/>1.3<text:change-end "
+            "text:change-id=\"i1\"/> mm at most.</text:p>"
+            "<text:p>Second paragraph<office:annotation><dc:creator>Bob Jones</dc:creator>"
+            "<dc:date>2024-01-02T10:00:00</dc:date><text:p>Please check this value</text:p>"
+            "</office:annotation> here.</text:p>");
+        QVERIFY(docx.startsWith("PK"));
+        const QString folder = project();
+        const QString path = folder + "/Spec C.docx";
+        test::put(path, docx);
+        const QString converted = folder + "/Review and Response/Converted";
+        {
+            Viewer v = make_viewer();
+            start_project(v, folder);
+            v->documents().load_pdf_from_list(path);
+            QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
+            // The comment is a note of the document, listed apart from the points.
+            const auto doc = v->documents().document();
+            QCOMPARE(doc->notes().size(), 1);
+            QVERIFY2(
+                doc->notes()[0].author.startsWith("Bob Jones"), qPrintable(doc->notes()[0].author));
+            QCOMPARE(doc->notes()[0].text, QStringLiteral("Please check this value"));
+            auto* notes = v->findChild<QListWidget*>("document_notes");
+            QVERIFY(notes && !notes->isHidden());
+            QCOMPARE(notes->count(), 1);
+            QVERIFY(QFileInfo(converted + "/Spec C.docx.changes.json").isFile());
+
+            // The pages show the change marked; the point quotes it accepted.
+            QRectF changed;
+            for (const auto& line : fitz::page_lines(*doc, 0))
+                if (line.text.contains("1.51.3"))
+                    changed = line.box;
+            QVERIFY(!changed.isEmpty());
+            place_point(v, 0, v->pages().page_box_to_view(0, changed).center(), "check");
+            const Json* record = find_point(v->review().comments(), 0, "1.1");
+            QVERIFY(record);
+            QCOMPARE(record_text(*record, kQuote),
+                QStringLiteral("The clearance shall be 1.3 mm at most."));
+            QCOMPARE(record_text(*record, kClause), QStringLiteral("4.2 Pumps"));
+        }
+
+        // A conversion kept by an earlier version (no version in its record, no changes
+        // beside it) opens as it is without LibreOffice, and is made again with it.
+        const QString record_path = converted + "/Spec C.docx.json";
+        Json record = read_json_file(record_path);
+        record.erase("conversion_version");
+        write_json_file(record_path, record, JsonForm::Plain);
+        QFile::remove(converted + "/Spec C.docx.changes.json");
+        {
+            const NoLibreOffice none;
+            Viewer v = make_viewer();
+            start_project(v, folder);
+            v->documents().load_pdf_from_list(path);
+            QVERIFY(v->documents().document());
+            QVERIFY(v.dialogs->messages.isEmpty());
+        }
+        {
+            // A LibreOffice that fails: the earlier conversion is shown, without a box.
+            QTemporaryDir bin;
+            test::put(bin.filePath("soffice"), "#!/bin/sh\necho broken\nexit 1\n");
+            QFile::setPermissions(
+                bin.filePath("soffice"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            const QByteArray saved = qgetenv("PATH");
+            qputenv("PATH", bin.path().toUtf8());
+            Viewer v = make_viewer();
+            start_project(v, folder);
+            v->documents().load_pdf_from_list(path);
+            QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
+            qputenv("PATH", saved);
+            QVERIFY(v.dialogs->messages.isEmpty());
+            QCOMPARE(
+                v->documents().document()->source().file_read(), converted + "/Spec C.docx.pdf");
+        }
+        Viewer v = make_viewer();
+        start_project(v, folder);
+        v->documents().load_pdf_from_list(path);
+        QVERIFY(!v->documents().document());
+        QTRY_VERIFY_WITH_TIMEOUT(v->documents().document(), kConversionWait);
+        QVERIFY(QFileInfo(converted + "/Spec C.docx.changes.json").isFile());
+        QVERIFY(read_json_file(record_path).contains("conversion_version"));
+        // Its source has not changed: no bar says so.
+        auto* bar = v->findChild<SourceChangedBar*>();
+        QVERIFY(!bar || bar->isHidden());
+        QCOMPARE(point_count(v->review().comments()), 1);
     }
 
     void changed_source_is_converted_again_with_the_bar()
@@ -260,6 +388,43 @@ private slots:
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(entries_under(folder), entries);
         QCOMPARE(entries_under(temp_root.path()), QStringList());
+    }
+
+    // When LibreOffice cannot give the document's text, or gives one that cannot be read,
+    // the pages still come, without a record of tracked changes.
+    void pages_come_without_the_text_data()
+    {
+        QTest::addColumn<QByteArray>("text_step");
+        QTest::newRow("text step fails") << QByteArray("exit 1");
+        QTest::newRow("text is no XML")
+            << QByteArray("printf '<office:document><text:p>' > \"$out/$base.fodt\"");
+    }
+    void pages_come_without_the_text()
+    {
+        QFETCH(QByteArray, text_step);
+        const QString pdf = tmp.filePath("fixture.pdf");
+        make_pdf(pdf, QList<PageFixture>(1));
+        const QString script = tmp.filePath("two-step-soffice");
+        test::put(script,
+            "#!/bin/sh\nprev=''; fmt=''; out=''; last=''\n"
+            "for a in \"$@\"; do\n"
+            "  [ \"$prev\" = --outdir ] && out=\"$a\"\n"
+            "  [ \"$prev\" = --convert-to ] && fmt=\"$a\"\n"
+            "  prev=\"$a\"; last=\"$a\"\ndone\n"
+            "base=$(basename \"$last\"); base=${base%.*}\n"
+            "case \"$fmt\" in\n  pdf*) cp '"
+                + pdf.toUtf8() + "' \"$out/$base.pdf\" ;;\n  *) " + text_step + " ;;\nesac\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DocumentConversion conversion;
+        QSignalSpy finished(&conversion, &DocumentConversion::finished);
+        QSignalSpy failed(&conversion, &DocumentConversion::failed);
+        conversion.start(tmp.filePath("x.docx"), script);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(failed.size(), 0);
+        const QString made = finished[0][1].toString();
+        QCOMPARE(read_file(made), read_file(pdf));
+        QVERIFY(!QFileInfo::exists(tracked_changes_beside(made)));
+        QVERIFY(!conversion.running());
     }
 
     // A conversion that runs too long is killed and said so.

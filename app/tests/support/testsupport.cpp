@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "notes/yellow_note_dialog.h"
 #include "pdf/writer.h"
 #include "project/project_setup_dialog.h"
 
@@ -21,6 +24,38 @@ namespace {
     };
     const OwnConfigFolder own_config_folder;
 } // namespace
+
+std::function<int(QDialog&)> save_point_editor(const QString& internal, const QString& response)
+{
+    return [=](QDialog& d) {
+        if (!internal.isNull())
+            d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText(internal);
+        if (!response.isNull())
+            d.findChild<QPlainTextEdit*>("txt_response")->setPlainText(response);
+        d.findChild<QPushButton*>("btn_save")->click();
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> escape_point_editor(ScriptedDialogs& dialogs)
+{
+    return [&dialogs](QDialog& d) {
+        d.findChild<QPlainTextEdit*>("txt_internal")->setPlainText("typed");
+        dialogs.message_answers.push_back(0); // "Discard"
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return d.result();
+    };
+}
+
+std::function<int(QDialog&)> save_note_editor(const QString& text)
+{
+    return [text](QDialog& d) {
+        auto& editor = static_cast<YellowNoteDialog&>(d);
+        editor.text_edit->setPlainText(text);
+        editor.btn_save->click();
+        return d.result();
+    };
+}
 
 QString ScriptedDialogs::next_file(
     const QString& kind, const QString& caption, const QString& dir, const QString& filter)

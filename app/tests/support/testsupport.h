@@ -64,6 +64,16 @@ private:
         const QString& kind, const QString& caption, const QString& dir, const QString& filter);
 };
 
+// Scripts for `dialog_scripts` that answer the editors as a reviewer does. The point editor:
+// fills its boxes (a null text leaves a box as shown) and presses Save.
+std::function<int(QDialog&)> save_point_editor(
+    const QString& internal = QString(), const QString& response = QString());
+// The point editor: types into the internal box, presses Escape and answers "Discard" when
+// asked what becomes of the typed text.
+std::function<int(QDialog&)> escape_point_editor(ScriptedDialogs& dialogs);
+// The note editor: writes `text` and presses "Opslaan".
+std::function<int(QDialog&)> save_note_editor(const QString& text);
+
 // A main window with scripted dialogs; `dialogs` points into it.
 struct Viewer {
     std::unique_ptr<MainWindow> window;

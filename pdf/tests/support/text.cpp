@@ -44,9 +44,11 @@ QList<TextPage> extract_text(const QString& path)
                     const QString piece = QString::fromUcs4(&c, 1);
                     out.text += piece;
                     const QString font = QString::fromUtf8(fz_font_name(ctx, ch->font));
-                    for (qsizetype k = 0; k < piece.size(); ++k)
-                        out.char_fonts << font;
                     const fz_rect r = fz_rect_from_quad(ch->quad);
+                    for (qsizetype k = 0; k < piece.size(); ++k) {
+                        out.char_fonts << font;
+                        out.char_x << r.x0;
+                    }
                     out.box |= QRectF(r.x0, r.y0, double(r.x1) - r.x0, double(r.y1) - r.y0);
                 }
                 result.lines.append(out);

@@ -21,6 +21,7 @@ struct TextLine {
     QRgb color = 0; // the fill colour of the line's first character
     QRectF box; // the characters' boxes united, page bounds space
     QStringList char_fonts; // the font name of each character of `text`
+    QList<double> char_x; // the left edge of each character of `text`, page bounds space
 };
 
 struct TextPage {

@@ -1,7 +1,8 @@
 #pragma once
 // A one-line label whose text never sets its width: when the text is wider than the label,
 // it is drawn elided in the middle and the whole text becomes the label's tooltip. text()
-// keeps the whole text.
+// keeps the whole text. The project setup dialog's folder and the window's file-name bar
+// use it.
 
 #include <QLabel>
 

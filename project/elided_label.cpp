@@ -1,4 +1,4 @@
-#include "view/elided_label.h"
+#include "project/elided_label.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,0 +1,23 @@
+#include "core/command.h"
+
+#include "core/operation.h"
+
+namespace quillery {
+
+Command::Command(const QString& text, const QString& tip, std::function<void()> operation,
+    QObject* owner, const QString& button_text)
+    : QAction(text, owner)
+    , operation_(std::move(operation))
+{
+    setToolTip(tip);
+    if (!button_text.isEmpty())
+        setIconText(button_text);
+    connect(this, &QAction::triggered, this, [this] { run_as(this->text()); });
+}
+
+void Command::run_as(const QString& name) const
+{
+    run_operation(operation_, name);
+}
+
+} // namespace quillery

@@ -1,0 +1,29 @@
+#pragma once
+// A command the reviewer starts: one QAction, declared once by the part that does it, with
+// its text, tip, shortcut and operation. The menus and the toolbar only place it: a menu
+// entry is the action itself, a toolbar button is made from it (app/main_window.cpp). Texts,
+// tips and shortcuts of every command are set here and nowhere else.
+
+#include <functional>
+
+#include <QAction>
+
+namespace quillery {
+
+class Command : public QAction {
+public:
+    // `text` is the menu entry's text, `tip` the tooltip. `button_text` is the toolbar
+    // button's text where it is not the menu's (the action's icon text). The operation runs
+    // through run_operation (core/operation.h): a failure is shown in a box that names the
+    // text the reviewer chose it by.
+    Command(const QString& text, const QString& tip, std::function<void()> operation,
+        QObject* owner, const QString& button_text = QString());
+
+    // Runs the operation as the entry or button named `name` does; throws nothing.
+    void run_as(const QString& name) const;
+
+private:
+    std::function<void()> operation_;
+};
+
+} // namespace quillery
