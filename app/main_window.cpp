@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@
 #include "reports/report_commands.h"
 #include "review/changes_tab.h"
 #include "review/overview.h"
+#include "review/point_mover.h"
 #include "review/points_panel.h"
 #include "review/read_only_bar.h"
 #include "review/review_session.h"
@@ -80,6 +82,7 @@ void MainWindow::create_parts()
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
     notepad_ = new Notepad(dialogs(), this);
     revisions_ = new Revisions(dialogs(), this, *project_, *documents_, *pages_, *review_);
+    mover_ = new PointMover(this, *documents_, *pages_, *review_);
     // The window's own commands.
     full_screen_command_ = new Command(
         QStringLiteral("Full Screen"), QStringLiteral("Switch to full screen."),
@@ -139,9 +142,26 @@ void MainWindow::connect_parts()
     // The path of one click: the page column hands it to the review session, which stores
     // the point, saves the comment file and redraws the page's markers from the store; its
     // points_changed brings the panel and the status bar along.
+    // A click while a point is being moved ("Move point") puts it there; a dot dragged on
+    // its page moves with its id, texts, status and history.
     connect(pages_, &PageColumn::page_clicked, review_, [this](const QPoint& at, int page) {
-        run_operation([&] { review_->handle_pdf_click(at, page); });
+        run_operation([&] {
+            if (!mover_->take_click(at, page))
+                review_->handle_pdf_click(at, page);
+        });
     });
+    pages_->set_grab([this](int page, const QPoint& at) {
+        return !review_->read_only() && !mover_->point_at(page, at).isEmpty();
+    });
+    connect(pages_, &PageColumn::page_dragged, mover_,
+        [this](const QPoint& from, const QPoint& to, int page) {
+            run_operation([&] { mover_->drag(page, from, to); });
+        });
+    connect(overview_->panel(), &PointsPanel::point_selected, mover_,
+        [this](int page, const QString& id) { mover_->select(page, id); });
+    // "Move point" in the menu of the panel's rows.
+    overview_->panel()->table()->addAction(mover_->move_command());
+    overview_->panel()->table()->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(pages_, &PageColumn::geometry_changed, review_,
         operation_slot([this] { review_->place_markers(); }));
     connect(pages_, &PageColumn::view_changed, overview_,

@@ -24,6 +24,7 @@ class ProjectSession;
 class ReportCommands;
 class ReviewSession;
 class Revisions;
+class PointMover;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     ReportCommands& reports() { return *reports_; }
     Notepad& notepad() { return *notepad_; }
     Revisions& revisions() { return *revisions_; }
+    PointMover& point_mover() { return *mover_; }
 
     void toggle_fullscreen();
     // "User Manual".
@@ -72,6 +74,7 @@ private:
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;
     Revisions* revisions_ = nullptr;
+    PointMover* mover_ = nullptr;
     Command* full_screen_command_ = nullptr;
     Command* close_command_ = nullptr;
     Command* manual_command_ = nullptr;

@@ -139,6 +139,11 @@ void PageColumn::set_overlay(std::function<PageOverlay(int)> overlay)
     page_view_->set_overlay(std::move(overlay));
 }
 
+void PageColumn::set_grab(std::function<bool(int, const QPoint&)> grabs)
+{
+    page_view_->set_grab(std::move(grabs));
+}
+
 void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
 {
     page_view_->set_tooltip(std::move(tooltip));

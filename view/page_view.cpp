@@ -52,6 +52,11 @@ PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QL
         complete();
         emit pages_->page_clicked(position, page);
     });
+    connect(hub_, &PageColumnHub::dragged, this,
+        [this](int page, const QPoint& from, const QPoint& to) {
+            complete();
+            emit pages_->page_dragged(from, to, page);
+        });
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
@@ -65,6 +70,11 @@ PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QL
 void PageView::set_overlay(std::function<PageOverlay(int)> overlay)
 {
     hub_->overlay = std::move(overlay);
+}
+
+void PageView::set_grab(std::function<bool(int, const QPoint&)> grabs)
+{
+    hub_->grabs = std::move(grabs);
 }
 
 void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
