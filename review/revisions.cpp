@@ -115,7 +115,11 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
             Earlier earlier;
             earlier.path = copy;
             earlier.name = file_name_of(documents_.document()->path());
-            earlier.points = PointStore::from_json(review_.comments());
+            // The points as the comment file holds them (the window shows the same once
+            // they are loaded).
+            const QString file = comment_file();
+            earlier.points = entry_exists(file) ? read_points(file)
+                                                : PointStore::from_json(review_.comments());
             earlier.same_name = true;
             start_comparison(std::move(earlier));
         }));

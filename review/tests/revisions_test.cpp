@@ -3,6 +3,7 @@
 // the reviewer would; Cancel writing nothing.
 
 #include <QAction>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -22,6 +23,7 @@
 #include "review/revision_record.h"
 #include "review/revisions.h"
 #include "view/clickable_label.h"
+#include "view/conversion.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -284,6 +286,45 @@ private slots:
             kinds << changes->topLevelItem(i)->text(1) + " " + changes->topLevelItem(i)->text(0);
         QVERIFY2(kinds.contains("Changed 2.1 Casing"), qPrintable(kinds.join(", ")));
         QVERIFY(!entry_exists(b_comments) || points_of(b_comments).isEmpty());
+    }
+
+    // A Word document as the earlier revision: converted by LibreOffice, then compared, its
+    // points carried.
+    void earlier_revision_as_a_word_document()
+    {
+        const QString soffice = find_soffice();
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const QString html = tmp->filePath("word/Pump Rev A.html");
+        QDir().mkpath(tmp->filePath("word"));
+        save_file_whole(html,
+            "<html><body><h2>1.1 Scope</h2><p>The supplier shall provide the pump.</p>"
+            "<h2>2.1 Casing</h2><p>The casing shall be tested at 1.5 x design pressure.</p>"
+            "</body></html>");
+        QProcess p;
+        p.start(soffice,
+            { "-env:UserInstallation=" + QUrl::fromLocalFile(tmp->filePath("profile")).toString(),
+                "--headless", "--convert-to", "docx:MS Word 2007 XML", "--outdir",
+                tmp->filePath("word"), html });
+        QVERIFY(p.waitForFinished(120000));
+        const QString docx = tmp->filePath("word/Pump Rev A.docx");
+        QVERIFY(entry_exists(docx));
+        const QString later = tmp->filePath("word/Pump Rev B.pdf");
+        write_pdf(later,
+            "1.1 Scope\nThe supplier shall provide the pump.\n\n2.1 Casing\nThe casing shall "
+            "be tested at 1.3 x MAWP.\n");
+        Viewer v = make_viewer();
+        v->documents().load_pdf(later);
+        v.dialogs->file_answers.push_back(docx);
+        QSignalSpy finished(&v->revisions(), &Revisions::comparison_finished);
+        v->revisions().compare_action()->trigger();
+        QVERIFY(finished.wait(120000));
+        QVERIFY2(v.dialogs->unexpected.isEmpty(), qPrintable(v.dialogs->unexpected.join(", ")));
+        auto* changes = part<QTreeWidget>(v, "changes_list");
+        QStringList kinds;
+        for (int i = 0; i < changes->topLevelItemCount(); ++i)
+            kinds << changes->topLevelItem(i)->text(1) + " " + changes->topLevelItem(i)->text(0);
+        QCOMPARE(kinds, QStringList({ "Changed 2.1 Casing" }));
     }
 
     void cancel_writes_nothing()
