@@ -354,6 +354,35 @@ private slots:
         QCOMPARE(read_file(a_comments), a_before);
     }
 
+    // "Keep points where they are": the new content becomes the revision of the points,
+    // which stay as they are; the bar does not come back.
+    void keeping_the_points_where_they_are()
+    {
+        const QString comments = tmp->filePath("Review and Response/CW Pump Spec Rev A_NoRef.json");
+        const QByteArray points = read_file(comments);
+        {
+            Viewer v = make_viewer();
+            choose_project_folder(v, tmp->path());
+            v->documents().load_pdf_from_list(a_path);
+            QSignalSpy known(&v->revisions(), &Revisions::revision_known);
+            QVERIFY(known.wait(5000));
+            QVERIFY(read_revision_record(comments)); // the points there were recorded
+        }
+        write_pdf(a_path, rev_b());
+        Viewer v = make_viewer();
+        choose_project_folder(v, tmp->path());
+        v->documents().load_pdf_from_list(a_path);
+        QTRY_VERIFY(!bar(v)->isHidden());
+        button(bar(v), "btn_keep_points")->click();
+        QVERIFY(bar(v)->isHidden());
+        QCOMPARE(read_file(comments), points);
+        QCOMPARE(read_revision_record(comments)->size, QFileInfo(a_path).size());
+        v->documents().load_pdf_from_list(a_path);
+        QSignalSpy known(&v->revisions(), &Revisions::revision_known);
+        QVERIFY(known.wait(5000));
+        QVERIFY(bar(v)->isHidden());
+    }
+
     void same_name_replacement_keeps_the_earlier_points()
     {
         const QString spec = tmp->filePath("Pump.pdf");
