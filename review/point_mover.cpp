@@ -4,6 +4,7 @@
 
 #include "core/command.h"
 #include "core/status.h"
+#include "review/comment_file_session.h"
 #include "review/point_store.h"
 #include "review/points.h"
 #include "review/review_session.h"
@@ -69,7 +70,7 @@ QString PointMover::point_at(int page_index, const QPoint& at) const
 {
     if (!documents_.document())
         return QString();
-    const PointStore store = PointStore::from_json(review_.comments());
+    const PointStore& store = review_.comments();
     const PageEntry* entry = store.page(page_index);
     if (!entry)
         return QString();
@@ -94,10 +95,9 @@ bool PointMover::drag(int page_index, const QPoint& from, const QPoint& to)
 QString PointMover::move_to(int page_index, const QString& id, const QPointF& norm)
 {
     const QPointF at(std::clamp(norm.x(), 0.0, 1.0), std::clamp(norm.y(), 0.0, 1.0));
-    if (!PointStore::from_json(review_.comments()).find(page_index, id))
+    if (!review_.comments().find(page_index, id))
         return QStringLiteral("the point is no longer there");
-    return review_.change_points([&](Json& json) {
-        PointStore store = PointStore::from_json(json);
+    return review_.change_points([&](PointStore& store) {
         ReviewPoint* point = store.find(page_index, id);
         if (!point)
             return 0;
@@ -106,10 +106,9 @@ QString PointMover::move_to(int page_index, const QString& id, const QPointF& no
         point->norm_y = at.y();
         point->quote.reset();
         point->clause.reset();
-        const ClauseAnchor anchor = review_.point_anchor(page_index, point->to_record());
+        const ClauseAnchor anchor = review_.comment_file().point_anchor(page_index, *point);
         point->quote = anchor.quote;
         point->clause = anchor.clause;
-        json = store.to_json();
         return 1;
     });
 }

@@ -19,6 +19,7 @@
 #include "project/project_session.h"
 #include "review/carry_dialog.h"
 #include "review/changes_tab.h"
+#include "review/comment_file_session.h"
 #include "review/points.h"
 #include "review/review_session.h"
 #include "review/revision_bar.h"
@@ -65,11 +66,7 @@ namespace {
     // A new point's id on page `page_index` of `store`: the usual rule of new points.
     QString new_id_in(const PointStore& store, int page_index)
     {
-        Json entry = Json::object();
-        if (const PageEntry* page = store.page(page_index))
-            for (const ReviewPoint& point : page->points)
-                entry[ustr(point.id)] = Json::object();
-        return new_point_id(entry, page_index + 1);
+        return new_point_id(point_ids(store.page(page_index)), page_index + 1);
     }
 
 } // namespace
@@ -118,8 +115,7 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
             // The points as the comment file holds them (the window shows the same once
             // they are loaded).
             const QString file = comment_file();
-            earlier.points = entry_exists(file) ? read_points(file)
-                                                : PointStore::from_json(review_.comments());
+            earlier.points = entry_exists(file) ? read_points(file) : review_.comments();
             earlier.same_name = true;
             start_comparison(std::move(earlier));
         }));
@@ -207,7 +203,7 @@ void Revisions::fingerprint_known(const RevisionRecord& fingerprint, quint64 gen
         return;
     join_worker();
     fingerprint_ = fingerprint;
-    const PointStore store = PointStore::from_json(review_.comments());
+    const PointStore store = review_.comments();
     const QString name = file_name_of(documents_.document()->path());
     if (record_ && !record_->same_content(fingerprint)) {
         bar_->show_offer(QStringLiteral("%1 is not the revision its points were placed on (%2)")
@@ -225,7 +221,7 @@ void Revisions::points_changed()
 {
     if (comparing_ || !fingerprint_ || !documents_.document())
         return;
-    if (PointStore::from_json(review_.comments()).empty_of_points())
+    if (review_.comments().empty_of_points())
         return;
     if (!offered_earlier_.isEmpty()) {
         offered_earlier_.clear();
@@ -556,7 +552,7 @@ void Revisions::carry(const QList<CarryRow>& rows)
                 if (!point.carried_from.isEmpty() && !point.has_anchor()
                     && point.as_read.is_null()) {
                     const ClauseAnchor anchor
-                        = review_.point_anchor(entry.index, point.to_record());
+                        = review_.comment_file().point_anchor(entry.index, point);
                     ReviewPoint* p = later.find(entry.index, point.id);
                     p->quote = anchor.quote;
                     p->clause = anchor.clause;
@@ -576,9 +572,8 @@ void Revisions::carry(const QList<CarryRow>& rows)
         PointStore later = PointStore::empty(doc->page_count());
         written = carry_into(later, rows, earlier_.name, later_name, new_id);
         anchor_carried(later);
-        const Json json = later.to_json();
-        why = review_.change_points([&](Json& store) {
-            store = json;
+        why = review_.change_points([&](PointStore& store) {
+            store = later;
             return 1;
         });
         if (why.isEmpty() && fingerprint_) {
@@ -586,11 +581,9 @@ void Revisions::carry(const QList<CarryRow>& rows)
             record_revision();
         }
     } else {
-        why = review_.change_points([&](Json& store) {
-            PointStore later = PointStore::from_json(store);
-            written = carry_into(later, rows, earlier_.name, later_name, new_id);
-            anchor_carried(later);
-            store = later.to_json();
+        why = review_.change_points([&](PointStore& store) {
+            written = carry_into(store, rows, earlier_.name, later_name, new_id);
+            anchor_carried(store);
             return written;
         });
     }

@@ -20,9 +20,8 @@ const char* kText = "1.1 Scope\nThe supplier shall provide the pump.\n\n2.1 Casi
                     "shall be tested at 1.5 x design pressure.\n\n3.1 Bearings\nBearings shall "
                     "have an L10 life of 25000 hours.\n";
 
-ReviewPoint only_point(const Json& json)
+ReviewPoint only_point(const PointStore& store)
 {
-    const PointStore store = PointStore::from_json(json);
     for (const PageEntry& page : store.pages())
         for (const ReviewPoint& p : page.points)
             return p;
@@ -52,11 +51,10 @@ class PointMoveTest : public QObject {
         p.customer_reply = "agreed";
         p.set_status(PointStatus::AcceptedWithComment);
         p.round_entry(1).response = "answer";
-        PointStore store = PointStore::from_json(v->review().comments());
+        PointStore store = v->review().comments();
         store.put(0, p);
-        const Json json = store.to_json();
-        v->review().change_points([&](Json& s) {
-            s = json;
+        v->review().change_points([&](PointStore& s) {
+            s = store;
             return 1;
         });
         return v;
@@ -100,7 +98,8 @@ private slots:
         QVERIFY2(v.dialogs->dialog_titles.isEmpty(), "no editor opens for a drag");
         const PointStore store = PointStore::from_json(read_json_file(comments));
         QCOMPARE(store.point_count(), 1);
-        check_moved(before, only_point(read_json_file(comments)), v->pages().view_to_norm(0, to));
+        check_moved(before, only_point(PointStore::from_json(read_json_file(comments))),
+            v->pages().view_to_norm(0, to));
 
         // A click on the dot (press and release in place) still opens its editor.
         QTest::mouseClick(page, Qt::LeftButton, {}, to);
@@ -119,7 +118,8 @@ private slots:
         QVERIFY2(v.dialogs->dialog_titles.isEmpty(), "the click makes no new point");
         QVERIFY(!v->point_mover().pending());
         QCOMPARE(PointStore::from_json(read_json_file(comments)).point_count(), 1);
-        check_moved(before, only_point(read_json_file(comments)), v->pages().view_to_norm(0, to));
+        check_moved(before, only_point(PointStore::from_json(read_json_file(comments))),
+            v->pages().view_to_norm(0, to));
     }
 };
 

@@ -394,12 +394,11 @@ private slots:
             v->documents().load_pdf_from_list(spec);
             QSignalSpy known(&v->revisions(), &Revisions::revision_known);
             QVERIFY(known.wait(5000));
-            PointStore store = PointStore::from_json(v->review().comments());
+            PointStore store = v->review().comments();
             put_point(store, spec, "L10 life", "1", PointStatus::Open, "Pump.pdf");
             put_point(store, spec, "tested at 1.5", "2", PointStatus::Accepted, "Pump.pdf");
-            const Json json = store.to_json();
-            v->review().change_points([&](Json& s) {
-                s = json;
+            v->review().change_points([&](PointStore& s) {
+                s = store;
                 return 2;
             });
             QCOMPARE(points_of(comments).size(), 2);
