@@ -18,10 +18,12 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/content_split.h"
 #include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
 #include "core/command.h"
 #include "core/dialogs.h"
+#include "core/event_hook.h"
 #include "core/files.h"
 #include "core/language.h"
 #include "core/operation.h"
@@ -48,10 +50,10 @@
 namespace quillery {
 
 namespace {
-    // The panel's width beside a window of 1200 px.
+    // The least width the panel asks for at first (a narrow window gives it less).
     constexpr int kPanelWidth = 360;
     // The frame of the tabs around the panel, both sides.
-    constexpr int kTabFrameWidth = 16;
+    constexpr int kTabFrameWidth = 4;
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs)
@@ -208,6 +210,7 @@ void MainWindow::setup_menus()
     actions->addAction(reports_->commands().resolution_sheet);
     actions->addAction(reports_->commands().import_replies);
     actions->addAction(reports_->commands().open_points_sheet);
+    actions->addAction(reports_->commands().print);
     actions->addAction(revisions_->compare_action());
     actions->addAction(revisions_->report_action());
     actions->addSeparator();
@@ -219,6 +222,7 @@ void MainWindow::setup_menus()
     beeld->addAction(find_->action());
     // The window's own actions work while the menu bar is hidden (full screen) too.
     addAction(find_->action());
+    addAction(reports_->commands().print);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
@@ -332,9 +336,22 @@ void MainWindow::init_ui()
     splitter->addWidget(side_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    // Wide enough that no column title is cut short, with the tabs' frame around it.
-    splitter->setSizes(
-        { 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles() + kTabFrameWidth) });
+    // The panel (in its tab, with the tabs' frame around it) starts wide enough that no
+    // column title is cut short, within a third of
+    // the window, the page column keeping three fifths of it; the window's width is
+    // shared so at every resize until the reviewer drags the border.
+    connect(splitter, &QSplitter::splitterMoved, splitter,
+        [splitter] { splitter->setProperty("dragged", true); });
+    on_event(splitter, [this, splitter](QEvent* event) {
+        if (event->type() == QEvent::Resize && !splitter->property("dragged").toBool()
+            && overview_->panel()->isVisibleTo(splitter)) {
+            const ContentWidths widths
+                = content_widths(width(), splitter->width() - splitter->handleWidth(),
+                    qMax(kPanelWidth, overview_->panel()->width_for_titles() + kTabFrameWidth));
+            splitter->setSizes({ widths.pages, widths.panel });
+        }
+        return false;
+    });
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 
