@@ -141,6 +141,8 @@ void MainWindow::connect_parts()
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
     pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
+    pages_->set_point_description(
+        [this](int page, const QString& id) { return overview_->point_description(page, id); });
     pages_->set_tooltip(
         [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
@@ -243,6 +245,7 @@ void MainWindow::init_ui()
         auto* button = new QPushButton(command->iconText());
         button->setObjectName(QString::fromLatin1(d.name));
         button->setToolTip(command->toolTip());
+        button->setAccessibleName(command->accessible_name());
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
         connect(button, &QPushButton::clicked, command,

@@ -188,4 +188,10 @@ PageOverlay Overview::page_overlay(int page_index) const
     return overlay;
 }
 
+QString Overview::point_description(int page_index, const QString& id) const
+{
+    const Json* record = find_point(review_.comments(), page_index, id);
+    return record ? point_summary(PointRow { page_index, id, *record, QString() }) : QString();
+}
+
 } // namespace quillery

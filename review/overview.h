@@ -41,6 +41,9 @@ public:
     // What page `page_index`'s widget draws over its image: the hits of the search, the
     // marker ringed by show_point, and the status rings of its points.
     PageOverlay page_overlay(int page_index) const;
+    // What a screen reader is told of the dot of point `id` on page `page_index`: its
+    // status and the first words of its response (point_summary); empty when there is none.
+    QString point_description(int page_index, const QString& id) const;
     // The tooltip at `position` (pixels of page `page_index`'s widget): the author and text
     // of each of the document's own notes there (note_tooltip); empty where there is none.
     QString page_tooltip(int page_index, const QPoint& position) const;

@@ -142,6 +142,19 @@ QString response_line(const PointRow& row, const QString& response)
     return lines.value(0);
 }
 
+QString point_summary(const PointRow& row)
+{
+    const QString status = point_status::word(point_status_of(row.record));
+    QStringList words = response_line(row, record_text(row.record, kResponse))
+                            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return status;
+    const bool more = words.size() > kSummaryWords;
+    words = words.mid(0, kSummaryWords);
+    return status + QStringLiteral(": ") + words.join(QLatin1Char(' '))
+        + (more ? QStringLiteral("…") : QString());
+}
+
 PointsModel::PointsModel(QObject* parent)
     : QAbstractTableModel(parent)
 {

@@ -35,6 +35,7 @@
 #include "view/conversion_bar.h"
 #include "view/converted.h"
 #include "view/document_session.h"
+#include "view/page_accessible.h"
 #include "view/page_column.h"
 
 namespace quillery {
@@ -539,6 +540,8 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
             set_anchor(record, anchor);
             set_point_status(record, answer.status);
             comments_db[key][ustr(id)] = std::move(record);
+        } else {
+            new_id.clear();
         }
     }
 
@@ -551,6 +554,9 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
                 if (marker.id == new_id)
                     marker.pos = click_pos;
         label->update();
+        // A screen reader tells of the new point.
+        if (!new_id.isEmpty())
+            announce_on_page(*label, QStringLiteral("Point %1 placed").arg(new_id));
     }
     auto_save_comments();
     changed();

@@ -37,9 +37,15 @@ bool ClickableLabel::event(QEvent* event)
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && hub_)
-        run_operation([&] { emit hub_->clicked(page_index, event->position().toPoint()); });
+    if (event->button() == Qt::LeftButton)
+        press(event->position().toPoint());
     // Other buttons do nothing and are not handed on.
+}
+
+void ClickableLabel::press(const QPoint& position)
+{
+    if (hub_)
+        run_operation([&] { emit hub_->clicked(page_index, position); });
 }
 
 void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed)

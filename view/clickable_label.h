@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace quillery {
@@ -65,6 +66,13 @@ public:
     // pixels), rich text; empty for none.
     std::function<QString(int page_index, const QPoint& position)> tooltip;
 
+    // What a screen reader is told of the pages (view/page_accessible.h): the number of
+    // pages, the labels printed on them (empty: none), and the description of point `id`
+    // on page `page_index` (its status and the first words of its response).
+    int page_total = 0;
+    QStringList page_labels;
+    std::function<QString(int page_index, const QString& id)> point_description;
+
 signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
     // that widget's pixels. Its receivers run inside the press handler's run_operation.
@@ -86,6 +94,13 @@ public:
     QList<PageTile> tiles;
     // The page could not be rendered: it shows as a grey page with a note.
     bool failed = false;
+
+    // The markers on the page, as they are painted.
+    const QList<Marker>& markers() const { return comments_on_page; }
+    // What every page widget of the column shares (may be null).
+    PageColumnHub* hub() const { return hub_; }
+    // Does what a press of the left mouse button at `position` (its pixels) does.
+    void press(const QPoint& position);
 
 protected:
     bool event(QEvent* event) override;

@@ -52,6 +52,9 @@ public:
     // The tooltip of a page widget at a position in its pixels, asked when the mouse rests
     // there; empty for none.
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
+    // What a screen reader is told of the dot of point `id` on page `page_index`, asked
+    // when it reads it (view/page_accessible.h).
+    void set_point_description(std::function<QString(int page_index, const QString& id)> describe);
 
     // ---- the view ----------------------------------------------------------------
     // The session whose document the column shows.

@@ -86,6 +86,8 @@ public:
     void set_overlay(std::function<PageOverlay(int page_index)> overlay);
     // What a page widget shows when the mouse rests on it (PageColumnHub::tooltip).
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
+    // What a screen reader is told of a dot (PageColumnHub::point_description).
+    void set_point_description(std::function<QString(int page_index, const QString& id)> describe);
 
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);
