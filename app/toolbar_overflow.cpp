@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/accessible_menus.h"
+#include "app/accessibility.h"
 #include "app/toolbar_fit.h"
 #include "core/command.h"
 

@@ -1,5 +1,6 @@
 #include "view/page_accessible.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QHash>
@@ -275,6 +276,26 @@ namespace {
 
     QPointer<ClickableLabel> announced; // the page that carries the last announcement
 
+    int quiet_depth = 0; // QuietFocusNews alive
+    QAccessible::UpdateHandler before_quiet = nullptr; // the handler they replaced
+
+    void drop_unfocused_views(QAccessibleEvent* event)
+    {
+        if (event->type() == QAccessible::Focus) {
+            const auto* view = qobject_cast<const QAbstractItemView*>(event->object());
+            if (view && !view->hasFocus())
+                return;
+        }
+        if (before_quiet) {
+            before_quiet(event);
+            return;
+        }
+        // Without a handler of its own, Qt hands the event to the platform's bridge.
+        QAccessible::installUpdateHandler(nullptr);
+        QAccessible::updateAccessibility(event);
+        QAccessible::installUpdateHandler(drop_unfocused_views);
+    }
+
 } // namespace
 
 void expose_page_container(QWidget* container)
@@ -300,6 +321,18 @@ void announce_on_page(ClickableLabel& page, const QString& text)
     iface->announcement = text;
     QAccessibleEvent event(iface, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+QuietFocusNews::QuietFocusNews()
+{
+    if (quiet_depth++ == 0)
+        before_quiet = QAccessible::installUpdateHandler(drop_unfocused_views);
+}
+
+QuietFocusNews::~QuietFocusNews()
+{
+    if (--quiet_depth == 0)
+        QAccessible::installUpdateHandler(before_quiet);
 }
 
 QString page_accessible_name(int page_index, int total, const QString& label)

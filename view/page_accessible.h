@@ -25,6 +25,18 @@ void expose_page_container(QWidget* container);
 // the page is sent. Qt 6.4 has no announcement event of its own.
 void announce_on_page(ClickableLabel& page, const QString& text);
 
+// While one lives, a focus event of an item view that lacks the keyboard focus is not passed
+// on to a screen reader: Qt's list view tells of its current item as focused whenever the
+// row changes, and the page list follows the view while the reviewer works elsewhere, so
+// the object reported as focused would no longer be the one that has the focus.
+class QuietFocusNews {
+public:
+    QuietFocusNews();
+    ~QuietFocusNews();
+    QuietFocusNews(const QuietFocusNews&) = delete;
+    QuietFocusNews& operator=(const QuietFocusNews&) = delete;
+};
+
 // "Page {n} of {total}", "Page {n} ({label}) of {total}" where the printed label differs.
 QString page_accessible_name(int page_index, int total, const QString& label);
 // "1 point", "{k} points".

@@ -38,6 +38,8 @@ namespace {
         if (row < 0 || row >= list->count() || list->currentRow() == row)
             return;
         const QSignalBlocker quiet(list);
+        // The list follows the view: a screen reader's focus stays where the reviewer is.
+        const QuietFocusNews no_focus_news;
         list->setCurrentRow(row);
     }
 } // namespace

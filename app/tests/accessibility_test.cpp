@@ -35,6 +35,13 @@ std::function<int(QDialog&)> save_with_status(const QString& response, const QSt
     };
 }
 
+// The accessibility events the window sent, as a screen reader's bridge would get them.
+QList<QPair<QAccessible::Event, QObject*>> events;
+void record(QAccessibleEvent* event)
+{
+    events.append({ event->type(), event->object() });
+}
+
 QAccessibleInterface* iface(QObject* object)
 {
     QAccessibleInterface* found = QAccessible::queryAccessibleInterface(object);
@@ -75,6 +82,7 @@ class AccessibilityTest : public QObject {
 private slots:
     void initTestCase()
     {
+        QAccessible::installUpdateHandler(record);
         labelled = tmp.filePath("labelled.pdf");
         save_file_whole(labelled,
             text_pdf(QList<TextPageSpec>(3), {},
@@ -188,6 +196,41 @@ private slots:
         QCOMPARE(pages->child(1)->text(QAccessible::Description),
             QStringLiteral("0 points. Crosshair at 40%, 60%"));
         QCOMPARE(pages->child(0)->text(QAccessible::Description), QStringLiteral("1 point"));
+    }
+
+    // While the page list follows the view (QuietFocusNews), focus news of an item view
+    // that lacks the keyboard focus does not reach a screen reader; other news, and the
+    // focus news of the view that has the focus, does. (Offscreen, Qt has no bridge and
+    // hands no news on: the news is given to the handler in place as Qt would give it.)
+    void focus_news_follows_the_keyboard_focus()
+    {
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        QApplication::setActiveWindow(v.window.get());
+        QListWidget* pages = page_list(v);
+        QListWidget* notes = notes_list(v);
+        notes->setFocus();
+        QTRY_VERIFY(notes->hasFocus());
+        auto tell = [](QObject* view, QAccessible::Event type) {
+            const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+            QAccessible::installUpdateHandler(handler);
+            QAccessibleEvent event(view, type);
+            event.setChild(0);
+            handler(&event);
+        };
+        events.clear();
+        {
+            const QuietFocusNews quiet;
+            tell(pages, QAccessible::Focus);
+            tell(pages, QAccessible::Selection);
+            tell(notes, QAccessible::Focus);
+        }
+        tell(pages, QAccessible::Focus); // outside: passed on as before
+        const QList<QPair<QAccessible::Event, QObject*>> expected { { QAccessible::Selection,
+                                                                        pages },
+            { QAccessible::Focus, notes }, { QAccessible::Focus, pages } };
+        QCOMPARE(events, expected);
     }
 
     // The lists and the toolbar's sign buttons read by their names; the overflow button

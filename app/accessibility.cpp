@@ -1,4 +1,4 @@
-#include "app/accessible_menus.h"
+#include "app/accessibility.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
