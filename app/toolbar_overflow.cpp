@@ -31,6 +31,7 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
     menu_ = new QMenu(toolbar);
     menu_->setObjectName(QStringLiteral("overflow_menu"));
     menu_->setToolTipsVisible(true);
+    menu_->setAccessibleName(QStringLiteral("More commands"));
     for (const Entry& e : entries_) {
         auto* action = new QAction(e.button->text(), menu_);
         // Read by the button's name where it has one ("Zoom out" for "-"): set before the

@@ -220,13 +220,6 @@ namespace {
         {
         }
 
-        QString text(QAccessible::Text t) const override
-        {
-            if (t == QAccessible::Name)
-                return QStringLiteral("Pages");
-            return QAccessibleWidget::text(t);
-        }
-
         int childCount() const override
         {
             const QLayout* layout = widget()->layout();

@@ -67,6 +67,8 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     column_layout_->setSpacing(0);
     scroll_area_ = new QScrollArea;
     scroll_area_->setObjectName(QStringLiteral("scroll_area"));
+    // The pages take the keyboard focus here (focus_pages).
+    scroll_area_->setAccessibleName(QStringLiteral("Pages"));
     scroll_area_->setWidgetResizable(true);
     page_container_ = new QWidget;
     page_container_->setObjectName(QStringLiteral("page_container"));

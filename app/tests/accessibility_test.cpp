@@ -107,7 +107,7 @@ private slots:
 
         QAccessibleInterface* pages = pages_of(v);
         QCOMPARE(pages->role(), QAccessible::Grouping);
-        QCOMPARE(pages->text(QAccessible::Name), QStringLiteral("Pages"));
+        QCOMPARE(iface(v->pages().scroll_area())->text(QAccessible::Name), QStringLiteral("Pages"));
         QCOMPARE(child_names(pages),
             (QStringList { "Page 1 (i) of 3", "Page 2 (ii) of 3", "Page 3 (A-1) of 3" }));
         QCOMPARE(child_descriptions(pages),
@@ -257,6 +257,7 @@ private slots:
         QCOMPARE(button->childCount(), 1);
         QAccessibleInterface* menu = button->child(0);
         QCOMPARE(menu->object(), more->menu());
+        QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("More commands"));
         const QStringList names = child_names(menu);
         QVERIFY2(
             names.contains("Zoom out") && names.contains("Zoom in"), qPrintable(names.join('|')));
