@@ -1,5 +1,7 @@
 #include "view/page_accessible.h"
 
+#include <optional>
+
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -23,12 +25,13 @@ namespace {
         return QRect(widget->mapToGlobal(rect.topLeft()), rect.size());
     }
 
-    const Marker* marker_with_id(const ClickableLabel& page, const QString& id)
+    // The page's marker of point `id`, as the page paints it now.
+    std::optional<Marker> marker_with_id(const ClickableLabel& page, const QString& id)
     {
         for (const Marker& marker : page.markers())
             if (marker.id == id)
-                return &marker;
-        return nullptr;
+                return marker;
+        return std::nullopt;
     }
 
     // One dot of a page: not a widget of its own, so it is registered with QAccessible by
@@ -41,7 +44,7 @@ namespace {
         {
         }
 
-        bool isValid() const override { return page_ && marker_with_id(*page_, id_); }
+        bool isValid() const override { return page_ && marker_with_id(*page_, id_).has_value(); }
         QObject* object() const override { return nullptr; }
         QWindow* window() const override
         {
@@ -66,7 +69,7 @@ namespace {
             if (t == QAccessible::Description) {
                 const PageColumnHub* hub = page_->hub();
                 return hub && hub->point_description
-                    ? hub->point_description(page_->page_index, id_)
+                    ? hub->point_description(page_->page_index(), id_)
                     : QString();
             }
             return QString();
@@ -74,7 +77,7 @@ namespace {
         void setText(QAccessible::Text, const QString&) override { }
         QRect rect() const override
         {
-            const Marker* marker = page_ ? marker_with_id(*page_, id_) : nullptr;
+            const std::optional<Marker> marker = page_ ? marker_with_id(*page_, id_) : std::nullopt;
             if (!marker)
                 return QRect();
             return global_rect(page_,
@@ -109,7 +112,7 @@ namespace {
                 [page, id] {
                     if (!page)
                         return;
-                    if (const Marker* marker = marker_with_id(*page, id))
+                    if (const std::optional<Marker> marker = marker_with_id(*page, id))
                         page->press(marker->pos);
                 },
                 Qt::QueuedConnection);
@@ -141,8 +144,9 @@ namespace {
             const PageColumnHub* hub = label->hub();
             if (t == QAccessible::Name) {
                 const int total = hub ? hub->page_total : 0;
-                const QString printed = hub ? hub->page_labels.value(label->page_index) : QString();
-                return page_accessible_name(label->page_index, total, printed);
+                const QString printed
+                    = hub ? hub->page_labels.value(label->page_index()) : QString();
+                return page_accessible_name(label->page_index(), total, printed);
             }
             if (t == QAccessible::Description) {
                 const QString points = points_description(int(label->markers().size()));
@@ -168,7 +172,7 @@ namespace {
 
         QAccessibleInterface* child(int index) const override
         {
-            const QList<Marker>& markers = page()->markers();
+            const QList<Marker> markers = page()->markers();
             if (index < 0 || index >= markers.size())
                 return nullptr;
             const QString& id = markers[index].id;
@@ -184,7 +188,7 @@ namespace {
         {
             if (!child)
                 return -1;
-            const QList<Marker>& markers = page()->markers();
+            const QList<Marker> markers = page()->markers();
             for (int i = 0; i < markers.size(); ++i) {
                 const auto known = dots_.constFind(markers[i].id);
                 if (known != dots_.constEnd() && QAccessible::accessibleInterface(*known) == child)
@@ -197,7 +201,7 @@ namespace {
         {
             // The dot painted last lies on top.
             const QPoint at = page()->mapFromGlobal(QPoint(x, y));
-            const QList<Marker>& markers = page()->markers();
+            const QList<Marker> markers = page()->markers();
             for (int i = int(markers.size()) - 1; i >= 0; --i) {
                 const QPoint off = at - markers[i].pos;
                 if (off.x() * off.x() + off.y() * off.y() <= kDotRadius * kDotRadius)
@@ -241,9 +245,9 @@ namespace {
                 return -1;
             // A page widget's index is its place in the column.
             if (const auto* page = qobject_cast<const ClickableLabel*>(child->object())) {
-                const QLayoutItem* item = layout->itemAt(page->page_index);
+                const QLayoutItem* item = layout->itemAt(page->page_index());
                 if (item && item->widget() == page)
-                    return page->page_index;
+                    return page->page_index();
             }
             return layout->indexOf(qobject_cast<QWidget*>(child->object()));
         }
