@@ -81,6 +81,7 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
         QStringLiteral("Save Comments"),
         QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
         this);
+    save_command_->set_keys({ QKeySequence::Save });
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
