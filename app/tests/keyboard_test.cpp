@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 
 #include "app/tests/support/testsupport.h"
@@ -271,6 +272,75 @@ private slots:
         QVERIFY(v.dialogs->unexpected.isEmpty());
         QCOMPARE(mouse.presses, 0);
         qApp->removeEventFilter(&mouse);
+    }
+
+    // The crosshair's keys: the arrows move it a step, with Shift ten; Escape and Tab end it
+    // without a point, the pages keeping the focus after Escape.
+    void crosshair_keys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<bool>("shown");
+        const int shift = int(Qt::ShiftModifier);
+        QTest::newRow("right") << int(Qt::Key_Right) << 0 << QPoint(5, 0) << true;
+        QTest::newRow("shift left") << int(Qt::Key_Left) << shift << QPoint(-50, 0) << true;
+        QTest::newRow("up") << int(Qt::Key_Up) << 0 << QPoint(0, -5) << true;
+        QTest::newRow("shift down") << int(Qt::Key_Down) << shift << QPoint(0, 50) << true;
+        QTest::newRow("escape") << int(Qt::Key_Escape) << 0 << QPoint() << false;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << QPoint() << false;
+    }
+    void crosshair_keys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QPoint, moved);
+        QFETCH(bool, shown);
+        const QString pdf = tmp.filePath("plain.pdf");
+        make_pdf(pdf, { PageFixture(), PageFixture() });
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowActive(v.window.get()));
+        v->documents().load_pdf(pdf);
+        QTRY_VERIFY(v->documents().document());
+        QTRY_COMPARE(v->pages().page_count(), 2);
+        v->pages().focus_pages();
+        // At once, the pages maybe not shown yet: the crosshair takes the keys when they are.
+        press(Qt::Key_Insert);
+        QTRY_VERIFY(crosshair(v)->isVisible() && crosshair(v)->hasFocus());
+        const QPoint start = crosshair_at(v);
+        press(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(crosshair(v)->isVisible(), shown);
+        if (shown)
+            QCOMPARE(crosshair_at(v), start + moved);
+        else if (key == Qt::Key_Escape)
+            QCOMPARE(QApplication::focusWidget(), v->pages().scroll_area());
+        press(Qt::Key_Return);
+        QCOMPARE(v.dialogs->dialog_titles.isEmpty(), !shown);
+    }
+
+    // Page Down pressed faster than the pages are shown: the crosshair waits on a page not
+    // shown yet and takes the keys again once it is.
+    void crosshair_reaches_far_pages()
+    {
+        const QString pdf = tmp.filePath("long.pdf");
+        make_pdf(pdf, QList<PageFixture>(12));
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowActive(v.window.get()));
+        v->documents().load_pdf(pdf);
+        QTRY_VERIFY(v->documents().document());
+        QTRY_VERIFY(v->pages().page_widget(0)->isVisible());
+        v->pages().focus_pages();
+        press(Qt::Key_Insert);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(crosshair(v), Qt::Key_PageDown);
+        QCOMPARE(crosshair_page(v), 8);
+        QTRY_VERIFY(crosshair(v)->isVisible() && crosshair(v)->hasFocus());
+        const QPoint at = crosshair_at(v);
+        press(Qt::Key_Right);
+        QCOMPARE(crosshair_page(v), 8);
+        QCOMPARE(crosshair_at(v), at + QPoint(5, 0));
     }
 };
 
