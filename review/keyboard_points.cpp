@@ -68,8 +68,10 @@ KeyboardPoints::~KeyboardPoints() = default;
 
 void KeyboardPoints::new_point()
 {
-    if (!documents_.document())
+    if (!documents_.document()) {
+        status_line(QStringLiteral("Open a document to place a point"));
         return;
+    }
     moving_page_ = -1;
     crosshair_->start();
 }
