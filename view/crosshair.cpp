@@ -40,10 +40,10 @@ namespace {
             for (const auto& [colour, width] :
                 { std::pair { QColor(Qt::white), 4.0 }, std::pair { QColor(0x1565C0), 2.0 } }) {
                 painter.setPen(QPen(colour, width));
-                painter.drawLine(QPointF(0, c.y()), QPointF(kArm - 4, c.y()));
-                painter.drawLine(QPointF(kArm + 5, c.y()), QPointF(2 * kArm + 1, c.y()));
-                painter.drawLine(QPointF(c.x(), 0), QPointF(c.x(), kArm - 4));
-                painter.drawLine(QPointF(c.x(), kArm + 5), QPointF(c.x(), 2 * kArm + 1));
+                painter.drawLine(QPointF(0, c.y()), QPointF(kArm - 9, c.y()));
+                painter.drawLine(QPointF(kArm + 10, c.y()), QPointF(2 * kArm + 1, c.y()));
+                painter.drawLine(QPointF(c.x(), 0), QPointF(c.x(), kArm - 9));
+                painter.drawLine(QPointF(c.x(), kArm + 10), QPointF(c.x(), 2 * kArm + 1));
                 painter.setBrush(Qt::NoBrush);
                 painter.drawEllipse(c, 8, 8);
             }
