@@ -5,15 +5,13 @@
 #include "core/command.h"
 #include "core/dialogs.h"
 #include "core/operation.h"
-#include "core/records.h"
 #include "core/status.h"
-#include "pdf/document.h"
 #include "review/clause_anchor.h"
-#include "review/points.h"
+#include "review/comment_file_session.h"
+#include "review/point_store.h"
 #include "review/points_panel.h"
 #include "review/points_table.h"
 #include "review/review_session.h"
-#include "view/converted.h"
 #include "view/crosshair.h"
 #include "view/document_session.h"
 #include "view/find.h"
@@ -109,11 +107,10 @@ void KeyboardPoints::move_selected_point()
 
 void KeyboardPoints::move_point(int page_index, const QString& id)
 {
-    const Json* record = find_point(review_.comments(), page_index, id);
-    if (!record || !documents_.document())
+    const ReviewPoint* point = review_.comments().find(page_index, id);
+    if (!point || !documents_.document())
         return;
-    const QPoint at
-        = pages_.norm_to_view(page_index, record->value(kNormX, 0.0), record->value(kNormY, 0.0));
+    const QPoint at = pages_.norm_to_view(page_index, point->norm_x, point->norm_y);
     if (crosshair_->start_at(page_index, at, true)) {
         moving_page_ = page_index;
         moving_id_ = id;
@@ -122,7 +119,7 @@ void KeyboardPoints::move_point(int page_index, const QString& id)
 
 void KeyboardPoints::delete_point(int page_index, const QString& id)
 {
-    if (!find_point(review_.comments(), page_index, id))
+    if (!review_.comments().find(page_index, id))
         return;
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
@@ -132,11 +129,8 @@ void KeyboardPoints::delete_point(int page_index, const QString& id)
     spec.default_button = 1;
     if (dialogs_.message(window_, spec) != 0)
         return;
-    const QString failed = review_.change_points([&](Json& store) {
-        const auto page = store.find(page_key(page_index));
-        return page == store.end() ? 0 : int(page->erase(ustr(id)));
-    });
-    review_.place_markers();
+    const QString failed = review_.change_points(
+        [&](PointStore& store) { return store.remove(page_index, id) ? 1 : 0; });
     if (!failed.isEmpty())
         status_line(
             QStringLiteral("Point %1 not deleted: %2").arg(id, failed), StatusKind::Failure);
@@ -155,20 +149,17 @@ void KeyboardPoints::chosen(int page_index, const QPoint& position)
     if (page != page_index)
         return;
     const QPointF norm = pages_.view_to_norm(page, position);
-    AnchorFinder* finder = anchor_finder();
-    const ClauseAnchor anchor
-        = finder ? finder->anchor_at(page, norm.x(), norm.y()) : ClauseAnchor();
-    const QString failed = review_.change_points([&](Json& store) {
-        const auto entry = store.find(page_key(page));
-        if (entry == store.end() || !entry->contains(ustr(id)))
+    const ClauseAnchor anchor = review_.comment_file().anchor_at(page, norm);
+    const QString failed = review_.change_points([&](PointStore& store) {
+        ReviewPoint* point = store.find(page, id);
+        if (!point)
             return 0;
-        Json& record = (*entry)[ustr(id)];
-        record[kNormX] = norm.x();
-        record[kNormY] = norm.y();
-        set_anchor(record, anchor);
+        point->norm_x = norm.x();
+        point->norm_y = norm.y();
+        point->quote = anchor.quote;
+        point->clause = anchor.clause;
         return 1;
     });
-    review_.place_markers();
     if (!failed.isEmpty())
         status_line(QStringLiteral("Point %1 not moved: %2").arg(id, failed), StatusKind::Failure);
 }
@@ -176,26 +167,14 @@ void KeyboardPoints::chosen(int page_index, const QPoint& position)
 QString KeyboardPoints::place_text(int page_index, const QPoint& position)
 {
     QString text = QStringLiteral("Page %1").arg(page_index + 1);
-    if (AnchorFinder* finder = anchor_finder()) {
-        const QPointF norm = pages_.view_to_norm(page_index, position);
-        const QString line = finder->anchor_at(page_index, norm.x(), norm.y()).quote;
-        if (!line.isEmpty())
-            text += QStringLiteral(": ") + line;
-    }
+    if (!documents_.document())
+        return text;
+    const QString line = review_.comment_file()
+                             .anchor_at(page_index, pages_.view_to_norm(page_index, position))
+                             .quote;
+    if (!line.isEmpty())
+        text += QStringLiteral(": ") + line;
     return text;
-}
-
-AnchorFinder* KeyboardPoints::anchor_finder()
-{
-    const auto doc = documents_.document();
-    if (!doc) {
-        anchor_finder_.reset();
-        return nullptr;
-    }
-    if (!anchor_finder_ || anchor_finder_->document() != doc.get())
-        anchor_finder_ = std::make_shared<AnchorFinder>(
-            doc, AcceptedText::read(kept_tracked_changes(doc->source())));
-    return anchor_finder_.get();
 }
 
 } // namespace quillery

@@ -6,8 +6,6 @@
 // crosshair on its page (its id, texts, status and history kept, its anchor taken anew).
 // While the crosshair moves, the status bar says the page and the line of text under it.
 
-#include <memory>
-
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -16,7 +14,6 @@ class QWidget;
 
 namespace quillery {
 
-class AnchorFinder;
 class Command;
 class Crosshair;
 class Dialogs;
@@ -59,7 +56,6 @@ public:
 
 private:
     void chosen(int page_index, const QPoint& position);
-    AnchorFinder* anchor_finder();
 
     Dialogs& dialogs_;
     QWidget* window_;
@@ -73,7 +69,6 @@ private:
     // The point the crosshair moves (page -1: it places a new one).
     int moving_page_ = -1;
     QString moving_id_;
-    std::shared_ptr<AnchorFinder> anchor_finder_;
 };
 
 } // namespace quillery

@@ -16,10 +16,9 @@
 
 #include "app/tests/support/testsupport.h"
 #include "core/files.h"
-#include "core/records.h"
 #include "pdf/writer.h"
 #include "project/project_setup_dialog.h"
-#include "review/points.h"
+#include "review/point_store.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
 
@@ -90,7 +89,7 @@ QPoint crosshair_at(const Viewer& v)
 }
 int crosshair_page(const Viewer& v)
 {
-    return static_cast<ClickableLabel*>(crosshair(v)->parentWidget())->page_index;
+    return static_cast<ClickableLabel*>(crosshair(v)->parentWidget())->page_index();
 }
 
 // Moves the crosshair with the arrow keys (Shift for the long way) to within a step of
@@ -196,11 +195,11 @@ private slots:
         v.dialogs->dialog_scripts.push_back(type_into_editor("first remark"));
         press(Qt::Key_Return);
         QVERIFY(!crosshair(v)->isVisible());
-        const Json* first = find_point(v->review().comments(), 0, "1.1");
+        const ReviewPoint* first = v->review().comments().find(0, "1.1");
         QVERIFY(first);
-        QCOMPARE(record_text(*first, kInternal), QString("first remark"));
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.first().pos, placed);
-        QCOMPARE(stored_anchor(*first).quote, QString("General requirements"));
+        QCOMPARE(first->internal, QString("first remark"));
+        QCOMPARE(v->review().page_markers(0).first().pos, placed);
+        QCOMPARE(first->quote.value_or(QString()), QString("General requirements"));
 
         // Ctrl+F, the words, and "New Point at Find Hit" (Ctrl+Shift+F): on its first word.
         press(Qt::Key_F, Qt::ControlModifier);
@@ -208,12 +207,12 @@ private slots:
         QTRY_COMPARE(v->find().current_hit().page, 1);
         v.dialogs->dialog_scripts.push_back(type_into_editor("at the hit"));
         press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-        const Json* hit = find_point(v->review().comments(), 1, "2.1");
+        const ReviewPoint* hit = v->review().comments().find(1, "2.1");
         QVERIFY(hit);
-        QCOMPARE(record_text(*hit, kInternal), QString("at the hit"));
-        QCOMPARE(stored_anchor(*hit).quote, QString("The pressure test of 6 bar"));
+        QCOMPARE(hit->internal, QString("at the hit"));
+        QCOMPARE(hit->quote.value_or(QString()), QString("The pressure test of 6 bar"));
         const QRect hit_box = v->pages().page_box_to_view(1, v->find().current_hit().boxes[0]);
-        const QPoint hit_dot = v->pages().page_widget(1)->comments_on_page.first().pos;
+        const QPoint hit_dot = v->review().page_markers(1).first().pos;
         QVERIFY(hit_box.contains(hit_dot));
         QVERIFY(hit_dot.x() < hit_box.left() + hit_box.width() / 2);
         press(Qt::Key_Escape); // the find bar closes, the pages have the focus
@@ -229,13 +228,12 @@ private slots:
         // Enter edits the point of the row.
         v.dialogs->dialog_scripts.push_back(type_into_editor("edited"));
         press(Qt::Key_Return);
-        QCOMPARE(record_text(*find_point(v->review().comments(), 0, "1.1"), kInternal),
-            QString("edited"));
+        QCOMPARE(v->review().comments().find(0, "1.1")->internal, QString("edited"));
 
         // "Move Point" (Ctrl+Shift+M) on the second row: the crosshair at its dot, moved,
         // Enter; its id, texts and status stay, its anchor is taken at its new place.
         press(Qt::Key_Down);
-        const Json before = *find_point(v->review().comments(), 1, "2.1");
+        const ReviewPoint before = *v->review().comments().find(1, "2.1");
         const qsizetype dialogs_before = v.dialogs->dialog_titles.size();
         press(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(crosshair_page(v), 1);
@@ -244,11 +242,12 @@ private slots:
         press(Qt::Key_Down, Qt::ShiftModifier);
         press(Qt::Key_Down, Qt::ShiftModifier);
         press(Qt::Key_Return);
-        const Json moved = *find_point(v->review().comments(), 1, "2.1");
-        QCOMPARE(record_text(moved, kInternal), QString("at the hit"));
-        QCOMPARE(moved.value(kNormX, 0.0), before.value(kNormX, 0.0));
-        QVERIFY(moved.value(kNormY, 0.0) > before.value(kNormY, 0.0));
-        QVERIFY(stored_anchor(moved).quote.isEmpty());
+        const ReviewPoint moved = *v->review().comments().find(1, "2.1");
+        QCOMPARE(moved.internal, QString("at the hit"));
+        QCOMPARE(moved.norm_x, before.norm_x);
+        QVERIFY(moved.norm_y > before.norm_y);
+        QCOMPARE(moved.quote, std::optional<QString>(QString()));
+        QCOMPARE(moved.status_word, before.status_word);
         QCOMPARE(v.dialogs->dialog_titles.size(), dialogs_before); // no editor for the move
 
         // Delete asks, and removes the point.
@@ -257,8 +256,8 @@ private slots:
         v.dialogs->message_answers.push_back(0);
         press(Qt::Key_Delete);
         QCOMPARE(v.dialogs->messages.last().text, QString("Delete point 1.1?"));
-        QVERIFY(!find_point(v->review().comments(), 0, "1.1"));
-        QVERIFY(find_point(v->review().comments(), 1, "2.1"));
+        QVERIFY(!v->review().comments().find(0, "1.1"));
+        QVERIFY(v->review().comments().find(1, "2.1"));
 
         // The resolution sheet, chosen in the menu with the arrow keys.
         QSignalSpy finished(&v->reports(), &ReportCommands::finished);
