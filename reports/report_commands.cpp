@@ -57,6 +57,10 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     commands_.import_replies = new Command(
         QStringLiteral("Import Customer Replies"), QString(), [this] { import_customer_replies(); },
         this);
+    commands_.print = new Command(
+        QStringLiteral("Print…"), QStringLiteral("Print the current document with its red dots."),
+        [this] { print_document(); }, this);
+    commands_.print->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_P) });
     work_ = new reports::BackgroundWork(this);
     connect(work_, &reports::BackgroundWork::finished, this, &ReportCommands::finished);
 }

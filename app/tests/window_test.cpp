@@ -152,7 +152,7 @@ private slots:
                 "Save Comments", "|", "New Point", "New Point at Find Hit", "Move Point", "|",
                 "Export PDF", "Generate Client Report", "Export PDF with comment dots",
                 "Export Resolution Sheet", "Import Customer Replies",
-                "Export Resolution Sheet (without closed points)", "|", "Close" }));
+                "Export Resolution Sheet (without closed points)", "Print…", "|", "Close" }));
         QStringList view_entries;
         for (QAction* a : menus[1]->menu()->actions())
             view_entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
@@ -184,6 +184,7 @@ private slots:
         QTest::newRow("full screen") << "Full Screen" << QKeySequence(Qt::Key_F11);
         QTest::newRow("find") << "Find" << QKeySequence(QKeySequence::Find);
         QTest::newRow("manual") << "User Manual" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("print") << "Print…" << QKeySequence(Qt::CTRL | Qt::Key_P);
     }
     void shortcuts()
     {
