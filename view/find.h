@@ -21,7 +21,7 @@ class PageColumn;
 class SearchResults;
 struct FindHighlights;
 namespace fitz {
-    class TextSearch;
+    class Job;
 }
 
 class Find : public QObject {
@@ -74,8 +74,9 @@ private:
     std::unique_ptr<SearchResults> results_;
     quint64 generation_ = 0; // results of other generations are stale
     QString searched_; // the text of the search
-    // Declared last: destroyed first, so that its workers end before anything they use.
-    std::unique_ptr<fitz::TextSearch> text_search_;
+    // The search (pdf/runner.h). Declared last: destroyed first, so that its workers end
+    // before anything they use.
+    std::unique_ptr<fitz::Job> search_job_;
 };
 
 } // namespace quillery
