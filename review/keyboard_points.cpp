@@ -140,7 +140,10 @@ void KeyboardPoints::chosen(int page_index, const QPoint& position)
 {
     if (moving_page_ < 0) {
         // Exactly as a click there.
-        review_.handle_pdf_click(position, page_index);
+        if (click_)
+            click_(position, page_index);
+        else
+            review_.handle_pdf_click(position, page_index);
         return;
     }
     const int page = moving_page_;

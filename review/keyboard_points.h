@@ -6,6 +6,8 @@
 // crosshair on its page (its id, texts, status and history kept, its anchor taken anew).
 // While the crosshair moves, the status bar says the page and the line of text under it.
 
+#include <functional>
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -41,6 +43,12 @@ public:
     };
     const Commands& commands() const { return commands_; }
     Crosshair* crosshair() const { return crosshair_; }
+    // Where Enter on the crosshair goes when it places a point: the window's path of a click
+    // at that place (by default the review session's).
+    void set_click(std::function<void(const QPoint& at, int page_index)> click)
+    {
+        click_ = std::move(click);
+    }
 
     void new_point();
     void new_point_at_find_hit();
@@ -69,6 +77,7 @@ private:
     // The point the crosshair moves (page -1: it places a new one).
     int moving_page_ = -1;
     QString moving_id_;
+    std::function<void(const QPoint& at, int page_index)> click_;
 };
 
 } // namespace quillery

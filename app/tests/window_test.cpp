@@ -152,7 +152,8 @@ private slots:
                 "Save Comments", "|", "New Point", "New Point at Find Hit", "Move Point", "|",
                 "Export PDF", "Generate Client Report", "Export PDF with comment dots",
                 "Export Resolution Sheet", "Import Customer Replies",
-                "Export Resolution Sheet (without closed points)", "Print…", "|", "Close" }));
+                "Export Resolution Sheet (without closed points)", "Print…",
+                "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
         QStringList view_entries;
         for (QAction* a : menus[1]->menu()->actions())
             view_entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
