@@ -18,6 +18,7 @@
 #include "core/files.h"
 #include "pdf/writer.h"
 #include "project/project_setup_dialog.h"
+#include "review/point_mover.h"
 #include "review/point_store.h"
 #include "review/points_panel.h"
 #include "view/clickable_label.h"
@@ -340,6 +341,39 @@ private slots:
         press(Qt::Key_Right);
         QCOMPARE(crosshair_page(v), 8);
         QCOMPARE(crosshair_at(v), at + QPoint(5, 0));
+    }
+
+    // A pending "Move point" takes Enter on the crosshair as it takes a click.
+    void crosshair_finishes_a_pending_move()
+    {
+        const QString pdf = tmp.filePath("move.pdf");
+        make_pdf(pdf, { PageFixture() });
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowActive(v.window.get()));
+        v->documents().load_pdf(pdf);
+        QTRY_VERIFY(v->documents().document());
+        v->pages().focus_pages();
+        press(Qt::Key_Insert);
+        QTRY_VERIFY(crosshair(v)->isVisible() && crosshair(v)->hasFocus());
+        v.dialogs->dialog_scripts.push_back(type_into_editor("kept"));
+        press(Qt::Key_Return);
+        const ReviewPoint before = *v->review().comments().find(0, "1.1");
+        StatusCapture status;
+        v->point_mover().select(0, "1.1");
+        v->point_mover().start_move();
+        QVERIFY(v->point_mover().pending());
+        press(Qt::Key_Insert);
+        QTRY_VERIFY(crosshair(v)->isVisible() && crosshair(v)->hasFocus());
+        press(Qt::Key_Right, Qt::ShiftModifier);
+        press(Qt::Key_Return);
+        QVERIFY(!v->point_mover().pending());
+        QVERIFY(status.lines.contains("Point 1.1 moved."));
+        const ReviewPoint after = *v->review().comments().find(0, "1.1");
+        QVERIFY(after.norm_x != before.norm_x);
+        QCOMPARE(after.internal, QString("kept"));
+        QCOMPARE(v->review().comments().point_count(), 1);
+        QCOMPARE(v.dialogs->dialog_titles.size(), 1);
     }
 };
 
