@@ -106,6 +106,7 @@ int Dialogs::message(QWidget* parent, const MessageBoxContent& spec)
 
 int Dialogs::exec(QDialog& dialog)
 {
+    const FocusReturn focus;
     return dialog.exec();
 }
 

@@ -51,15 +51,22 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     commands_.rotate = new Command(
         QStringLiteral("Rotate 90°"), QStringLiteral("Rotate all pages 90 degrees."),
         [this] { rotate_all(); }, this);
+    commands_.rotate->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_R) });
     commands_.zoom_out = new Command(
-        QStringLiteral("-"), QStringLiteral("Zoom out page."), [this] { zoom_out(); }, this);
+        QStringLiteral("Zoom Out"), QStringLiteral("Zoom out page."), [this] { zoom_out(); }, this,
+        QStringLiteral("-"));
+    commands_.zoom_out->set_keys({ QKeySequence::ZoomOut });
     commands_.zoom_in = new Command(
-        QStringLiteral("+"), QStringLiteral("Zoom in page."), [this] { zoom_in(); }, this);
+        QStringLiteral("Zoom In"), QStringLiteral("Zoom in page."), [this] { zoom_in(); }, this,
+        QStringLiteral("+"));
+    // Ctrl+= too: the key that carries "+" on most keyboards, without Shift.
+    commands_.zoom_in->set_keys({ QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal) });
     commands_.zoom_out->set_accessible_name(QStringLiteral("Zoom out"));
     commands_.zoom_in->set_accessible_name(QStringLiteral("Zoom in"));
     commands_.fit = new Command(
         QStringLiteral("Fit"), QStringLiteral("Fit page to window width."),
         [this] { fit_to_width(); }, this);
+    commands_.fit->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_0) });
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("page_column"));
     column_layout_ = new QVBoxLayout(column_);
