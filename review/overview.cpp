@@ -84,15 +84,18 @@ void Overview::document_changed()
     panel_->set_document_notes(notes_, QStringList());
     if (doc) {
         // Read off the window's thread from a copy of its own, so that the pages are drawn
-        // meanwhile; shown when read, unless another document came first.
+        // meanwhile; shown when read, unless another document came first. The work holds
+        // no reference to the window's document (it may be let go of while the work runs).
         notes_job_->set_document(doc->source(), doc->password());
-        notes_job_->start([this, doc](fitz::JobControl& control) {
+        const fitz::Document* opened = doc.get();
+        notes_job_->start([this, opened](fitz::JobControl& control) {
             QList<fitz::DocumentNote> notes = control.document()->notes();
-            control.post([this, doc, notes = std::move(notes)] {
-                if (documents_.document() != doc)
+            control.post([this, opened, notes = std::move(notes)] {
+                const auto now = documents_.document();
+                if (now.get() != opened)
                     return;
                 notes_ = notes;
-                panel_->set_document_notes(notes_, doc->page_labels());
+                panel_->set_document_notes(notes_, now->page_labels());
             });
         });
     }

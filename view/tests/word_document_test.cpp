@@ -222,7 +222,8 @@ private slots:
                 doc->notes()[0].author.startsWith("Bob Jones"), qPrintable(doc->notes()[0].author));
             QCOMPARE(doc->notes()[0].text, QStringLiteral("Please check this value"));
             auto* notes = v->findChild<QListWidget*>("document_notes");
-            QVERIFY(notes && !notes->isHidden());
+            QVERIFY(notes);
+            QTRY_VERIFY(!notes->isHidden()); // read off the window's thread
             QCOMPARE(notes->count(), 1);
             QVERIFY(QFileInfo(converted + "/Spec C.docx.changes.json").isFile());
 
