@@ -41,8 +41,8 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
     overflow_ = new QToolButton;
     overflow_->setObjectName(QStringLiteral("btn_overflow"));
     overflow_->setText(QStringLiteral("»"));
-    overflow_->setToolTip(QStringLiteral("More commands"));
-    overflow_->setAccessibleName(QStringLiteral("More commands"));
+    overflow_->setToolTip(tr("More commands"));
+    overflow_->setAccessibleName(tr("More commands"));
     overflow_->setMenu(menu_);
     overflow_->setPopupMode(QToolButton::InstantPopup);
     overflow_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -119,11 +120,13 @@ bool ask_discard_changes(Dialogs& dialogs, QWidget* editor, const QString& title
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
     spec.title = title;
-    spec.text = QStringLiteral("Discard your changes?");
+    spec.text = QCoreApplication::translate("quillery::Dialogs", "Discard your changes?");
     // "Keep editing" takes the reject role: Escape and the box's close button keep the text.
-    spec.buttons
-        = { { QMessageBox::NoButton, QStringLiteral("Discard"), QMessageBox::DestructiveRole },
-              { QMessageBox::NoButton, QStringLiteral("Keep editing"), QMessageBox::RejectRole } };
+    spec.buttons = { { QMessageBox::NoButton,
+                         QCoreApplication::translate("quillery::Dialogs", "Discard"),
+                         QMessageBox::DestructiveRole },
+        { QMessageBox::NoButton, QCoreApplication::translate("quillery::Dialogs", "Keep editing"),
+            QMessageBox::RejectRole } };
     spec.default_button = 1;
     return dialogs.message(editor, spec) == 0;
 }

@@ -38,7 +38,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
 
     const QFont box_font(QStringLiteral("Arial"), 14);
 
-    column->addWidget(new QLabel(QStringLiteral("Internal Remarks:")));
+    column->addWidget(new QLabel(tr("Internal Remarks:")));
     txt_internal = new QPlainTextEdit;
     txt_internal->setObjectName(QStringLiteral("txt_internal"));
     txt_internal->setFont(box_font);
@@ -47,7 +47,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
     txt_internal->setPlainText(internal_text);
     column->addWidget(txt_internal, 1);
 
-    column->addWidget(new QLabel(QStringLiteral("Response to Specification:")));
+    column->addWidget(new QLabel(tr("Response to Specification:")));
     txt_response = new QPlainTextEdit;
     txt_response->setObjectName(QStringLiteral("txt_response"));
     txt_response->setFont(box_font);
@@ -59,10 +59,10 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
 
     // The point's status, set by the reviewer (the customer's word comes with an import).
     auto* status_row = new QHBoxLayout;
-    status_row->addWidget(new QLabel(QStringLiteral("Status:")));
+    status_row->addWidget(new QLabel(tr("Status:")));
     cmb_status = new QComboBox;
     cmb_status->setObjectName(QStringLiteral("cmb_status"));
-    for (const QString& word : point_status::words())
+    for (const QString& word : point_status::shown_words())
         cmb_status->addItem(word);
     status_row->addWidget(cmb_status);
     status_row->addStretch(1);
@@ -72,7 +72,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
     opened_response_ = this->response_text();
     opened_status_ = status();
 
-    btn_save = new QPushButton(QStringLiteral("Save"));
+    btn_save = new QPushButton(tr("Save"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
     connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     column->addWidget(btn_save);
@@ -112,11 +112,9 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
         label->setText(text);
         at = column->indexOf(label) + 1;
     };
-    add(lbl_clause, "lbl_clause",
-        clause.isEmpty() ? QString() : QStringLiteral("Clause: ") + clause);
+    add(lbl_clause, "lbl_clause", clause.isEmpty() ? QString() : tr("Clause: ") + clause);
     add(lbl_quote, "lbl_quote",
-        quote.isEmpty() ? QString()
-                        : QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
+        quote.isEmpty() ? QString() : tr("Quote: \u201C%1\u201D").arg(quote));
 }
 
 void PointEditor::show_customer_side(const QString& reply, PointStatus status)
@@ -127,7 +125,7 @@ void PointEditor::show_customer_side(const QString& reply, PointStatus status)
         return;
     auto* column = static_cast<QVBoxLayout*>(layout());
     const int at = column->indexOf(txt_response) + 1;
-    lbl_reply = new QLabel(QStringLiteral("Customer reply:"));
+    lbl_reply = new QLabel(tr("Customer reply:"));
     lbl_reply->setObjectName(QStringLiteral("lbl_reply"));
     txt_reply = new QPlainTextEdit;
     txt_reply->setObjectName(QStringLiteral("txt_reply"));
@@ -150,7 +148,7 @@ void PointEditor::set_read_only()
     txt_internal->setReadOnly(true);
     txt_response->setReadOnly(true);
     cmb_status->setEnabled(false);
-    btn_save->setText(QStringLiteral("Close"));
+    btn_save->setText(tr("Close"));
 }
 
 bool PointEditor::changed() const

@@ -1,5 +1,6 @@
 #include "review/review_session.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <utility>
 
@@ -41,7 +42,10 @@ namespace quillery {
 
 namespace {
 
-    const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
+    QString json_filter()
+    {
+        return QCoreApplication::translate("quillery::ReviewSession", "JSON Files (*.json)");
+    }
 
     // When `path` is the comment file the store never managed to load, moves it aside before
     // anything is written over it and says where on standard output. Throws IoError when the
@@ -51,7 +55,9 @@ namespace {
     {
         const QString aside = guard.before_write(path);
         if (!aside.isEmpty())
-            status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+            status_line(QCoreApplication::translate(
+                            "quillery::ReviewSession", "Unreadable comment file kept aside as: ")
+                + aside);
         return aside;
     }
 
@@ -74,13 +80,11 @@ ReviewSession::ReviewSession(Dialogs& dialogs, QWidget* window, ProjectSession& 
     , comment_file_guard(std::make_unique<CommentFileGuard>())
 {
     load_command_ = new Command(
-        QStringLiteral("Load Comments"),
-        QStringLiteral("Load a previously saved JSON comment file."),
+        tr("Load Comments"), tr("Load a previously saved JSON comment file."),
         [this] { load_comments(false); }, this);
     save_command_ = new Command(
-        QStringLiteral("Save Comments"),
-        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
-        this);
+        tr("Save Comments"), tr("Manually save the current comments and dots."),
+        [this] { save_comments(); }, this);
     read_only_bar_ = new ReadOnlyBar;
     connect(
         read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
@@ -164,8 +168,8 @@ void ReviewSession::source_changed(const QString& name)
 QString ReviewSession::unstored_note() const
 {
     return kept_points_copy.isEmpty()
-        ? QStringLiteral("Not stored: this document was taken over by another window.")
-        : QStringLiteral("Not stored: kept in \"%1\".").arg(kept_points_copy);
+        ? tr("Not stored: this document was taken over by another window.")
+        : tr("Not stored: kept in \"%1\".").arg(kept_points_copy);
 }
 
 void ReviewSession::open_listed_document(const QString& path)
@@ -188,8 +192,7 @@ SaveName ReviewSession::review_file(const QString& extension)
     const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
         project_.record().value(kInternalRef), extension);
     if (!name.error.isEmpty())
-        status_line(
-            QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
+        status_line(tr("Could not create the directory: ") + name.error, StatusKind::Failure);
     return name;
 }
 
@@ -216,26 +219,25 @@ void ReviewSession::auto_save_comments()
         project_.file_guard().remember(path);
         stored_points = comments_db;
     } catch (const Error& e) {
-        status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
+        status_line(tr("Auto-save failed: ") + e.message(), StatusKind::Failure);
         save_failure_bar_->show_failure(e.message());
         return;
     }
-    status_line(QStringLiteral("Auto-save successful: ") + path);
+    status_line(tr("Auto-save successful: ") + path);
     save_failure_bar_->clear_failure();
 }
 
 void ReviewSession::save_comments()
 {
     if (!documents_.document()) {
-        status_line(QStringLiteral("No open PDF-file to save the comment-file."));
+        status_line(tr("No open PDF-file to save the comment-file."));
         return;
     }
     // Read-only: nothing is written, not even to another file.
     if (!may_write_comment_file(QString()))
         return;
     const QString proposed = get_save_directory_and_name(kCommentExtension);
-    const QString path
-        = dialogs_.save_file_name(window_, QStringLiteral("Save as"), proposed, kJsonFilter);
+    const QString path = dialogs_.save_file_name(window_, tr("Save as"), proposed, json_filter());
     if (path.isEmpty())
         return;
     try {
@@ -253,7 +255,7 @@ void ReviewSession::save_comments()
             QStringLiteral("The comments were not saved to %1: %2").arg(path, e.message()));
         throw;
     }
-    status_line(QStringLiteral("Comments saved to: ") + path);
+    status_line(tr("Comments saved to: ") + path);
     save_failure_bar_->clear_failure();
 }
 
@@ -323,7 +325,7 @@ QString ReviewSession::load_comment_file(const QString& path)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    status_line(QStringLiteral("Comments successfully loaded from: ") + path);
+    status_line(tr("Comments successfully loaded from: ") + path);
     return QString();
 }
 
@@ -356,26 +358,25 @@ namespace {
 void ReviewSession::show_loading_error(const QString& error, const QString& kept)
 {
     // `kept`: where the file that could not be loaded now lies.
-    show_critical(dialogs_, window_, QStringLiteral("Loading error"),
-        QStringLiteral("Something went wrong while loading the file:\n") + error
-            + QStringLiteral("\n\nThe file is kept at: ") + kept
-            + QStringLiteral("\nIts points are not shown."));
+    show_critical(dialogs_, window_, tr("Loading error"),
+        tr("Something went wrong while loading the file:\n") + error
+            + tr("\n\nThe file is kept at: ") + kept + tr("\nIts points are not shown."));
 }
 
 void ReviewSession::load_comments(bool silent)
 {
     if (!documents_.document()) {
         if (!silent)
-            show_warning(dialogs_, window_, QStringLiteral("Note"),
-                QStringLiteral("First open a PDF document before loading comments."));
+            show_warning(dialogs_, window_, tr("Note"),
+                tr("First open a PDF document before loading comments."));
         return;
     }
     const SaveName name = review_file(kCommentExtension);
     if (!name.error.isEmpty()) {
         // No review folder, so no comment file in it: the reason, not the parent folder's
         // complaint at being read as a file.
-        show_critical(dialogs_, window_, QStringLiteral("Loading error"),
-            QStringLiteral("Something went wrong while loading the file:\n") + name.error);
+        show_critical(dialogs_, window_, tr("Loading error"),
+            tr("Something went wrong while loading the file:\n") + name.error);
         return;
     }
     const QString expected = name.path;
@@ -385,14 +386,14 @@ void ReviewSession::load_comments(bool silent)
             return;
         MessageBoxContent spec;
         spec.icon = QMessageBox::NoIcon;
-        spec.title = QStringLiteral("File not found");
-        spec.text = QStringLiteral("No comment-file found for this document.");
-        spec.informative = QStringLiteral("Do you want to search for a file manually?");
+        spec.title = tr("File not found");
+        spec.text = tr("No comment-file found for this document.");
+        spec.informative = tr("Do you want to search for a file manually?");
         spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
         if (dialogs_.message(window_, spec) != 0)
             return;
         path = dialogs_.open_file_name(
-            window_, QStringLiteral("Open Comment file"), project_.folder(), kJsonFilter);
+            window_, tr("Open Comment file"), project_.folder(), json_filter());
         if (path.isEmpty())
             return;
     }
@@ -438,8 +439,8 @@ void ReviewSession::after_document_opened()
             return;
         const QString error = load_comment_file(earlier);
         if (error.isEmpty())
-            status_line(QStringLiteral("Comment file of an earlier internal reference loaded; "
-                                       "the points are saved as %1 from now on")
+            status_line(tr("Comment file of an earlier internal reference loaded; "
+                           "the points are saved as %1 from now on")
                             .arg(path));
         else
             show_loading_error(error, earlier);
@@ -459,8 +460,7 @@ void ReviewSession::after_document_opened()
             !aside.isEmpty())
             kept = aside;
     } catch (const Error& e) {
-        status_line(
-            QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message(),
+        status_line(tr("Could not keep the unreadable comment file aside: ") + e.message(),
             StatusKind::Failure);
     }
     show_loading_error(error, kept);
@@ -483,16 +483,20 @@ namespace {
         Dialogs& dialogs, QWidget* parent, const DocumentLock* lock, const QString& blocked_text)
     {
         if (!blocked_text.isEmpty()) {
-            show_information(dialogs, parent, QStringLiteral("Read-only"),
-                QStringLiteral("No point can be placed here: this document is read-only.\n\n%1")
+            show_information(dialogs, parent,
+                QCoreApplication::translate("quillery::ReviewSession", "Read-only"),
+                QCoreApplication::translate("quillery::ReviewSession",
+                    "No point can be placed here: this document is read-only.\n\n%1")
                     .arg(blocked_text));
             return;
         }
-        show_information(dialogs, parent, QStringLiteral("Read-only"),
-            QStringLiteral("No point can be placed here: this document is read-only.\n\n%1\n\n"
-                           "One window at a time places and edits the points of a document. "
-                           "When that window is no longer in use, press \"Take over\" in the "
-                           "yellow bar.")
+        show_information(dialogs, parent,
+            QCoreApplication::translate("quillery::ReviewSession", "Read-only"),
+            QCoreApplication::translate("quillery::ReviewSession",
+                "No point can be placed here: this document is read-only.\n\n%1\n\n"
+                "One window at a time places and edits the points of a document. "
+                "When that window is no longer in use, press \"Take over\" in the "
+                "yellow bar.")
                 .arg(lock ? read_only_text(lock->owner()) : QString()));
     }
 
@@ -532,8 +536,8 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
         const QString id = new_point_id(comments_db[key], page_num, stored_entry);
         new_id = id;
         const ClauseAnchor anchor = anchor_at(page_index, norm);
-        const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
-            QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
+        const CommentAnswer answer = ask_for_large_comment(
+            QString(), QString(), tr("New point: ") + id, id, file_name, page_num, anchor);
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
             Json record = make_point_record(answer.internal, answer.response, norm.x(), norm.y());
             set_anchor(record, anchor);
@@ -618,10 +622,10 @@ void ReviewSession::edit_point(int page_index, const QString& id)
 
 void ReviewSession::open_point_editor(int page_index, const QString& id, Json record)
 {
-    const CommentAnswer answer = ask_for_large_comment(record_text(record, kInternal),
-        record_text(record, kResponse), QStringLiteral("Bewerken: ") + id, id,
-        file_name_of(documents_.document()->path()), page_index + 1,
-        point_anchor(page_index, record), point_reply(record), point_status_of(record));
+    const CommentAnswer answer
+        = ask_for_large_comment(record_text(record, kInternal), record_text(record, kResponse),
+            tr("Bewerken: ") + id, id, file_name_of(documents_.document()->path()), page_index + 1,
+            point_anchor(page_index, record), point_reply(record), point_status_of(record));
     // The store and the page widget are looked up anew: the editor ran an event loop.
     QPointer<ClickableLabel> label = pages_.page_widget(page_index);
     if (answer.saved)
@@ -638,9 +642,9 @@ void ReviewSession::open_point_editor(int page_index, const QString& id, Json re
 QString ReviewSession::change_points(const std::function<int(Json& store)>& change)
 {
     if (!documents_.document())
-        return QStringLiteral("the document is no longer open");
+        return tr("the document is no longer open");
     if (!retake_document_quietly())
-        return QStringLiteral("read-only in this window: ") + read_only_bar_->text();
+        return tr("read-only in this window: ") + read_only_bar_->text();
     Json store = comments_db;
     if (change(store) == 0)
         return QString();
@@ -651,7 +655,7 @@ QString ReviewSession::change_points(const std::function<int(Json& store)>& chan
             label->update();
     changed();
     if (stored_points != comments_db)
-        return QStringLiteral("its comment file could not be written (the red bar says why)");
+        return tr("its comment file could not be written (the red bar says why)");
     return QString();
 }
 
@@ -664,8 +668,8 @@ bool ReviewSession::close_document()
     }
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
-    spec.title = QStringLiteral("Close");
-    spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");
+    spec.title = tr("Close");
+    spec.text = tr("Do you want to save the changes to the comment before closing?");
     spec.buttons = { { QMessageBox::Save }, { QMessageBox::Discard }, { QMessageBox::Cancel } };
     spec.default_button = 0;
     const int answer = dialogs_.message(window_, spec);
@@ -705,10 +709,10 @@ bool ReviewSession::leave_project(const QString& folder)
     if (closing && has_unsaved_points()) {
         auto_save_comments();
         if (has_unsaved_points()) {
-            show_critical(dialogs_, window_, QStringLiteral("Project not changed"),
-                QStringLiteral("The points of %1 could not be saved (the red bar says why), so "
-                               "the project stays %2.\n\nSave them with \"Save Comments\", "
-                               "or make the comment file writable, and try again.")
+            show_critical(dialogs_, window_, tr("Project not changed"),
+                tr("The points of %1 could not be saved (the red bar says why), so "
+                   "the project stays %2.\n\nSave them with \"Save Comments\", "
+                   "or make the comment file writable, and try again.")
                     .arg(file_name_of(doc->path()), project_.folder()));
             return false;
         }
@@ -716,7 +720,7 @@ bool ReviewSession::leave_project(const QString& folder)
     documents_.give_up_conversion_outside(folder);
     if (closing) {
         close_open_document();
-        status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
+        status_line(tr("Closed %1: it does not lie in the project folder %2")
                         .arg(file_name_of(doc->path()), folder));
     }
     return true;

@@ -109,9 +109,12 @@ namespace {
         } catch (const fitz::PasswordError&) {
         }
         const QString name = file_name_of(source.path);
-        QString label = QStringLiteral("%1 is protected by a password.\nPassword:").arg(name);
+        QString label = QCoreApplication::translate(
+            "quillery::DocumentSession", "%1 is protected by a password.\nPassword:")
+                            .arg(name);
         for (int attempt = 1;; ++attempt) {
-            const QString password = dialogs.password(window, QStringLiteral("Password"), label);
+            const QString password = dialogs.password(window,
+                QCoreApplication::translate("quillery::DocumentSession", "Password"), label);
             if (password.isNull())
                 return nullptr;
             try {
@@ -120,8 +123,9 @@ namespace {
                 if (attempt == kPasswordTries)
                     throw;
             }
-            label = QStringLiteral("The password for %1 is not right (tries left: %2).\n"
-                                   "Password:")
+            label = QCoreApplication::translate("quillery::DocumentSession",
+                "The password for %1 is not right (tries left: %2).\n"
+                "Password:")
                         .arg(name)
                         .arg(kPasswordTries - attempt);
         }
@@ -139,7 +143,8 @@ namespace {
         const QString suffix = QFileInfo(path).suffix();
         if (!suffix.isEmpty() && !fitz::Document::known_kind(path)
             && !dynamic_cast<const fitz::PasswordError*>(&e))
-            return QStringLiteral("This build of the program cannot open .%1 files (%2).")
+            return QCoreApplication::translate("quillery::DocumentSession",
+                "This build of the program cannot open .%1 files (%2).")
                 .arg(suffix, message);
         return message;
     }
@@ -164,15 +169,14 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     , project_(project)
 {
     open_command_ = new Command(
-        QStringLiteral("Open PDF"), QStringLiteral("Open an individual PDF file to review."),
-        [this] { load_pdf(); }, this);
+        tr("Open PDF"), tr("Open an individual PDF file to review."), [this] { load_pdf(); }, this);
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
     title_layout_ = new QVBoxLayout(title_bar_);
     title_layout_->setContentsMargins(0, 0, 0, 0);
     title_layout_->setSpacing(0);
     // A long name is elided in the middle rather than widening the window.
-    file_name_ = new ElidedLabel(QStringLiteral("No open file"));
+    file_name_ = new ElidedLabel(tr("No open file"));
     file_name_->setObjectName(QStringLiteral("lbl_filename"));
     file_name_->setAlignment(Qt::AlignCenter);
     file_name_->setStyleSheet(
@@ -186,17 +190,17 @@ DocumentSession::~DocumentSession() = default;
 
 void DocumentSession::refuse(const QString& name, const QString& why)
 {
-    show_critical(dialogs_, window_, QStringLiteral("Cannot open ") + name,
-        QStringLiteral("Cannot open %1:\n%2").arg(name, why));
+    show_critical(
+        dialogs_, window_, tr("Cannot open ") + name, tr("Cannot open %1:\n%2").arg(name, why));
 }
 
 void DocumentSession::load_pdf(const QString& file_path)
 {
     QString path = file_path;
     if (path.isEmpty()) {
-        path = dialogs_.open_file_name(window_, QStringLiteral("Open PDF"), project_.folder(),
-            QStringLiteral("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
-                           "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
+        path = dialogs_.open_file_name(window_, tr("Open PDF"), project_.folder(),
+            tr("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
+               "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
         if (path.isEmpty())
             return;
     }
@@ -236,7 +240,7 @@ void DocumentSession::load_source(const fitz::Source& source)
     // A document of a project folder is reviewed in its project.
     project_.take_project_of(path);
     doc_ = std::move(opened);
-    file_name_->setText(QStringLiteral("Active document: ") + file_name_of(path));
+    file_name_->setText(tr("Active document: ") + file_name_of(path));
     emit document_opened();
 }
 
@@ -256,10 +260,10 @@ void DocumentSession::load_pdf_from_list(const QString& file_path)
     load_pdf(file_path);
     // A Word document being converted opens later, named as opened from the list.
     if (conversion_bar_ && conversion_bar_->converting())
-        conversion_bar_->set_title_word(QStringLiteral("Active file"));
+        conversion_bar_->set_title_word(tr("Active file"));
     if (doc_ == before)
         return;
-    file_name_->setText(QStringLiteral("Active file: ") + file_name_of(file_path));
+    file_name_->setText(tr("Active file: ") + file_name_of(file_path));
 }
 
 void DocumentSession::close_document()
@@ -267,7 +271,7 @@ void DocumentSession::close_document()
     if (conversion_bar_)
         conversion_bar_->cancel();
     doc_.reset();
-    file_name_->setText(QStringLiteral("No open file"));
+    file_name_->setText(tr("No open file"));
     emit document_closed();
 }
 
@@ -303,8 +307,8 @@ ConversionBar* DocumentSession::conversion_bar()
                 refuse(file_name_of(source), message);
                 return;
             }
-            status_line(QStringLiteral("%1 could not be converted again; its earlier conversion "
-                                       "is shown. %2")
+            status_line(tr("%1 could not be converted again; its earlier conversion "
+                           "is shown. %2")
                             .arg(file_name_of(source), message),
                 StatusKind::Failure);
             run_operation([&] { load_source(fitz::Source::converted(source, files.pdf)); });
@@ -348,7 +352,7 @@ void DocumentSession::open_conversion(const QString& source, const QString& pdf,
     try {
         keep_conversion(files, source, pdf);
     } catch (const Error& e) {
-        refuse(name, QStringLiteral("The converted pages cannot be kept: ") + e.message());
+        refuse(name, tr("The converted pages cannot be kept: ") + e.message());
         throw;
     }
     const std::shared_ptr<const fitz::Document> before = doc_;

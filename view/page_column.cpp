@@ -46,15 +46,13 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     , documents_(documents)
 {
     commands_.rotate = new Command(
-        QStringLiteral("Rotate 90°"), QStringLiteral("Rotate all pages 90 degrees."),
-        [this] { rotate_all(); }, this);
+        tr("Rotate 90°"), tr("Rotate all pages 90 degrees."), [this] { rotate_all(); }, this);
     commands_.zoom_out = new Command(
-        QStringLiteral("-"), QStringLiteral("Zoom out page."), [this] { zoom_out(); }, this);
+        QStringLiteral("-"), tr("Zoom out page."), [this] { zoom_out(); }, this);
     commands_.zoom_in = new Command(
-        QStringLiteral("+"), QStringLiteral("Zoom in page."), [this] { zoom_in(); }, this);
+        QStringLiteral("+"), tr("Zoom in page."), [this] { zoom_in(); }, this);
     commands_.fit = new Command(
-        QStringLiteral("Fit"), QStringLiteral("Fit page to window width."),
-        [this] { fit_to_width(); }, this);
+        tr("Fit"), tr("Fit page to window width."), [this] { fit_to_width(); }, this);
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("page_column"));
     column_layout_ = new QVBoxLayout(column_);
