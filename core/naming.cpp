@@ -40,9 +40,26 @@ bool lies_in_review_folder(const QString& document_path)
     return file_name_of(QFileInfo(document_path).path()) == kReviewFolderName;
 }
 
+bool lies_in_project(const QString& document_path, const QString& folder)
+{
+    if (folder.isEmpty() || document_path.isEmpty())
+        return false;
+    QString holder = QFileInfo(document_path).absolutePath();
+    if (lies_in_review_folder(document_path))
+        holder = QFileInfo(holder).absolutePath();
+    const QFileInfo a(holder);
+    const QFileInfo b(folder);
+    // The same folder under another spelling (a link, "..") counts as the same.
+    if (a.exists() && b.exists())
+        return a.canonicalFilePath() == b.canonicalFilePath();
+    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
+}
+
 QString review_parent_folder(const QString& project_path, const QString& document_path)
 {
-    if (!project_path.isEmpty())
+    // A document belongs to the project folder it lies in, never to another one.
+    if (!project_path.isEmpty()
+        && (document_path.isEmpty() || lies_in_project(document_path, project_path)))
         return project_path;
     const QString folder = QFileInfo(document_path).path();
     return lies_in_review_folder(document_path) ? QFileInfo(folder).path() : folder;

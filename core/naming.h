@@ -27,9 +27,14 @@ QString document_base_name(const QString& document_path);
 // under review, and nothing is made beside it.
 bool lies_in_review_folder(const QString& document_path);
 
-// The folder the review folder goes into: the project folder when set, otherwise the
-// folder holding the document (for a file lying in a review folder, the folder holding that
-// one, so that no review folder is made inside another).
+// True when the document at `document_path` lies in the folder `folder` itself, or in its
+// review folder: it belongs to that folder's project. False for an empty folder. Does not
+// throw.
+bool lies_in_project(const QString& document_path, const QString& folder);
+
+// The folder the review folder goes into: the project folder when set and the document lies
+// in it (lies_in_project), otherwise the folder holding the document (for a file lying in a review
+// folder, the folder holding that one, so that no review folder is made inside another).
 QString review_parent_folder(const QString& project_path, const QString& document_path);
 
 struct SaveName {

@@ -57,21 +57,6 @@ QString project_folder_of(const QString& document_path)
     return QFileInfo(join_path(folder, kProjectConfigName)).isFile() ? folder : QString();
 }
 
-bool lies_in_project(const QString& document_path, const QString& folder)
-{
-    if (folder.isEmpty() || document_path.isEmpty())
-        return false;
-    QString holder = QFileInfo(document_path).absolutePath();
-    if (lies_in_review_folder(document_path))
-        holder = QFileInfo(holder).absolutePath();
-    const QFileInfo a(holder);
-    const QFileInfo b(folder);
-    // The same folder under another spelling (a link, "..") counts as the same.
-    if (a.exists() && b.exists())
-        return a.canonicalFilePath() == b.canonicalFilePath();
-    return QDir::cleanPath(a.absoluteFilePath()) == QDir::cleanPath(b.absoluteFilePath());
-}
-
 std::optional<QString> load_config_fields(const QString& folder, ConfigFields& fields)
 {
     const QString path = join_path(folder, kProjectConfigName);

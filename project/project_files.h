@@ -49,11 +49,6 @@ std::optional<QString> load_config_fields(const QString& folder, ConfigFields& f
 // documents lie in its folder itself. Empty when there is none. Does not throw.
 QString project_folder_of(const QString& document_path);
 
-// True when the document at `document_path` lies in the folder `folder` itself, or in its
-// review folder: it belongs to that folder's project. False for an empty folder. Does not
-// throw.
-bool lies_in_project(const QString& document_path, const QString& folder);
-
 // ---- reviewed ticks -------------------------------------------------------------------
 
 // How a value of the ticks file counts: true and false as they are; non-zero numbers and

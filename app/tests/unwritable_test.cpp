@@ -122,8 +122,9 @@ private slots:
         Viewer v = make_viewer();
         start_project(v, project);
         v->notepad().load();
-        v->documents().load_pdf(
-            pdf); // the document lies outside; its comment file goes onto the small disk
+        // The document lies in the project on the small disk, and its comment file with it.
+        QVERIFY(QFile::copy(pdf, project + "/source.pdf"));
+        v->documents().load_pdf(project + "/source.pdf");
         write_project_record(project, v->project_session().record());
         write_ticks(project, { { "source.pdf", true } });
 

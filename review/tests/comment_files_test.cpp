@@ -95,11 +95,15 @@ private slots:
         QCOMPARE(v->review().get_save_directory_and_name("_marked.pdf"),
             comment_file(dir.path(), "pump.spec_P-12A_marked.pdf"));
 
-        // The project folder wins; when its review folder cannot be made, the parent is the result.
-        // (The document, which does not lie in the project folder, is closed as it is chosen.)
-        choose_project_folder(v, dir.filePath("project"));
-        save_file_whole(v->project_session().folder(), "not a folder");
-        v->documents().load_pdf(doc);
+        // The project folder holding the document wins; when its review folder cannot be
+        // made, the parent is the result.
+        const QString project = dir.filePath("project");
+        QDir().mkpath(project);
+        QVERIFY(QFile::copy(pdf, join_path(project, "pump.spec.pdf")));
+        choose_project_folder(v, project);
+        v->documents().load_pdf(join_path(project, "pump.spec.pdf"));
+        QVERIFY(QDir(project).removeRecursively());
+        save_file_whole(project, "not a folder");
         StatusCapture status;
         QCOMPARE(v->review().get_save_directory_and_name(".json"), v->project_session().folder());
         QCOMPARE(status.lines.size(), 1);
@@ -127,15 +131,29 @@ private slots:
             platform_text(qstr(write_json(v->review().comments(), JsonForm::Plain))));
         QVERIFY(v.dialogs->messages.isEmpty());
 
+        // A project folder that does not hold the document gets no comment file of it.
+        status.lines.clear();
+        const QString other = dir.filePath("other project");
+        QDir().mkpath(other);
+        v->project_session().set_for_test(other);
+        v->review().auto_save_comments();
+        QCOMPARE(status.lines, QStringList { "Auto-save successful: " + path });
+        QVERIFY(!QFileInfo::exists(join_path(other, "Review and Response")));
+
         // No review folder possible: the write fails, reported on standard output only.
         status.lines.clear();
         save_file_whole(dir.filePath("blocked"), "x");
-        v->project_session().set_for_test(dir.filePath("blocked/project"));
+        QDir().mkpath(dir.filePath("elsewhere"));
+        QVERIFY(QFile::copy(pdf, dir.filePath("elsewhere/spec.pdf")));
+        v->documents().load_pdf(dir.filePath("elsewhere/spec.pdf"));
+        QVERIFY(QDir(dir.filePath("elsewhere")).removeRecursively());
+        QVERIFY(QFile::rename(dir.filePath("blocked"), dir.filePath("elsewhere")));
+        status.lines.clear();
         v->review().auto_save_comments();
         QCOMPARE(status.lines.size(), 2);
         QVERIFY(status.lines[0].startsWith("Could not create the directory: "));
         QVERIFY(status.lines[1].startsWith("Auto-save failed: "));
-        QCOMPARE(read_file(dir.filePath("blocked")), QByteArray("x"));
+        QCOMPARE(read_file(dir.filePath("elsewhere")), QByteArray("x"));
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 

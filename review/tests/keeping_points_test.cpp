@@ -69,29 +69,29 @@ private slots:
     void failed_save_shows_the_red_bar_data()
     {
         QTest::addColumn<QString>("blocker"); // what is put in the review folder's way
-        QTest::newRow("a file where the review folder belongs") << "file";
-        QTest::newRow("a project folder name the file system refuses") << "long";
+        QTest::newRow("a folder where the comment file belongs") << "folder";
+        QTest::newRow("a file where the document's folder was") << "file";
     }
     void failed_save_shows_the_red_bar()
     {
         QFETCH(QString, blocker);
         const QString good = project_with("spec.pdf");
         Viewer v = make_viewer();
-        // A project folder that does not hold the document, chosen before it is opened.
-        if (blocker == "file") {
-            choose_project_folder(v, tmp.filePath("blocked"));
-            QDir().mkpath(v->project_session().folder());
-            save_file_whole(
-                join_path(v->project_session().folder(), "Review and Response"), "in the way");
-        } else {
-            choose_project_folder(v, tmp.filePath(QString(300, 'p')));
-        }
         v->documents().load_pdf(join_path(good, "spec.pdf"));
         QCOMPARE(red_bar(v), QString());
+        // The comment file's place taken after the document was opened.
+        const QString comments = join_path(good, "Review and Response/spec_NoRef.json");
+        const QString moved = good + ".moved";
+        if (blocker == "folder") {
+            QVERIFY(QDir().mkpath(comments));
+        } else {
+            QVERIFY(QFile::rename(good, moved));
+            save_file_whole(good, "in the way");
+        }
         StatusCapture status;
         v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
-        QCOMPARE(status.lines.size(), blocker == "file" ? 1 : 2);
+        QCOMPARE(status.lines.size(), blocker == "folder" ? 1 : 2);
         QVERIFY(status.lines.last().startsWith("Auto-save failed: "));
         const QString error = status.lines.last().mid(QStringLiteral("Auto-save failed: ").size());
         QCOMPARE(red_bar(v), "Points are NOT being saved: " + error);
@@ -102,12 +102,20 @@ private slots:
         QVERIFY(column && column->indexOf(bar) >= 0);
         QVERIFY(column->indexOf(bar) < column->indexOf(v->pages().scroll_area()));
 
-        // It stays while saves keep failing, also for "Save Comments" to a refused name...
-        v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
-        QVERIFY_THROWS_EXCEPTION(std::exception, v->review().save_comments());
-        QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
+        // It stays while saves keep failing, also for "Save Comments" to a refused name (the
+        // lock still in its place)...
+        if (blocker == "folder") {
+            v.dialogs->file_answers.push_back(tmp.filePath(QString(300, 'n') + ".json"));
+            QVERIFY_THROWS_EXCEPTION(std::exception, v->review().save_comments());
+            QVERIFY(red_bar(v).startsWith("Points are NOT being saved: "));
+        }
         // ...and goes with the first save that succeeds.
-        start_project(v, good);
+        if (blocker == "folder") {
+            QVERIFY(QDir(comments).removeRecursively());
+        } else {
+            QVERIFY(QFile::remove(good));
+            QVERIFY(QFile::rename(moved, good));
+        }
         v.dialogs->dialog_scripts.push_back(close_editor());
         v->review().handle_pdf_click(QPoint(300, 300), 0);
         QCOMPARE(red_bar(v), QString());
@@ -131,9 +139,13 @@ private slots:
     void long_red_bar_text_does_not_widen_the_window()
     {
         Viewer v = make_viewer();
-        // The error names the project folder: one word far wider than any screen.
-        choose_project_folder(v, tmp.filePath(QString(300, 'w')));
-        v->documents().load_pdf(join_path(project_with("spec.pdf"), "spec.pdf"));
+        // The error names the document's folder: one word far wider than any screen.
+        const QString folder = tmp.filePath(QString(200, 'w'));
+        QDir().mkpath(folder);
+        QVERIFY(QFile::copy(pdf, join_path(folder, "spec.pdf")));
+        v->documents().load_pdf(join_path(folder, "spec.pdf"));
+        QVERIFY(QDir(folder).removeRecursively());
+        save_file_whole(folder, "in the way");
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         const int narrowest = v->minimumSizeHint().width();

@@ -83,10 +83,12 @@ private slots:
         QFETCH(QString, extension);
         QFETCH(QString, expected);
         QTemporaryDir dir;
+        // The project folder is the one the document lies in.
+        const QString project = QFileInfo(dir.filePath(document)).path();
         const SaveName name
-            = save_directory_and_name(dir.filePath(document), dir.path(), reference, extension);
+            = save_directory_and_name(dir.filePath(document), project, reference, extension);
         QCOMPARE(name.error, QString());
-        QCOMPARE(name.path, join_path(join_path(dir.path(), "Review and Response"), expected));
+        QCOMPARE(name.path, join_path(join_path(project, "Review and Response"), expected));
     }
 
     void long_names_are_shortened_alike_everywhere_data()
@@ -219,8 +221,7 @@ private slots:
 
         // The review folder, with a folder above it that was missing too.
         const QString inner = project + "/inner";
-        const SaveName name
-            = save_directory_and_name(dir.filePath("spec.pdf"), inner, "R", ".json");
+        const SaveName name = save_directory_and_name(inner + "/spec.pdf", inner, "R", ".json");
         QCOMPARE(name.error, QString());
         QCOMPARE(mode_of(inner), folder_mode);
         QCOMPARE(mode_of(inner + "/Review and Response"), folder_mode);
@@ -282,11 +283,24 @@ private slots:
         QCOMPARE(beside.path, join_path(join_path(doc_folder, "Review and Response"), "a_R.json"));
         QVERIFY(QFileInfo(join_path(doc_folder, "Review and Response")).isDir());
 
-        // A project folder that does not exist yet is made with the review folder.
+        // The project folder the document lies in, not made yet, is made with the review
+        // folder.
         const QString project = dir.filePath("p/q");
-        const SaveName in_project = save_directory_and_name(document, project, "R", ".json");
+        const QString listed = join_path(project, "a.pdf");
+        const SaveName in_project = save_directory_and_name(listed, project, "R", ".json");
         QCOMPARE(in_project.path, join_path(join_path(project, "Review and Response"), "a_R.json"));
         QVERIFY(QFileInfo(join_path(project, "Review and Response")).isDir());
+
+        // A project folder that does not hold the document gets nothing of it: its review
+        // folder is beside the document. A document in the project's review folder belongs
+        // to the project.
+        const QString other = dir.filePath("other");
+        QCOMPARE(save_directory_and_name(document, other, "R", ".json").path, beside.path);
+        QVERIFY(!QFileInfo::exists(other));
+        QCOMPARE(save_directory_and_name(
+                     join_path(project, "Review and Response/a.pdf"), project, "R", ".json")
+                     .path,
+            in_project.path);
     }
 
     void no_document_gives_empty()
@@ -302,7 +316,7 @@ private slots:
         const QString not_a_folder = dir.filePath("project");
         save_file_whole(not_a_folder, "a file");
         const SaveName name
-            = save_directory_and_name(dir.filePath("a.pdf"), not_a_folder, "R", ".json");
+            = save_directory_and_name(join_path(not_a_folder, "a.pdf"), not_a_folder, "R", ".json");
         QCOMPARE(name.path, not_a_folder);
         QVERIFY(!name.error.isEmpty());
     }
