@@ -57,15 +57,15 @@ void ProjectSession::keep_changed_file_aside(const QString& path)
     if (!file_guard_.changed_on_disk(path) || !QFileInfo(path).isFile())
         return;
     const QString aside = keep_conflict_copy(path);
-    status_line(QStringLiteral("\"%1\" changed on disk since this window read or saved it; that "
-                               "version is kept as: %2")
+    status_line(tr("\"%1\" changed on disk since this window read or saved it; that "
+                   "version is kept as: %2")
                     .arg(file_name_of(path), aside));
     if (file_guard_.first_notice(path))
         show_information(dialogs_, window_, tr("File changed on disk"),
-            QStringLiteral("\"%1\" was changed outside this window since it was last read or "
-                           "saved here (by another reviewer, a sync tool or an editor).\n\n"
-                           "That version is kept as \"%2\" in the same folder; this window's "
-                           "version is saved in its place.")
+            tr("\"%1\" was changed outside this window since it was last read or "
+               "saved here (by another reviewer, a sync tool or an editor).\n\n"
+               "That version is kept as \"%2\" in the same folder; this window's "
+               "version is saved in its place.")
                 .arg(file_name_of(path), file_name_of(aside)));
 }
 

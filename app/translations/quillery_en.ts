@@ -557,6 +557,18 @@ Password:</translation>
         <source>Project folder of the document: </source>
         <translation>Project folder of the document: </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</source>
+        <translation>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed outside this window since it was last read or saved here (by another reviewer, a sync tool or an editor).
+
+That version is kept as &quot;%2&quot; in the same folder; this window&apos;s version is saved in its place.</source>
+        <translation>&quot;%1&quot; was changed outside this window since it was last read or saved here (by another reviewer, a sync tool or an editor).
+
+That version is kept as &quot;%2&quot; in the same folder; this window&apos;s version is saved in its place.</translation>
+    </message>
 </context>
 <context>
     <name>quillery::ProjectSetupDialog</name>

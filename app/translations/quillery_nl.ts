@@ -557,6 +557,18 @@ Wachtwoord:</translation>
         <source>Project folder of the document: </source>
         <translation>Projectmap van het document: </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</source>
+        <translation>&quot;%1&quot; is op schijf gewijzigd sinds dit venster het las of opsloeg; die versie is bewaard als: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was changed outside this window since it was last read or saved here (by another reviewer, a sync tool or an editor).
+
+That version is kept as &quot;%2&quot; in the same folder; this window&apos;s version is saved in its place.</source>
+        <translation>&quot;%1&quot; is buiten dit venster gewijzigd sinds het hier voor het laatst werd gelezen of opgeslagen (door een andere beoordelaar, een synchronisatieprogramma of een editor).
+
+Die versie is bewaard als &quot;%2&quot; in dezelfde map; de versie van dit venster is op de plaats ervan opgeslagen.</translation>
+    </message>
 </context>
 <context>
     <name>quillery::ProjectSetupDialog</name>
