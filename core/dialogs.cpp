@@ -14,6 +14,20 @@
 
 namespace quillery {
 
+namespace {
+    // The texts Qt gives the standard buttons the program's boxes show, which it asks the
+    // installed catalogs for: in the program's catalogs too, so that they follow the chosen
+    // language where Qt's own catalogs are not installed.
+    [[maybe_unused]] const char* const kStandardButtonTexts[] = {
+        QT_TRANSLATE_NOOP("QPlatformTheme", "OK"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Save"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Discard"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "&Yes"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "&No"),
+    };
+} // namespace
+
 QMessageBox* build_message_box(
     QWidget* parent, const MessageBoxContent& spec, QList<QAbstractButton*>* made)
 {

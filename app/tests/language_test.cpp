@@ -3,14 +3,17 @@
 
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 
 #include "app/language_menu.h"
 #include "app/main_window.h"
 #include "app/tests/support/testsupport.h"
+#include "core/dialogs.h"
 #include "core/files.h"
 #include "core/language.h"
 #include "review/point_status.h"
@@ -148,6 +151,15 @@ private slots:
         // The stored status words stay; the window shows them in Dutch.
         QCOMPARE(point_status::word(PointStatus::Accepted), QStringLiteral("Accepted"));
         QCOMPARE(point_status::shown_word(PointStatus::Accepted), QStringLiteral("Geaccepteerd"));
+        // The standard buttons of a box, whether or not Qt's own catalogs are installed.
+        MessageBoxContent spec;
+        spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No }, { QMessageBox::Cancel } };
+        QList<QAbstractButton*> buttons;
+        std::unique_ptr<QMessageBox> box(build_message_box(nullptr, spec, &buttons));
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0]->text(), QStringLiteral("&Ja"));
+        QCOMPARE(buttons[1]->text(), QStringLiteral("&Nee"));
+        QCOMPARE(buttons[2]->text(), QStringLiteral("Annuleren"));
         QCoreApplication::removeTranslator(&catalog);
         QCOMPARE(point_status::shown_word(PointStatus::Accepted), QStringLiteral("Accepted"));
     }
