@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 #include "core/dialogs.h"
 #include "core/files.h"
 #include "core/language.h"
+#include "notes/yellow_note_dialog.h"
+#include "review/point_editor.h"
 #include "review/point_status.h"
 
 using namespace quillery;
@@ -162,6 +165,49 @@ private slots:
         QCOMPARE(buttons[2]->text(), QStringLiteral("Annuleren"));
         QCoreApplication::removeTranslator(&catalog);
         QCOMPARE(point_status::shown_word(PointStatus::Accepted), QStringLiteral("Accepted"));
+    }
+
+    void editors_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("status"); // the point editor's second status
+        QTest::addColumn<QString>("save"); // its button
+        QTest::addColumn<QString>("free_text"); // the note editor's buttons
+        QTest::addColumn<QString>("add");
+        QTest::newRow("as installed") << int(Language::AsInstalled) << "Accepted"
+                                      << "Save"
+                                      << "Vrije Tekst"
+                                      << "Toevoegen";
+        QTest::newRow("English") << int(Language::English) << "Accepted"
+                                 << "Save"
+                                 << "Free Text"
+                                 << "Add";
+        QTest::newRow("Dutch") << int(Language::Dutch) << "Geaccepteerd"
+                               << "Opslaan"
+                               << "Vrije Tekst"
+                               << "Toevoegen";
+    }
+
+    void editors()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, status);
+        QFETCH(QString, save);
+        QFETCH(QString, free_text);
+        QFETCH(QString, add);
+        QTranslator catalog;
+        install_catalog(Language(language), catalog);
+        ScriptedDialogs dialogs;
+        QWidget window;
+        PointEditor point(dialogs, &window, QString(), QString(), QStringLiteral("New point: 1.1"),
+            QStringLiteral("1.1"), QStringLiteral("Spec.pdf"), 1);
+        QCOMPARE(point.findChild<QComboBox*>("cmb_status")->itemText(1), status);
+        QCOMPARE(point.findChild<QPushButton*>("btn_save")->text(), save);
+        Json note = Json::object();
+        YellowNoteDialog editor(dialogs, &window, QStringLiteral("Item 1"), &note);
+        QCOMPARE(editor.findChild<QPushButton*>("btn_type_text")->text(), free_text);
+        QCOMPARE(editor.findChild<QPushButton*>("btn_add_task")->text(), add);
+        QCoreApplication::removeTranslator(&catalog);
     }
 
     void english_plurals()
