@@ -97,21 +97,23 @@ void MainWindow::connect_parts()
     connect(project_, &ProjectSession::entered, notepad_,
         [this] { run_operation([&] { notepad_->load(); }); });
     // The red bar over the pages says it when the notes are not stored, as for the points.
-    connect(notepad_, &Notepad::not_stored, review_, [this](const QString& error) {
-        review_->save_failure_bar()->show_failure(error, SaveFailureBar::Stored::Notes);
+    CommentFileSession& comment_file = review_->comment_file();
+    connect(notepad_, &Notepad::not_stored, review_, [&comment_file](const QString& error) {
+        comment_file.save_failure_bar()->show_failure(error, SaveFailureBar::Stored::Notes);
     });
-    connect(notepad_, &Notepad::stored, review_,
-        [this] { review_->save_failure_bar()->clear_failure(SaveFailureBar::Stored::Notes); });
+    connect(notepad_, &Notepad::stored, review_, [&comment_file] {
+        comment_file.save_failure_bar()->clear_failure(SaveFailureBar::Stored::Notes);
+    });
 
     // Another document: its store starts empty and the search ends, its pages are laid out,
     // the overview follows, and then its stored points are shown on the pages.
     connect(documents_, &DocumentSession::document_opened, this, [this] {
         run_operation([&] {
-            review_->start_comment_store();
+            review_->comment_file().start_comment_store();
             find_->clear_search();
             pages_->show_document();
             overview_->document_changed();
-            review_->after_document_opened();
+            review_->comment_file().after_document_opened();
         });
     });
     // A closed document leaves an empty window: no pages, no search, no points.
@@ -123,12 +125,12 @@ void MainWindow::connect_parts()
         });
     });
     connect(documents_, &DocumentSession::source_changed, review_,
-        [this](const QString& name) { review_->source_changed(name); });
+        [this](const QString& name) { review_->comment_file().source_changed(name); });
     connect(documents_, &DocumentSession::close_requested, this, &QWidget::close);
 
     // The path of one click: the page column hands it to the review session, which stores
-    // the point, saves the comment file and redraws the page's markers from the store; its
-    // points_changed brings the panel and the status bar along.
+    // the point, saves the comment file and has the page painted anew (its markers drawn
+    // from the store); its points_changed brings the panel and the status bar along.
     connect(pages_, &PageColumn::page_clicked, review_, [this](const QPoint& at, int page) {
         run_operation([&] { review_->handle_pdf_click(at, page); });
     });
@@ -138,7 +140,6 @@ void MainWindow::connect_parts()
         operation_slot([this] { overview_->update_status_bar(); }));
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
-    pages_->set_overlay([this](int page) { return overview_->page_overlay(page); });
     pages_->set_tooltip(
         [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
@@ -224,8 +225,8 @@ void MainWindow::init_ui()
     const ButtonPlace places[] = {
         { project_->start_command(), "btn_load_project", true, 0 },
         { documents_->open_command(), "btn_open", false, 0 },
-        { review_->load_command(), "btn_load", false, 0 },
-        { review_->save_command(), "btn_save", false, 0 },
+        { review_->comment_file().load_command(), "btn_load", false, 0 },
+        { review_->comment_file().save_command(), "btn_save", false, 0 },
         { view.rotate, "btn_rotate", true, 0 },
         { reports.customer_report, "btn_report", false, 0 },
         { reports.marked_pdf, "btn_marked_pdf", false, 0 },
@@ -277,9 +278,9 @@ void MainWindow::init_ui()
 
     // The bars over and under the pages.
     pages_->add_below(find_->bar());
-    pages_->add_above(review_->save_failure_bar());
-    pages_->add_above(review_->read_only_bar());
-    pages_->add_above(review_->source_changed_bar());
+    pages_->add_above(review_->comment_file().save_failure_bar());
+    pages_->add_above(review_->sharing().read_only_bar());
+    pages_->add_above(review_->comment_file().source_changed_bar());
     // The panel stands beside the page column, below the toolbar, so that the toolbar keeps
     // the window's whole width. The reviewer can drag the border between them.
     auto* splitter = new QSplitter(Qt::Horizontal);

@@ -104,6 +104,7 @@ int main(int argc, char** argv)
 
     std::vector<QString> documents;
     std::vector<Json> stores;
+    std::vector<PointStore> points;
     for (int d = 0; d < kDocuments; ++d) {
         const QString name = QStringLiteral("spec%1.pdf").arg(d + 1, 2, 10, QLatin1Char('0'));
         const QString path = join_path(project, name);
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         stores.push_back(make_store(d + 1));
         write_json_file(join_path(review, document_base_name(name) + QStringLiteral("_B-1.json")),
             stores.back(), JsonForm::Plain);
+        points.push_back(PointStore::from_json(stores.back()));
         documents.push_back(path);
     }
 
@@ -124,13 +126,13 @@ int main(int argc, char** argv)
                 = join_path(out, document_base_name(name) + QStringLiteral("_B-1.pdf"));
             double t = now_ms();
             reports::write_layout_pdf(
-                reports::review_report_layout(name, stores[size_t(d)], info), pdf);
+                reports::review_report_layout(name, points[size_t(d)], info), pdf);
             write_text_file(reports::text_report_path(pdf),
-                reports::review_report_text(name, stores[size_t(d)], info));
+                reports::review_report_text(name, points[size_t(d)], info));
             review_ms[size_t(d)].push_back(now_ms() - t);
 
             t = now_ms();
-            reports::write_marked_pdf(documents[size_t(d)], stores[size_t(d)],
+            reports::write_marked_pdf(documents[size_t(d)], points[size_t(d)],
                 join_path(out, document_base_name(name) + QStringLiteral("_B-1_marked.pdf")));
             marked_ms[size_t(d)].push_back(now_ms() - t);
         }

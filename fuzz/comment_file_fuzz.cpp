@@ -1,6 +1,6 @@
 // The comment-file loader with its form checks: whatever the bytes, parse_comment_file
-// either refuses them with FormatError or yields a store in the comment-file form that
-// every reader of the store can walk and that writes back to an equal store.
+// either refuses them with FormatError or yields a store in the comment-file form that the
+// typed point store reads and writes back unchanged, and that writes back to an equal store.
 
 #include <QByteArray>
 
@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "fuzz/fuzz_support.h"
 #include "review/comment_store.h"
+#include "review/point_store.h"
 
 using namespace quillery;
 
@@ -25,19 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const FormatError& e) {
         fuzz::fail("accepted store fails its own form check", e.what());
     }
-    // What the markers, the editor and the reports read.
-    for (auto page = store.begin(); page != store.end(); ++page) {
-        bool is_number = false;
-        const int index = QString::fromStdString(page.key()).toInt(&is_number);
-        if (is_number)
-            (void)points_on_page(store, index);
-        for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-            (void)record_text(point.value(), kInternal);
-            (void)record_text(point.value(), kResponse);
-            (void)record_number(point.value(), kNormX);
-            (void)record_number(point.value(), kNormY);
-        }
+    // What every feature reads: the typed store, which writes an unchanged store back as the
+    // file held it.
+    PointStore points;
+    try {
+        points = PointStore::from_json(store);
+    } catch (const FormatError& e) {
+        fuzz::fail("accepted store is refused by the typed store", e.what());
     }
+    for (const PageEntry& entry : points.pages())
+        for (const ReviewPoint& point : entry.points) {
+            (void)point.status();
+            (void)point.to_record();
+        }
+    if (points.to_json() != store)
+        fuzz::fail("the typed store writes another store", bytes);
     // What an auto-save writes must load again as the same store.
     const std::string text = comment_file_text(store);
     Json again;

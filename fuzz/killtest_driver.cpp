@@ -117,20 +117,20 @@ int run(const QString& dir, unsigned seed)
             const QPoint click(int(rng() % unsigned(label->width() - 20)) + 10,
                 int(rng() % unsigned(label->height() - 20)) + 10);
             QList<QPoint> centres;
-            for (const Marker& m : label->comments_on_page)
+            for (const Marker& m : label->markers())
                 centres.append(m.pos);
             const int hit = hit_marker(centres, click);
             bool near = false;
             for (const QPoint& c : centres)
                 near = near || (c - click).manhattanLength() < 3 * kHitDistance;
             if (hit >= 0) {
-                const Marker marker = label->comments_on_page[hit];
-                const QString old = record_text(
-                    v->review().comments()[page_key(page)][ustr(marker.id)], kInternal);
+                const Marker marker = label->markers()[hit];
+                const ReviewPoint* stored = v->review().comments().find(page, marker.id);
+                const QString old = stored ? stored->internal : QString();
                 journal(QStringLiteral("TRY EDIT-POINT %1 %2").arg(old, token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->review().handle_pdf_click(marker.pos, page);
-            } else if (!near && v->review().comments().dump().size() < 60000) {
+            } else if (!near && v->review().comments().to_json().dump().size() < 60000) {
                 journal(QStringLiteral("TRY ADD-POINT %1").arg(token));
                 v.dialogs->dialog_scripts.push_back(point_answer(token));
                 v->review().handle_pdf_click(click, page);

@@ -40,13 +40,17 @@ Notepad::~Notepad() = default;
 void Notepad::set_folder(const QString& folder)
 {
     folder_ = folder;
-    loaded_ = false;
+    // Its notes file is held back until it has been read.
+    held_back_.hold(join_path(folder_, kNotesFileName));
 }
 
 void Notepad::set_notes_for_test(Json notes, bool loaded)
 {
     notes_ = std::move(notes);
-    loaded_ = loaded;
+    if (loaded)
+        held_back_.loaded(join_path(folder_, kNotesFileName));
+    else
+        held_back_.hold(join_path(folder_, kNotesFileName));
     update_list();
 }
 
@@ -78,7 +82,7 @@ void Notepad::load()
     made_without_project_ = false;
     notes_ = Json::array();
     const QString path = join_path(folder_, kNotesFileName);
-    loaded_ = true;
+    held_back_.loaded(path);
     file_guard_.remember(path);
     if (entry_exists(path)) {
         try {
@@ -87,7 +91,7 @@ void Notepad::load()
             status_line(tr("Fout bij laden notities: ") + e.message(), StatusKind::Failure);
             notes_ = Json::array();
             // Still unread: the next write must not replace the file unseen.
-            loaded_ = false;
+            held_back_.hold(path);
         }
     }
     update_list();
@@ -131,7 +135,7 @@ void Notepad::save()
         }
         return true;
     };
-    if (!loaded_ && entry_exists(path)) {
+    if (held_back_.holds(path) && entry_exists(path)) {
         const bool go_on = combine_with_stored(
             [&](Json stored) {
                 for (Json& note : notes_)
@@ -141,7 +145,7 @@ void Notepad::save()
             tr("Notes already stored in %1 were read in and kept before saving").arg(path));
         if (!go_on)
             return;
-        loaded_ = true;
+        held_back_.loaded(path);
     } else if (file_guard_.changed_on_disk(path) && QFileInfo(path).isFile()) {
         // Another window (or a sync tool) saved notes since this one read or wrote them:
         // both windows' notes are kept.
@@ -155,7 +159,7 @@ void Notepad::save()
     try {
         write_notes_file(path, notes_);
         file_guard_.remember(path);
-        loaded_ = true;
+        held_back_.loaded(path);
         made_without_project_ = false; // they are in the project's file now
     } catch (const IoError& e) {
         not_saved(e.message());

@@ -4,8 +4,8 @@
 //
 // Stored notes are never lost. The project folder can be set while its notes have not been
 // read (a first "Start Project" closed without acceptance, or one whose record write
-// failed); `loaded_` tells. A write in that state first reads the stored file and puts its
-// notes before the ones in memory, so both are kept. A stored file that cannot be
+// failed); `held_back_` (core/held_back_file.h) tells. A write in that state first reads the stored
+// file and puts its notes before the ones in memory, so both are kept. A stored file that cannot be
 // understood is moved aside under a name beside it before anything replaces it. When
 // another window saved notes after this one read or wrote them, the two lists are merged
 // before the write (merge_notes), so no one's note is lost.
@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "core/file_guard.h"
+#include "core/held_back_file.h"
 #include "core/json.h"
 
 class QListWidget;
@@ -73,9 +74,9 @@ private:
     QString folder_;
     Json notes_ = Json::array();
     FileGuard file_guard_;
-    // True once the notes of the folder have been loaded (or found absent), so a write
-    // cannot replace notes that were never read.
-    bool loaded_ = false;
+    // The folder's notes file while its notes have not been loaded (nor found absent), so a
+    // write cannot replace notes that were never read.
+    HeldBackFile held_back_;
     // True while notes_ holds notes made before any project folder was set; they join the
     // project's notes when its setup is first accepted.
     bool made_without_project_ = false;

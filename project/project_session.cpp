@@ -56,9 +56,13 @@ void ProjectSession::keep_changed_file_aside(const QString& path)
 {
     if (!file_guard_.changed_on_disk(path) || !QFileInfo(path).isFile())
         return;
-    const QString aside = keep_conflict_copy(path);
-    status_line(tr("\"%1\" changed on disk since this window read or saved it; that "
-                   "version is kept as: %2")
+    tell_kept_aside(path, keep_conflict_copy(path));
+}
+
+void ProjectSession::tell_kept_aside(const QString& path, const QString& aside)
+{
+    status_line(QStringLiteral("\"%1\" changed on disk since this window read or saved it; that "
+                               "version is kept as: %2")
                     .arg(file_name_of(path), aside));
     if (file_guard_.first_notice(path))
         show_information(dialogs_, window_, tr("File changed on disk"),

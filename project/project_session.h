@@ -66,6 +66,9 @@ public:
     // conflict name, the status line says where, and a box tells the reviewer once per file.
     // Throws IoError when it cannot be renamed.
     void keep_changed_file_aside(const QString& path);
+    // The version of `path` changed on disk has been kept as `aside` (by whoever writes the
+    // file): the status line says where, and a box tells the reviewer once per file.
+    void tell_kept_aside(const QString& path, const QString& aside);
 
     // "Recent Projects" under `menu`, filled afresh each time it opens.
     void add_recent_menu(QMenu* menu);

@@ -87,7 +87,7 @@ bool same_file(const QString& a, const QString& b)
 #endif
 }
 
-void write_marked_pdf(const fitz::Source& source, const Json& comments_db,
+void write_marked_pdf(const fitz::Source& source, const PointStore& store,
     const QString& target_path, const QString& password, int pages)
 {
     const QString& source_path = source.path;
@@ -109,12 +109,12 @@ void write_marked_pdf(const fitz::Source& source, const Json& comments_db,
                               .arg(count)
                               .arg(pages));
     for (int i = 0; i < count; ++i) {
-        const QList<StoredPoint> points = points_on_page(comments_db, i);
-        if (points.isEmpty())
+        const PageEntry* entry = store.page(i);
+        if (!entry || entry->points.empty())
             continue;
         const fitz::PageFrame frame = copy->frame(i);
         QList<fitz::PageMark> marks;
-        for (const StoredPoint& point : points) {
+        for (const ReviewPoint& point : entry->points) {
             const QPointF displayed(
                 point.norm_x * frame.bounds.width(), point.norm_y * frame.bounds.height());
             fitz::PageMark mark;

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QTransform>
 
-#include "core/json.h"
 #include "pdf/source.h"
+#include "review/point_store.h"
 
 namespace quillery::reports {
 
@@ -36,7 +36,7 @@ double label_size(double width_at_one_point);
 // when that is above 0 (the open document's own: its file has changed since). Nothing is
 // written unless the copy reads back whole. The copy is released in every case. Throws
 // RenderError or IoError.
-void write_marked_pdf(const fitz::Source& source, const Json& comments_db,
+void write_marked_pdf(const fitz::Source& source, const PointStore& store,
     const QString& target_path, const QString& password = QString(), int pages = 0);
 
 // True when both paths name the same existing file.

@@ -7,10 +7,13 @@
 #include <QRegularExpression>
 
 #include "core/errors.h"
+#include "core/file_guard.h"
 #include "core/files.h"
 #include "core/records.h"
+#include "review/comment_file_writer.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
+#include "review/point_store.h"
 #include "review/points.h"
 
 namespace quillery::reports {
@@ -38,7 +41,8 @@ QList<ImportDocument> gather_import_documents(const QStringList& names,
         if (!comment.isEmpty()) {
             document.comment_file = join_path(review_folder, comment);
             try {
-                document.store = quillery::read_comment_file(document.comment_file);
+                document.store
+                    = PointStore::from_json(quillery::read_comment_file(document.comment_file));
             } catch (const Error& e) {
                 document.unreadable = e.message();
             }
@@ -73,7 +77,7 @@ namespace {
     struct IndexedPoint {
         std::string page_key;
         std::string id;
-        const Json* record = nullptr;
+        const ReviewPoint* point = nullptr;
         int page_number() const
         {
             const int index = page_index_of(page_key);
@@ -105,14 +109,10 @@ namespace {
         explicit DocumentIndex(const ImportDocument& doc)
             : document(&doc)
         {
-            if (!doc.store.is_object())
-                return;
-            for (auto page = doc.store.begin(); page != doc.store.end(); ++page) {
-                if (!page.value().is_object())
-                    continue;
-                for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-                    const QString id = qstr(point.key());
-                    by_id[id].append(IndexedPoint { page.key(), point.key(), &point.value() });
+            for (const PageEntry& page : doc.store.pages()) {
+                for (const ReviewPoint& point : page.points) {
+                    const QString& id = point.id;
+                    by_id[id].append(IndexedPoint { page.key, ustr(id), &point });
                     if (const std::optional<double> n = id_number(id))
                         if (!by_number[*n].contains(id))
                             by_number[*n].append(id);
@@ -181,34 +181,7 @@ namespace {
         bool operator==(const Answer&) const = default;
     };
 
-} // namespace
-
-ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents)
-{
-    ImportPlan plan;
-    plan.rows = int(sheet.rows.size());
-    plan.encoding = sheet.encoding;
-    std::vector<DocumentIndex> indexes;
-    indexes.reserve(size_t(documents.size()));
-    for (const ImportDocument& document : documents)
-        indexes.emplace_back(document);
-    const auto find_index = [&indexes](const QString& name) -> DocumentIndex* {
-        for (DocumentIndex& index : indexes)
-            if (index.document->name == name)
-                return &index;
-        // A name whose letter case the customer changed still names one document.
-        DocumentIndex* found = nullptr;
-        for (DocumentIndex& index : indexes)
-            if (index.document->name.compare(name, Qt::CaseInsensitive) == 0) {
-                if (found)
-                    return nullptr;
-                found = &index;
-            }
-        return found;
-    };
-
-    // Per document (by index) and point: the answer of its first row, and whether a later
-    // row disagreed.
+    // Per point: the answer of its first row, and whether a later row disagreed.
     struct Matched {
         DocumentIndex* index;
         IndexedPoint point;
@@ -216,80 +189,125 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
         RowNote note;
         bool conflict = false;
     };
-    std::vector<Matched> matched;
-    QHash<QString, size_t> matched_at; // "{document}\n{page key}\n{id}" -> index in matched
-    QStringList unreadable_named;
 
-    for (const ReturnedRow& row : sheet.rows) {
-        const RowNote note { row.document, row.point, row.line, QString() };
-        DocumentIndex* index = find_index(row.document);
-        if (!index) {
-            plan.unmatched.append(
-                { row.document, row.point, row.line, QStringLiteral("no such document") });
-            continue;
+    // The first phase: the document and the point a row names. Rows that name none, or
+    // none for sure, are listed in the plan.
+    class RowMatcher {
+    public:
+        RowMatcher(
+            const ReturnedSheet& sheet, const QList<ImportDocument>& documents, ImportPlan& plan)
+            : sheet_(sheet)
+            , plan_(plan)
+        {
+            indexes_.reserve(size_t(documents.size()));
+            for (const ImportDocument& document : documents)
+                indexes_.emplace_back(document);
         }
-        const ImportDocument& document = *index->document;
-        if (!document.unreadable.isEmpty()) {
-            if (!unreadable_named.contains(document.name)) {
-                unreadable_named << document.name;
-                plan.unreadable.append({ document.name, QString(), 0, document.unreadable });
-            }
-            continue;
-        }
-        QList<IndexedPoint> exact = index->by_id.value(row.point);
-        if (exact.size() > 1 && !row.page.isEmpty()) {
-            // The same id on several pages (a hand-edited file): the page column decides.
-            QList<IndexedPoint> on_page;
-            for (const IndexedPoint& p : exact)
-                if (QString::number(p.page_number()) == row.page)
-                    on_page.append(p);
-            exact = on_page;
-        }
-        if (row.point_is_number && may_be_shortened(row.point)) {
-            const std::optional<double> n = id_number(row.point);
-            const QStringList twins = n ? index->by_number[*n] : QStringList();
-            if (twins.size() > 1) {
-                plan.doubtful_id.append({ row.document, row.point, row.line,
-                    QStringLiteral("matches the points %1").arg(listed_ids(twins)) });
-                continue;
-            }
-            if (exact.isEmpty() && twins.size() == 1) {
-                plan.doubtful_id.append({ row.document, row.point, row.line,
-                    QStringLiteral("no such point; %1 may be meant").arg(twins.first()) });
-                continue;
-            }
-        }
-        if (exact.size() != 1) {
-            plan.unmatched.append({ row.document, row.point, row.line,
-                exact.isEmpty() ? QStringLiteral("no such point")
-                                : QStringLiteral("the point is on several pages") });
-            continue;
-        }
-        const IndexedPoint& point = exact.first();
-        const bool page_differs = sheet.has_page && !row.page.isEmpty()
-            && row.page != QString::number(point.page_number());
-        bool response_differs = false;
-        if (sheet.has_response) {
-            const QString now = comparable_response(record_text(*point.record, kResponse),
-                document.name, point.page_number(), qstr(point.id));
-            const QString then = comparable_response(
-                row.response, document.name, point.page_number(), qstr(point.id));
-            response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
-        }
-        if (page_differs && response_differs) {
-            plan.doubtful_id.append({ row.document, row.point, row.line,
-                QStringLiteral("the point is on page %1 and its response differs")
-                    .arg(point.page_number()) });
-            continue;
-        }
-        if (sheet.typed && row.point_is_number && may_be_shortened(row.point) && response_differs) {
-            plan.doubtful_id.append({ row.document, row.point, row.line,
-                QStringLiteral("a number in the sheet, and the point's response differs") });
-            continue;
-        }
-        if (response_differs)
-            plan.response_changed.append(note);
 
+        // The point `row` names, with its document's index; nothing when it names none.
+        std::optional<std::pair<DocumentIndex*, IndexedPoint>> match(const ReturnedRow& row)
+        {
+            const ReturnedSheet& sheet = sheet_;
+            ImportPlan& plan = plan_;
+            const RowNote note { row.document, row.point, row.line, QString() };
+            DocumentIndex* index = find_index(row.document);
+            if (!index) {
+                plan.unmatched.append(
+                    { row.document, row.point, row.line, QStringLiteral("no such document") });
+                return std::nullopt;
+            }
+            const ImportDocument& document = *index->document;
+            if (!document.unreadable.isEmpty()) {
+                if (!unreadable_named.contains(document.name)) {
+                    unreadable_named << document.name;
+                    plan.unreadable.append({ document.name, QString(), 0, document.unreadable });
+                }
+                return std::nullopt;
+            }
+            QList<IndexedPoint> exact = index->by_id.value(row.point);
+            if (exact.size() > 1 && !row.page.isEmpty()) {
+                // The same id on several pages (a hand-edited file): the page column decides.
+                QList<IndexedPoint> on_page;
+                for (const IndexedPoint& p : exact)
+                    if (QString::number(p.page_number()) == row.page)
+                        on_page.append(p);
+                exact = on_page;
+            }
+            if (row.point_is_number && may_be_shortened(row.point)) {
+                const std::optional<double> n = id_number(row.point);
+                const QStringList twins = n ? index->by_number[*n] : QStringList();
+                if (twins.size() > 1) {
+                    plan.doubtful_id.append({ row.document, row.point, row.line,
+                        QStringLiteral("matches the points %1").arg(listed_ids(twins)) });
+                    return std::nullopt;
+                }
+                if (exact.isEmpty() && twins.size() == 1) {
+                    plan.doubtful_id.append({ row.document, row.point, row.line,
+                        QStringLiteral("no such point; %1 may be meant").arg(twins.first()) });
+                    return std::nullopt;
+                }
+            }
+            if (exact.size() != 1) {
+                plan.unmatched.append({ row.document, row.point, row.line,
+                    exact.isEmpty() ? QStringLiteral("no such point")
+                                    : QStringLiteral("the point is on several pages") });
+                return std::nullopt;
+            }
+            const IndexedPoint& point = exact.first();
+            const bool page_differs = sheet.has_page && !row.page.isEmpty()
+                && row.page != QString::number(point.page_number());
+            bool response_differs = false;
+            if (sheet.has_response) {
+                const QString now = comparable_response(
+                    point.point->response, document.name, point.page_number(), qstr(point.id));
+                const QString then = comparable_response(
+                    row.response, document.name, point.page_number(), qstr(point.id));
+                response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
+            }
+            if (page_differs && response_differs) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("the point is on page %1 and its response differs")
+                        .arg(point.page_number()) });
+                return std::nullopt;
+            }
+            if (sheet.typed && row.point_is_number && may_be_shortened(row.point)
+                && response_differs) {
+                plan.doubtful_id.append({ row.document, row.point, row.line,
+                    QStringLiteral("a number in the sheet, and the point's response differs") });
+                return std::nullopt;
+            }
+            if (response_differs)
+                plan.response_changed.append(note);
+
+            return std::pair { index, point };
+        }
+
+    private:
+        DocumentIndex* find_index(const QString& name)
+        {
+            for (DocumentIndex& index : indexes_)
+                if (index.document->name == name)
+                    return &index;
+            // A name whose letter case the customer changed still names one document.
+            DocumentIndex* found = nullptr;
+            for (DocumentIndex& index : indexes_)
+                if (index.document->name.compare(name, Qt::CaseInsensitive) == 0) {
+                    if (found)
+                        return nullptr;
+                    found = &index;
+                }
+            return found;
+        }
+
+        const ReturnedSheet& sheet_;
+        ImportPlan& plan_;
+        std::vector<DocumentIndex> indexes_;
+        QStringList unreadable_named;
+    };
+
+    // What a matched row asks for; a status word that names no status is listed.
+    Answer row_answer(const ReturnedRow& row, const ReturnedSheet& sheet, ImportPlan& plan)
+    {
         Answer answer;
         if (sheet.has_reply) {
             const QString reply = reply_text(row.reply);
@@ -302,66 +320,114 @@ ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& 
                 plan.unknown_status.append(
                     { row.document, row.point, row.line, row.status.trimmed() });
         }
-        const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
-            + QLatin1Char('\n') + qstr(point.id);
-        if (const auto at = matched_at.constFind(key); at != matched_at.cend()) {
-            Matched& first = matched[*at];
-            if (!(first.answer == answer) && !first.conflict) {
-                first.conflict = true;
-                plan.conflicting.append({ row.document, row.point, row.line,
-                    QStringLiteral("also in row %1 with another answer").arg(first.note.line) });
-            }
-            continue;
-        }
-        matched_at.insert(key, matched.size());
-        matched.push_back({ index, point, answer, note });
+        return answer;
     }
 
-    QHash<const DocumentIndex*, qsizetype> document_at;
-    for (const Matched& m : matched) {
-        if (m.conflict)
-            continue;
-        const Json& record = *m.point.record;
-        PointChange change { m.point.page_key, m.point.id, {}, {} };
-        int new_reply = 0, changed_reply = 0, changed_status = 0;
-        std::optional<ReplacedReply> replaced;
-        const QString stored_reply = point_reply(record);
-        if (m.answer.reply && *m.answer.reply != stored_reply) {
-            if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, sheet.encoding)) {
-                plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
-                    QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
-            } else {
-                change.reply = m.answer.reply;
-                if (stored_reply.isEmpty()) {
-                    new_reply = 1;
+    // The second phase: the rows of one point that ask for different things. The first row
+    // of a point stands for it; a point whose rows disagree is listed and marked.
+    class ConflictResolver {
+    public:
+        explicit ConflictResolver(ImportPlan& plan)
+            : plan_(plan)
+        {
+        }
+
+        void add(const ReturnedRow& row, DocumentIndex* index, const IndexedPoint& point,
+            const Answer& answer)
+        {
+            ImportPlan& plan = plan_;
+            const ImportDocument& document = *index->document;
+            const RowNote note { row.document, row.point, row.line, QString() };
+            const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
+                + QLatin1Char('\n') + qstr(point.id);
+            if (const auto at = matched_at.constFind(key); at != matched_at.cend()) {
+                Matched& first = matched_[*at];
+                if (!(first.answer == answer) && !first.conflict) {
+                    first.conflict = true;
+                    plan.conflicting.append({ row.document, row.point, row.line,
+                        QStringLiteral("also in row %1 with another answer")
+                            .arg(first.note.line) });
+                }
+                return;
+            }
+            matched_at.insert(key, matched_.size());
+            matched_.push_back({ index, point, answer, note });
+        }
+
+        const std::vector<Matched>& matched() const { return matched_; }
+
+    private:
+        ImportPlan& plan_;
+        std::vector<Matched> matched_;
+        QHash<QString, size_t> matched_at; // "{document}\n{page key}\n{id}" -> index in matched
+    };
+
+    // The third phase: the changes of each document, in sheet order, and what they count.
+    void add_document_changes(
+        const std::vector<Matched>& matched, SheetEncoding encoding, ImportPlan& plan)
+    {
+        QHash<const DocumentIndex*, qsizetype> document_at;
+        for (const Matched& m : matched) {
+            if (m.conflict)
+                continue;
+            const ReviewPoint& stored = *m.point.point;
+            PointChange change { m.point.page_key, m.point.id, {}, {} };
+            int new_reply = 0, changed_reply = 0, changed_status = 0;
+            std::optional<ReplacedReply> replaced;
+            const QString stored_reply = stored.customer_reply;
+            if (m.answer.reply && *m.answer.reply != stored_reply) {
+                if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, encoding)) {
+                    plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
+                        QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
                 } else {
-                    changed_reply = 1;
-                    replaced = ReplacedReply { m.note.point, m.note.line, stored_reply,
-                        *m.answer.reply };
+                    change.reply = m.answer.reply;
+                    if (stored_reply.isEmpty()) {
+                        new_reply = 1;
+                    } else {
+                        changed_reply = 1;
+                        replaced = ReplacedReply { m.note.point, m.note.line, stored_reply,
+                            *m.answer.reply };
+                    }
                 }
             }
+            if (m.answer.status && *m.answer.status != stored.status()) {
+                change.status = m.answer.status;
+                changed_status = 1;
+            }
+            if (!change.reply && !change.status)
+                continue;
+            auto at = document_at.constFind(m.index);
+            if (at == document_at.cend()) {
+                const ImportDocument& document = *m.index->document;
+                plan.documents.append(DocumentImport {
+                    document.name, document.comment_file, document.open_here, {} });
+                at = document_at.insert(m.index, plan.documents.size() - 1);
+            }
+            DocumentImport& target = plan.documents[*at];
+            target.changes.append(std::move(change));
+            target.new_replies += new_reply;
+            target.changed_replies += changed_reply;
+            target.changed_statuses += changed_status;
+            if (replaced)
+                target.replaced.append(std::move(*replaced));
         }
-        if (m.answer.status && *m.answer.status != point_status_of(record)) {
-            change.status = m.answer.status;
-            changed_status = 1;
-        }
-        if (!change.reply && !change.status)
-            continue;
-        auto at = document_at.constFind(m.index);
-        if (at == document_at.cend()) {
-            const ImportDocument& document = *m.index->document;
-            plan.documents.append(
-                DocumentImport { document.name, document.comment_file, document.open_here, {} });
-            at = document_at.insert(m.index, plan.documents.size() - 1);
-        }
-        DocumentImport& target = plan.documents[*at];
-        target.changes.append(std::move(change));
-        target.new_replies += new_reply;
-        target.changed_replies += changed_reply;
-        target.changed_statuses += changed_status;
-        if (replaced)
-            target.replaced.append(std::move(*replaced));
     }
+
+} // namespace
+
+ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents)
+{
+    ImportPlan plan;
+    plan.rows = int(sheet.rows.size());
+    plan.encoding = sheet.encoding;
+    RowMatcher matcher(sheet, documents, plan);
+    ConflictResolver resolver(plan);
+    for (const ReturnedRow& row : sheet.rows)
+        if (const auto found = matcher.match(row)) {
+            const Answer answer = row_answer(row, sheet, plan);
+            resolver.add(row, found->first, found->second, answer);
+        }
+    add_document_changes(resolver.matched(), sheet.encoding, plan);
     return plan;
 }
 
@@ -460,24 +526,19 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
     return out.join(QLatin1Char('\n'));
 }
 
-int apply_point_changes(Json& store, const QList<PointChange>& changes)
+int apply_point_changes(PointStore& store, const QList<PointChange>& changes)
 {
     int changed = 0;
-    if (!store.is_object())
-        return 0;
     for (const PointChange& change : changes) {
-        const auto page = store.find(change.page_key);
-        if (page == store.end() || !page->is_object())
+        ReviewPoint* point = store.find(page_index_of(change.page_key), qstr(change.id));
+        if (!point)
             continue;
-        const auto point = page->find(change.id);
-        if (point == page->end() || !point->is_object())
-            continue;
-        const Json before = *point;
+        const ReviewPoint before = *point;
         if (change.reply)
-            set_point_reply(*point, *change.reply);
+            point->customer_reply = *change.reply;
         if (change.status)
-            set_point_status(*point, *change.status);
-        if (*point != before)
+            point->set_status(*change.status);
+        if (!point->same_fields(before))
             ++changed;
     }
     return changed;
@@ -496,9 +557,13 @@ QString write_imported_changes(const QString& comment_file, const QList<PointCha
         return lock.error();
     }
     try {
-        Json store = quillery::read_comment_file(comment_file);
-        if (apply_point_changes(store, changes) > 0)
-            write_comment_file(comment_file, store);
+        // Written after the one rule of every comment-file writer; the file was read just now.
+        FileGuard files;
+        CommentFileWriter writer(files);
+        PointStore store = PointStore::from_json(quillery::read_comment_file(comment_file));
+        writer.read(comment_file);
+        if (apply_point_changes(store, changes) > 0 && !writer.write(comment_file, store, &lock))
+            return QStringLiteral("its lock is not held");
     } catch (const Error& e) {
         return e.message();
     }

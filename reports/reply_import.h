@@ -15,6 +15,7 @@
 #include "reports/customer_report.h"
 #include "reports/sheet_reader.h"
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 namespace quillery::reports {
 
@@ -22,7 +23,7 @@ namespace quillery::reports {
 struct ImportDocument {
     QString name; // the specification file's name, as the sheet's "Document" column has it
     QString comment_file; // the path of its comment file; empty when it has none
-    Json store = Json::object(); // the comment file's content
+    PointStore store; // the comment file's points
     QString unreadable; // why the comment file cannot be read; empty when it was read
     bool open_here = false; // open in the importing window: `store` is the window's
 };
@@ -121,7 +122,7 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name);
 
 // Gives the points of `store` the plan's changes; points the store lacks are passed over.
 // Returns how many points changed. Does not throw.
-int apply_point_changes(Json& store, const QList<PointChange>& changes);
+int apply_point_changes(PointStore& store, const QList<PointChange>& changes);
 
 // Writes the changes into the comment file of a document open in no window of this one:
 // takes the document's lock (when another window holds it, nothing is written), reads the

@@ -33,7 +33,7 @@ public:
     // The document open in the importing window, as the import takes it.
     struct OpenDocument {
         QString name; // its file name; empty when no document of the project folder is open
-        Json store; // the window's points of it
+        PointStore store; // the window's points of it
     };
     struct Window {
         QWidget* widget = nullptr; // the parent of the boxes

@@ -42,7 +42,7 @@ void ReportCommands::import_customer_replies()
         };
         window.import_into_open_document = [this](const QList<reports::PointChange>& changes) {
             return review_.change_points(
-                [&](Json& store) { return reports::apply_point_changes(store, changes); });
+                [&](PointStore& store) { return reports::apply_point_changes(store, changes); });
         };
         window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);

@@ -1,9 +1,9 @@
 // The report commands' resolution sheet: the project's responses, with the clause and the quoted
 // text of each point, as an XLSX workbook and a CSV file in the review folder.
 
-#include <QCoreApplication>
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 

@@ -26,48 +26,20 @@ namespace {
         QList<Point> points;
     };
 
-    int page_number(const std::string& key)
-    {
-        const int n = page_index_of(key);
-        if (n < 0)
-            throw FormatError(
-                QStringLiteral("page key \"%1\" is not a page number").arg(qstr(key)));
-        return n;
-    }
-
-    // A text member of a point record: absent counts as empty; anything but a string throws.
-    QString text_member(const Json& record, const char* key)
-    {
-        const auto it = record.find(key);
-        if (it == record.end() || it->is_null())
-            return QString();
-        if (!it->is_string())
-            throw FormatError(
-                QStringLiteral("the member \"%1\" is not text").arg(QLatin1String(key)));
-        return qstr(it->get<std::string>());
-    }
-
     // The store's pages in the numeric order of their keys (equal values keep their order),
     // each with its points in stored order and their texts trimmed (tabs stay as typed).
-    QList<Page> pages_in_order(const Json& comments_db)
+    QList<Page> pages_in_order(const PointStore& store)
     {
-        if (!comments_db.is_object())
-            throw FormatError(QStringLiteral("the comment store is not an object"));
         QList<Page> pages;
-        for (const auto& [key, entry] : comments_db.items()) {
-            Page page;
-            page.number = page_number(key);
-            if (!entry.is_object())
+        for (const PageEntry& entry : store.pages()) {
+            if (entry.index < 0)
                 throw FormatError(
-                    QStringLiteral("the page entry %1 is not an object").arg(qstr(key)));
-            for (const auto& [id, record] : entry.items()) {
-                if (!record.is_object())
-                    throw FormatError(
-                        QStringLiteral("the point %1 is not an object").arg(qstr(id)));
-                page.points.append(
-                    Point { qstr(id), trimmed_keeping_tabs(text_member(record, kInternal)),
-                        trimmed_keeping_tabs(text_member(record, kResponse)) });
-            }
+                    QStringLiteral("page key \"%1\" is not a page number").arg(qstr(entry.key)));
+            Page page;
+            page.number = entry.index;
+            for (const ReviewPoint& point : entry.points)
+                page.points.append(Point { point.id, trimmed_keeping_tabs(point.internal),
+                    trimmed_keeping_tabs(point.response) });
             pages.append(std::move(page));
         }
         std::stable_sort(pages.begin(), pages.end(),
@@ -92,9 +64,9 @@ namespace {
 } // namespace
 
 ReportLayout review_report_layout(
-    const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+    const QString& document_name, const PointStore& store, const ProjectInfo& info)
 {
-    const QList<Page> pages = pages_in_order(comments_db);
+    const QList<Page> pages = pages_in_order(store);
     const double left = cm(2);
     const double indent = cm(2.5);
 
@@ -158,9 +130,9 @@ ReportLayout review_report_layout(
 }
 
 QString review_report_text(
-    const QString& document_name, const Json& comments_db, const ProjectInfo& info)
+    const QString& document_name, const PointStore& store, const ProjectInfo& info)
 {
-    const QList<Page> pages = pages_in_order(comments_db);
+    const QList<Page> pages = pages_in_order(store);
     QStringList out;
     out << QStringLiteral("TECHNICAL SPECIFICATION REVIEW REPORT") << QString(38, QLatin1Char('='))
         << QStringLiteral("Review File: ") + document_name << QString()

@@ -4,20 +4,20 @@
 
 #include <QString>
 
-#include "core/json.h"
 #include "core/project_info.h"
 #include "reports/reports_logic.h"
+#include "review/point_store.h"
 
 namespace quillery::reports {
 
 // The PDF pages of the report. Throws FormatError for a page key that is not a whole
 // number and for a stored text that is not text.
 ReportLayout review_report_layout(
-    const QString& document_name, const Json& comments_db, const ProjectInfo& info);
+    const QString& document_name, const PointStore& store, const ProjectInfo& info);
 
 // The text report, lines ended by line feeds (the file helper turns them into the
 // platform's line end). Throws FormatError like review_report_layout.
 QString review_report_text(
-    const QString& document_name, const Json& comments_db, const ProjectInfo& info);
+    const QString& document_name, const PointStore& store, const ProjectInfo& info);
 
 } // namespace quillery::reports

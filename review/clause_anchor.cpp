@@ -6,6 +6,7 @@
 #include "pdf/document.h"
 #include "review/comment_store.h"
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 namespace quillery {
 
@@ -326,6 +327,11 @@ ClauseAnchor stored_anchor(const Json& record)
     return { record_text(record, kQuote), record_text(record, kClause) };
 }
 
+ClauseAnchor stored_anchor(const ReviewPoint& point)
+{
+    return { point.quote.value_or(QString()), point.clause.value_or(QString()) };
+}
+
 bool has_anchor(const Json& record)
 {
     if (!record.is_object())
@@ -346,31 +352,24 @@ void set_anchor(Json& record, const ClauseAnchor& anchor)
     put_customer_members_last(record);
 }
 
-int fill_missing_anchors(Json& store, AnchorFinder& finder)
+int fill_missing_anchors(PointStore& store, AnchorFinder& finder)
 {
-    if (!store.is_object() || !finder.document())
+    if (!finder.document())
         return 0;
+    const int pages = finder.document()->page_count();
     int changed = 0;
-    for (auto page = store.begin(); page != store.end(); ++page) {
-        if (!page.value().is_object())
+    for (PageEntry& entry : store.entries()) {
+        if (entry.index < 0 || entry.index >= pages)
             continue;
-        const int index = page_index_of(page.key());
-        if (index < 0 || index >= finder.document()->page_count())
-            continue;
-        for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-            Json& record = point.value();
-            if (!record.is_object() || has_anchor(record))
+        for (ReviewPoint& point : entry.points) {
+            if (point.has_anchor())
                 continue;
-            const ClauseAnchor computed = finder.anchor_at(
-                index, record_number(record, kNormX), record_number(record, kNormY));
-            // A member the record already holds as text stays as it is.
-            for (const auto& [key, value] :
-                { std::pair { kQuote, computed.quote }, std::pair { kClause, computed.clause } }) {
-                const auto it = record.find(key);
-                if (it == record.end() || !it->is_string())
-                    record[key] = ustr(value);
-            }
-            put_customer_members_last(record);
+            const ClauseAnchor computed = finder.anchor_at(entry.index, point.norm_x, point.norm_y);
+            // A member the point already holds as text stays as it is.
+            if (!point.quote)
+                point.quote = computed.quote;
+            if (!point.clause)
+                point.clause = computed.clause;
             ++changed;
         }
     }

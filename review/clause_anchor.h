@@ -18,6 +18,9 @@
 
 namespace quillery {
 
+class PointStore;
+struct ReviewPoint;
+
 namespace fitz {
     class Document;
 }
@@ -106,14 +109,15 @@ private:
 
 // The members as stored; absent ones empty.
 ClauseAnchor stored_anchor(const Json& record);
+ClauseAnchor stored_anchor(const ReviewPoint& point);
 // True when the record holds both members as text.
 bool has_anchor(const Json& record);
 // Sets both members: in place when the record has them, else appended after the others.
 void set_anchor(Json& record, const ClauseAnchor& anchor);
 
-// Gives every point record of `store` on a page of the finder's document that lacks a
-// member of its anchor the missing member(s), computed at the record's position. Returns
-// how many records changed.
-int fill_missing_anchors(Json& store, AnchorFinder& finder);
+// Gives every point of `store` on a page of the finder's document that lacks a member of
+// its anchor the missing member(s), computed at the point's position. Returns how many
+// points changed.
+int fill_missing_anchors(PointStore& store, AnchorFinder& finder);
 
 } // namespace quillery

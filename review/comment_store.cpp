@@ -5,8 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/naming.h"
+#include "core/natural_order.h"
 
 namespace quillery {
 
@@ -189,6 +195,24 @@ void update_point_record(
     record[kResponse] = ustr(response);
     record[kNormX] = norm_x;
     record[kNormY] = norm_y;
+}
+
+QString comment_file_of_earlier_reference(const QString& document_path, const QString& current)
+{
+    const QString folder = QFileInfo(current).path();
+    const QStringList entries = natural_sorted(QDir(folder).entryList(QDir::Files));
+    const QStringList siblings = QDir(QFileInfo(document_path).path()).entryList(QDir::Files);
+    QString newest;
+    QDateTime newest_time;
+    for (const QString& name : comment_files_of(file_name_of(document_path), entries, siblings)) {
+        const QString candidate = join_path(folder, name);
+        const QDateTime changed = QFileInfo(candidate).lastModified();
+        if (newest.isEmpty() || changed > newest_time) {
+            newest = candidate;
+            newest_time = changed;
+        }
+    }
+    return newest;
 }
 
 } // namespace quillery

@@ -54,4 +54,9 @@ Json make_point_record(
 void update_point_record(
     Json& record, const QString& internal, const QString& response, double norm_x, double norm_y);
 
+// The comment file that the document at `document_path` has under another internal
+// reference than the current one, whose file would be `current`: the most recently changed
+// of them, or empty when there is none. Does not throw.
+QString comment_file_of_earlier_reference(const QString& document_path, const QString& current);
+
 } // namespace quillery

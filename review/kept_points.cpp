@@ -1,6 +1,7 @@
 #include "review/kept_points.h"
 
-#include "core/records.h"
+#include <QCoreApplication>
+
 #include "review/points.h"
 #include "review/points_table.h"
 
@@ -8,33 +9,14 @@ namespace quillery {
 
 namespace {
 
-    // A record as the reviewer made it: the clause anchor is worked out by the program, and
+    // A point as the reviewer made it: the clause anchor is worked out by the program, and
     // a window fills it in for points that lack one without anyone changing them.
-    Json without_anchor(const Json& record)
+    bool same_point(const ReviewPoint& a, const ReviewPoint& b)
     {
-        Json copy = record;
-        if (copy.is_object()) {
-            copy.erase(kQuote);
-            copy.erase(kClause);
-        }
-        return copy;
-    }
-
-    bool same_point(const Json& a, const Json& b)
-    {
-        return without_anchor(a) == without_anchor(b);
-    }
-
-    // The record of `id` in page entry `key` of `store`, or nullptr.
-    const Json* find_record(const Json& store, const std::string& key, const std::string& id)
-    {
-        if (!store.is_object())
-            return nullptr;
-        const auto page = store.find(key);
-        if (page == store.end() || !page->is_object())
-            return nullptr;
-        const auto record = page->find(id);
-        return record == page->end() ? nullptr : &*record;
+        ReviewPoint x = a;
+        x.quote = b.quote;
+        x.clause = b.clause;
+        return x.same_fields(b);
     }
 
     // The first words of a text: its first line that is not blank, cut after 60 characters.
@@ -46,81 +28,83 @@ namespace {
 
 } // namespace
 
-Json unstored_points(const Json& store, const Json& stored)
+PointStore unstored_points(const PointStore& store, const PointStore& stored)
 {
-    Json unstored = Json::object();
-    if (!store.is_object())
-        return unstored;
-    for (auto page = store.begin(); page != store.end(); ++page) {
-        if (!page.value().is_object())
+    PointStore unstored;
+    for (const PageEntry& entry : store.pages()) {
+        if (entry.index < 0)
             continue;
-        for (auto point = page.value().begin(); point != page.value().end(); ++point) {
-            const Json* before = find_record(stored, page.key(), point.key());
-            if (!before || !same_point(*before, point.value()))
-                unstored[page.key()][point.key()] = point.value();
+        for (const ReviewPoint& point : entry.points) {
+            const ReviewPoint* before = stored.find(entry.index, point.id);
+            if (!before || !same_point(*before, point))
+                unstored.put(entry.index, point);
         }
     }
     return unstored;
 }
 
-int point_count(const Json& store)
-{
-    int count = 0;
-    if (store.is_object())
-        for (const Json& page : store)
-            if (page.is_object())
-                count += int(page.size());
-    return count;
-}
-
-QStringList point_lines(const Json& points)
+QStringList point_lines(const PointStore& points)
 {
     QStringList lines;
     for (const PointRow& row : point_rows(points)) {
-        QString words = first_words(record_text(row.record, kInternal));
+        QString words = first_words(row.point.internal);
         if (words.isEmpty())
-            words = first_words(response_line(row, record_text(row.record, kResponse)));
+            words = first_words(response_line(row, row.point.response));
         lines << QStringLiteral("%1 (page %2): %3")
                      .arg(row.id, QString::number(qint64(row.page_index) + 1), words);
     }
     return lines;
 }
 
-QList<RenamedPoint> join_kept_points(Json& store, const Json& kept, const Json& base)
+QList<RenamedPoint> join_kept_points(
+    PointStore& store, const PointStore& kept, const PointStore& base)
 {
     QList<RenamedPoint> renamed;
-    if (!store.is_object())
-        store = Json::object();
     QList<PointRow> clashing;
     for (const PointRow& row : point_rows(kept)) {
-        const std::string key = page_key(row.page_index);
-        const std::string id = ustr(row.id);
-        Json& entry = store[key];
-        if (!entry.is_object())
-            entry = Json::object();
-        const auto found = entry.find(id);
-        if (found == entry.end()) {
-            entry[id] = row.record;
+        ReviewPoint* found = store.find(row.page_index, row.id);
+        if (!found) {
+            store.put(row.page_index, row.point);
             continue;
         }
-        if (same_point(*found, row.record))
+        if (same_point(*found, row.point))
             continue;
-        const Json* before = find_record(base, key, id);
+        const ReviewPoint* before = base.find(row.page_index, row.id);
         if (before && same_point(*before, *found)) {
-            *found = row.record;
+            *found = row.point;
             continue;
         }
         clashing.append(row);
     }
     // After the others, so that no kept point's own id is given to another one.
     for (const PointRow& row : clashing) {
-        const std::string key = page_key(row.page_index);
-        const Json kept_entry = kept.value(key, Json::object());
-        const QString id = new_point_id(store[key], row.page_index + 1, kept_entry);
-        store[key][ustr(id)] = row.record;
+        const QString id = new_point_id(point_ids(store.page(row.page_index)), row.page_index + 1,
+            point_ids(kept.page(row.page_index)));
+        ReviewPoint point = row.point;
+        point.id = id;
+        store.put(row.page_index, std::move(point));
         renamed.append({ row.page_index, row.id, id });
     }
     return renamed;
+}
+
+QString listed_points(const PointStore& points)
+{
+    constexpr int kMost = 15;
+    const QStringList lines = point_lines(points);
+    QString text = lines.mid(0, kMost).join(QLatin1Char('\n'));
+    if (lines.size() > kMost)
+        text += QCoreApplication::translate("quillery::DocumentSharing", "\n… and %1 more")
+                    .arg(lines.size() - kMost);
+    return text;
+}
+
+QString listed_ids(const PointStore& points)
+{
+    QStringList ids;
+    for (const QString& line : point_lines(points))
+        ids << line.section(QLatin1Char(' '), 0, 0);
+    return ids.join(QStringLiteral(", "));
 }
 
 } // namespace quillery

@@ -7,24 +7,26 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/json.h"
+#include "review/point_store.h"
 
 namespace quillery {
 
 // The points of `store` that `stored` (the comment file as the window last read or wrote
-// it) lacks or holds otherwise, their clause anchors aside: in comment-file form, holding
-// only the pages that have such points. Points that `store` lacks are not counted: a
-// deletion that was not written leaves the point in the file, where nothing is lost. Does
-// not throw.
-Json unstored_points(const Json& store, const Json& stored);
-
-// The number of points in a store. Does not throw.
-int point_count(const Json& store);
+// it) lacks or holds otherwise, their clause anchors aside: holding only the pages that
+// have such points. Points that `store` lacks are not counted: a deletion that was not
+// written leaves the point in the file, where nothing is lost. Does not throw.
+PointStore unstored_points(const PointStore& store, const PointStore& stored);
 
 // One line per point of `points`, in page and id order: "{id} (page {n}): {first words}",
 // the first words taken from the internal remark, or from the response when the remark is
 // blank. Does not throw.
-QStringList point_lines(const Json& points);
+QStringList point_lines(const PointStore& points);
+
+// The points a box names, one a line (point_lines); a long list ends with how many more
+// there are.
+QString listed_points(const PointStore& points);
+// The ids of `points`, in page and id order, joined by ", ".
+QString listed_ids(const PointStore& points);
 
 // A kept point that joined the file under another id than its own.
 struct RenamedPoint {
@@ -35,11 +37,12 @@ struct RenamedPoint {
 
 // Adds the points of `kept` to `store`, the comment file as it is read afresh; `base` is
 // the file as the keeping window had read or written it before its changes. A kept point
-// whose id is free on its page keeps it. One whose record `store` already holds is not
+// whose id is free on its page keeps it. One whose point `store` already holds is not
 // added twice. One that the window had changed, and that nobody changed in the file since
 // (`store` holds it as `base` did), takes the change in place. Every other kept point is
 // added with a new id that neither the page nor the kept points hold, and listed in the
-// result. Page keys of `kept` that are not page indexes are passed over. Does not throw.
-QList<RenamedPoint> join_kept_points(Json& store, const Json& kept, const Json& base);
+// result. Does not throw.
+QList<RenamedPoint> join_kept_points(
+    PointStore& store, const PointStore& kept, const PointStore& base);
 
 } // namespace quillery

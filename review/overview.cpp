@@ -57,6 +57,8 @@ Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession&
     status_page_ = status_label("lbl_status_page");
     status_zoom_ = status_label("lbl_status_zoom");
     status_points_ = status_label("lbl_status_points");
+    pages_.add_overlay(
+        [this](int page_index, PageOverlay& overlay) { add_overlay(page_index, overlay); });
 }
 
 QAction* Overview::panel_action() const
@@ -82,8 +84,8 @@ void Overview::points_changed()
 {
     const auto doc = documents_.document();
     panel_->set_page_labels(doc ? doc->page_labels() : QStringList());
-    panel_->set_store(doc ? review_.comments() : Json::object(),
-        doc ? review_.taken_over_points() : Json::object(), review_.unstored_note());
+    panel_->set_store(doc ? review_.comments() : PointStore(),
+        doc ? review_.taken_over_points() : PointStore(), review_.unstored_note());
     update_status_bar();
 }
 
@@ -113,24 +115,22 @@ void Overview::update_status_bar()
 
 void Overview::show_point(int page_index, const QString& id)
 {
-    ClickableLabel* label = pages_.page_widget(page_index);
-    const Json* record = find_point(review_.comments(), page_index, id);
-    if (!documents_.document() || !label || !record)
+    const ReviewPoint* point = review_.comments().find(page_index, id);
+    if (!documents_.document() || !pages_.page_widget(page_index) || !point)
         return;
-    pages_.center_on(page_index, record_number(*record, kNormX), record_number(*record, kNormY));
+    pages_.center_on(page_index, point->norm_x, point->norm_y);
     // Its marker is ringed for a moment, so that the eye finds it.
     clear_ring();
     ringed_page_ = page_index;
     ringed_point_ = id;
-    label->update();
+    pages_.update_page(page_index);
     ring_timer_->start();
 }
 
 void Overview::clear_ring()
 {
     ring_timer_->stop();
-    if (ClickableLabel* label = pages_.page_widget(ringed_page_))
-        label->update();
+    pages_.update_page(ringed_page_);
     ringed_page_ = -1;
     ringed_point_.clear();
 }
@@ -174,18 +174,24 @@ void Overview::show_note(int index)
 
 PageOverlay Overview::page_overlay(int page_index) const
 {
-    PageOverlay overlay { find_.highlights_on(page_index), ringed_page_ == page_index,
-        ringed_page_ == page_index ? ringed_point_ : QString(), {} };
-    // A point whose status is not "Open" gets a ring in its status's colour.
-    const Json& store = review_.comments();
-    const auto entry = store.find(page_key(page_index));
-    if (entry != store.end() && entry->is_object())
-        for (const auto& [id, record] : entry->items()) {
-            const QColor ring = point_status::ring_colour(point_status_of(record));
-            if (ring.isValid())
-                overlay.status_rings.insert(qstr(id), ring);
-        }
+    PageOverlay overlay;
+    add_overlay(page_index, overlay);
     return overlay;
+}
+
+void Overview::add_overlay(int page_index, PageOverlay& overlay) const
+{
+    overlay.find = find_.highlights_on(page_index);
+    overlay.ringed = ringed_page_ == page_index;
+    if (overlay.ringed)
+        overlay.ringed_point = ringed_point_;
+    // A point whose status is not "Open" gets a ring in its status's colour.
+    if (const PageEntry* entry = review_.comments().page(page_index))
+        for (const ReviewPoint& point : entry->points) {
+            const QColor ring = point_status::ring_colour(point.status());
+            if (ring.isValid())
+                overlay.status_rings.insert(point.id, ring);
+        }
 }
 
 } // namespace quillery

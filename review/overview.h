@@ -38,8 +38,10 @@ public:
     // Scrolls point `id` of page `page_index` into the middle of the view and rings its
     // marker for about a second.
     void show_point(int page_index, const QString& id);
-    // What page `page_index`'s widget draws over its image: the hits of the search, the
-    // marker ringed by show_point, and the status rings of its points.
+    // What it draws over page `page_index`, asked at the page's every paint: the hits of
+    // the search, the marker ringed by show_point, and the status rings of its points.
+    void add_overlay(int page_index, PageOverlay& overlay) const;
+    // What add_overlay gives page `page_index` alone.
     PageOverlay page_overlay(int page_index) const;
     // The tooltip at `position` (pixels of page `page_index`'s widget): the author and text
     // of each of the document's own notes there (note_tooltip); empty where there is none.

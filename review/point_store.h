@@ -91,6 +91,8 @@ public:
     Json to_json() const;
 
     const std::vector<PageEntry>& pages() const { return pages_; }
+    // The entries to change in place (their keys and indexes stay as they are).
+    std::vector<PageEntry>& entries() { return pages_; }
     bool empty_of_points() const;
     int point_count() const;
 

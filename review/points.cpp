@@ -1,19 +1,8 @@
 #include "review/points.h"
 
-#include "review/comment_store.h"
-
 #include <cstdlib>
 
 namespace quillery {
-
-const Json* find_point(const Json& store, int page_index, const QString& id)
-{
-    const auto entry = store.find(page_key(page_index));
-    if (entry == store.end() || !entry->is_object())
-        return nullptr;
-    const auto record = entry->find(ustr(id));
-    return record == entry->end() || !record->is_object() ? nullptr : &*record;
-}
 
 int hit_marker(const QList<QPoint>& centres, const QPoint& click)
 {
@@ -53,19 +42,20 @@ namespace {
 
 } // namespace
 
-QString new_point_id(const Json& page_entry, int page_number)
+QString new_point_id(const QStringList& page_ids, int page_number, const QStringList& also_taken)
 {
     const QString prefix = QString::number(page_number) + QLatin1Char('.');
-    const auto taken = [&](const QString& id) {
-        return page_entry.is_object() && page_entry.contains(ustr(id));
-    };
-    const qint64 count = page_entry.is_object() ? qint64(page_entry.size()) : 0;
-    QString id = prefix + QString::number(count + 1);
+    QStringList ids = page_ids;
+    for (const QString& id : also_taken)
+        if (!ids.contains(id))
+            ids.append(id);
+    const auto taken = [&](const QString& id) { return ids.contains(id); };
+    QString id = prefix + QString::number(qint64(ids.size()) + 1);
     if (!taken(id))
         return id;
     qint64 highest = 0;
-    for (auto it = page_entry.begin(); it != page_entry.end(); ++it)
-        highest = std::max(highest, sequence_number(qstr(it.key()), prefix));
+    for (const QString& held : ids)
+        highest = std::max(highest, sequence_number(held, prefix));
     qint64 n = highest + 1;
     do
         id = prefix + QString::number(n++);
@@ -73,15 +63,13 @@ QString new_point_id(const Json& page_entry, int page_number)
     return id;
 }
 
-QString new_point_id(const Json& page_entry, int page_number, const Json& also_taken)
+QStringList point_ids(const PageEntry* entry)
 {
-    if (!also_taken.is_object() || also_taken.empty())
-        return new_point_id(page_entry, page_number);
-    Json both = page_entry.is_object() ? page_entry : Json::object();
-    for (auto it = also_taken.begin(); it != also_taken.end(); ++it)
-        if (!both.contains(it.key()))
-            both[it.key()] = nullptr;
-    return new_point_id(both, page_number);
+    QStringList ids;
+    if (entry)
+        for (const ReviewPoint& point : entry->points)
+            ids.append(point.id);
+    return ids;
 }
 
 bool is_blank(const QString& text)
@@ -101,18 +89,23 @@ QString response_prefill(const QString& file_name, int page_num, const QString& 
         .arg(file_name, QString::number(page_num), point_id);
 }
 
-bool save_editor_answer(Json& entry, const std::string& id, const QString& internal,
-    const QString& response, PointStatus status)
+bool save_editor_answer(PointStore& store, int page_index, const QString& id,
+    const QString& internal, const QString& response, PointStatus status)
 {
     if (is_blank(internal) && is_blank(response)) {
-        entry.erase(id);
+        store.remove(page_index, id);
         return true;
     }
-    Json& stored = entry[id];
-    update_point_record(
-        stored, internal, response, record_number(stored, kNormX), record_number(stored, kNormY));
-    if (status != point_status_of(stored))
-        set_point_status(stored, status);
+    ReviewPoint* point = store.find(page_index, id);
+    if (!point) {
+        ReviewPoint added;
+        added.id = id;
+        point = &store.put(page_index, std::move(added));
+    }
+    point->internal = internal;
+    point->response = response;
+    if (status != point->status())
+        point->set_status(status);
     return false;
 }
 

@@ -6,8 +6,10 @@
 #include <QPoint>
 #include <QString>
 
-#include "core/json.h"
+#include <QStringList>
+
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 namespace quillery {
 
@@ -19,28 +21,26 @@ inline constexpr int kDotRadius = 15;
 // The index of the marker the click hits, -1 when none: the first centre, in list order,
 // whose dot holds the click; when no dot holds it, the first centre within the Manhattan
 // distance.
-// The stored record of point `id` on page `page_index` of `store`, or nullptr when the store
-// has no such point (or its entry or record is not an object).
-const Json* find_point(const Json& store, int page_index, const QString& id);
-
 int hit_marker(const QList<QPoint>& centres, const QPoint& click);
 
-// The id of a new point on page `page_number` (1-based) whose entry is `page_entry`:
-// "{page}.{n}" with n the number of points plus one. When the entry already holds that id
-// (after a deletion), n is one more than the highest number in use on the page, so a new
-// point never takes an id that a deleted or existing point has had later than it.
-QString new_point_id(const Json& page_entry, int page_number);
-// As above, the ids of `also_taken` (the page's entry in the comment file on disk, say)
-// counting as held by the page too.
-QString new_point_id(const Json& page_entry, int page_number, const Json& also_taken);
+// The id of a new point on page `page_number` (1-based) whose points have the ids
+// `page_ids`: "{page}.{n}" with n the number of points plus one. When the page already
+// holds that id (after a deletion), n is one more than the highest number in use on the
+// page, so a new point never takes an id that a deleted or existing point has had later
+// than it. The ids of `also_taken` (the page's points in the comment file on disk, say)
+// count as held by the page too.
+QString new_point_id(
+    const QStringList& page_ids, int page_number, const QStringList& also_taken = {});
+// The ids of a page's points, in entry order; none for no entry.
+QStringList point_ids(const PageEntry* entry);
 
-// What "Save" in the point editor does to point `id` of the page entry `entry`, however the
+// What "Save" in the point editor does to point `id` of page `page_index`, however the
 // editor was reached (a click on the dot, the points panel): both texts blank delete the
 // point (true); otherwise its texts change, it keeps its stored position, and its status
 // becomes `status` unless that is the status it reads as already (a status word the program
 // does not know stays until another is chosen) (false).
-bool save_editor_answer(Json& entry, const std::string& id, const QString& internal,
-    const QString& response, PointStatus status);
+bool save_editor_answer(PointStore& store, int page_index, const QString& id,
+    const QString& internal, const QString& response, PointStatus status);
 
 // Blank: nothing left after removing leading and trailing white space.
 bool is_blank(const QString& text);

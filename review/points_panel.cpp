@@ -223,7 +223,8 @@ void PointsPanel::fit_columns()
     }
 }
 
-void PointsPanel::set_store(const Json& store, const Json& not_stored, const QString& note)
+void PointsPanel::set_store(
+    const PointStore& store, const PointStore& not_stored, const QString& note)
 {
     reset_keeping_selection([&] { model_->set_store(store, not_stored, note); });
 }

@@ -8,8 +8,8 @@
 #include <QDockWidget>
 #include <QString>
 
-#include "core/json.h"
 #include "pdf/notes.h"
+#include "review/point_store.h"
 
 class QComboBox;
 class QLabel;
@@ -35,7 +35,7 @@ public:
     // shown, without a new point_selected. The points of `not_stored` (PointsModel) are
     // marked, and the count says how many there are.
     void set_store(
-        const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
+        const PointStore& store, const PointStore& not_stored = {}, const QString& note = {});
 
     // The label printed on each page of the document (empty when it defines none), shown
     // beside the page numbers.

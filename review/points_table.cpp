@@ -6,8 +6,6 @@
 #include <QCoreApplication>
 
 #include "core/natural_order.h"
-#include "core/records.h"
-#include "review/comment_store.h"
 #include "review/point_status.h"
 
 namespace quillery {
@@ -24,25 +22,25 @@ namespace {
     }
     QString internal_text(const PointRow& row)
     {
-        return record_text(row.record, kInternal);
+        return row.point.internal;
     }
     QString response_text(const PointRow& row)
     {
-        return record_text(row.record, kResponse);
+        return row.point.response;
     }
 
     QString status_text(const PointRow& row)
     {
-        return point_status::shown_word(point_status_of(row.record));
+        return point_status::shown_word(row.point.status());
     }
     QString reply_text(const PointRow& row)
     {
-        return point_reply(row.record);
+        return row.point.customer_reply;
     }
 
     QString clause_text(const PointRow& row)
     {
-        return record_text(row.record, kClause);
+        return row.point.clause.value_or(QString());
     }
 
     QString whole(const PointRow&, const QString& text)
@@ -90,18 +88,14 @@ QString page_with_label(int page_number, const QString& label)
     return number + QStringLiteral(" (") + label + QLatin1Char(')');
 }
 
-QList<PointRow> point_rows(const Json& store)
+QList<PointRow> point_rows(const PointStore& store)
 {
     QList<PointRow> rows;
-    if (!store.is_object())
-        return rows;
-    for (auto page = store.begin(); page != store.end(); ++page) {
-        const int index = page_index_of(page.key());
-        if (index < 0 || !page.value().is_object())
+    for (const PageEntry& entry : store.pages()) {
+        if (entry.index < 0)
             continue;
-        for (auto point = page.value().begin(); point != page.value().end(); ++point)
-            if (point.value().is_object())
-                rows.append({ index, qstr(point.key()), point.value() });
+        for (const ReviewPoint& point : entry.points)
+            rows.append({ entry.index, point.id, point });
     }
     std::stable_sort(rows.begin(), rows.end(), [](const PointRow& a, const PointRow& b) {
         if (a.page_index != b.page_index)
@@ -160,12 +154,13 @@ PointsModel::PointsModel(QObject* parent)
 {
 }
 
-void PointsModel::set_store(const Json& store, const Json& not_stored, const QString& note)
+void PointsModel::set_store(
+    const PointStore& store, const PointStore& not_stored, const QString& note)
 {
     beginResetModel();
     all_ = point_rows(store);
     apply_labels();
-    not_stored_ = not_stored.is_object() ? not_stored : Json::object();
+    not_stored_ = not_stored;
     not_stored_note_ = note;
     apply_filter();
     endResetModel();
@@ -198,7 +193,7 @@ void PointsModel::set_status_filter(std::optional<PointStatus> status)
 int PointsModel::open_count() const
 {
     return int(std::count_if(all_.begin(), all_.end(),
-        [](const PointRow& row) { return point_status_of(row.record) == PointStatus::Open; }));
+        [](const PointRow& row) { return row.point.status() == PointStatus::Open; }));
 }
 
 void PointsModel::set_filter(const QString& filter)
@@ -214,19 +209,18 @@ void PointsModel::apply_filter()
     shown_.clear();
     for (int i = 0; i < all_.size(); ++i)
         if (row_matches(all_[i], filter_)
-            && (!status_filter_ || point_status_of(all_[i].record) == *status_filter_))
+            && (!status_filter_ || all_[i].point.status() == *status_filter_))
             shown_.append(i);
 }
 
 bool PointsModel::is_not_stored(const PointRow& row) const
 {
-    const auto entry = not_stored_.find(page_key(row.page_index));
-    return entry != not_stored_.end() && entry->is_object() && entry->contains(ustr(row.id));
+    return not_stored_.find(row.page_index, row.id) != nullptr;
 }
 
 int PointsModel::not_stored() const
 {
-    if (not_stored_.empty())
+    if (not_stored_.empty_of_points())
         return 0;
     return int(std::count_if(
         all_.begin(), all_.end(), [this](const PointRow& row) { return is_not_stored(row); }));
@@ -282,7 +276,7 @@ QVariant PointsModel::data(const QModelIndex& index, int role) const
         // The status shows the colour of its ring on the page.
         if (column.text != point_columns()[kStatusColumn].text)
             return QVariant();
-        const QColor ring = point_status::ring_colour(point_status_of(row->record));
+        const QColor ring = point_status::ring_colour(row->point.status());
         return ring.isValid() ? QVariant(ring) : QVariant();
     }
     case kNotStoredRole:

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/json.h"
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 namespace quillery {
 
@@ -19,7 +19,7 @@ namespace quillery {
 struct PointRow {
     int page_index = 0; // from the page key
     QString id;
-    Json record; // the point's record as stored
+    ReviewPoint point; // the point as stored
     QString page_label; // the label printed on its page, when the document defines labels
 };
 
@@ -46,9 +46,8 @@ const QList<PointColumn>& point_columns();
 inline constexpr int kStatusColumn = 2;
 
 // Every point of the store, in page order and then point-number order. Page keys that
-// are not page indexes and entries or records that are not objects are passed over.
-// Does not throw.
-QList<PointRow> point_rows(const Json& store);
+// are not page indexes are passed over. Does not throw.
+QList<PointRow> point_rows(const PointStore& store);
 
 // True when a filtered column of `row` contains `filter`, case-insensitively; an empty
 // or blank filter keeps every row.
@@ -77,7 +76,7 @@ public:
     // `not_stored`: the points of the store that are not in the comment file (a store of
     // the same form); their rows are drawn in red, and their tooltips start with `note`.
     void set_store(
-        const Json& store, const Json& not_stored = Json::object(), const QString& note = {});
+        const PointStore& store, const PointStore& not_stored = {}, const QString& note = {});
     // The label printed on each page (empty when the document defines none), shown beside
     // the page number; kept for the stores that follow.
     void set_page_labels(const QStringList& labels);
@@ -114,7 +113,7 @@ private:
     QList<PointRow> all_;
     QStringList labels_;
     QList<int> shown_; // indexes into all_
-    Json not_stored_ = Json::object();
+    PointStore not_stored_;
     QString not_stored_note_;
     QString filter_;
     std::optional<PointStatus> status_filter_;

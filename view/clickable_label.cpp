@@ -12,9 +12,22 @@ namespace quillery {
 
 ClickableLabel::ClickableLabel(int page, PageColumnHub* hub, QWidget* parent)
     : QWidget(parent)
-    , page_index(page)
+    , page_index_(page)
     , hub_(hub)
 {
+}
+
+PageOverlay PageColumnHub::overlay_of(int page_index) const
+{
+    PageOverlay overlay;
+    for (const OverlayProvider& provider : providers_)
+        provider(page_index, overlay);
+    return overlay;
+}
+
+QList<Marker> ClickableLabel::markers() const
+{
+    return hub_ ? hub_->overlay_of(page_index_).markers : QList<Marker>();
 }
 
 bool ClickableLabel::event(QEvent* event)
@@ -25,7 +38,7 @@ bool ClickableLabel::event(QEvent* event)
     QString text;
     run_operation([&] {
         if (hub_ && hub_->tooltip)
-            text = hub_->tooltip(page_index, help->pos());
+            text = hub_->tooltip(page_index_, help->pos());
     });
     if (text.isEmpty()) {
         QToolTip::hideText();
@@ -39,7 +52,7 @@ bool ClickableLabel::event(QEvent* event)
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && hub_)
-        run_operation([&] { emit hub_->clicked(page_index, event->position().toPoint()); });
+        run_operation([&] { emit hub_->clicked(page_index_, event->position().toPoint()); });
     // Other buttons do nothing and are not handed on.
 }
 
@@ -125,12 +138,12 @@ void ClickableLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     // The page first, then the hits of the search on it, then the markers over them.
-    paint_page(painter, size(), tiles, failed);
-    const PageOverlay over = hub_ && hub_->overlay ? hub_->overlay(page_index) : PageOverlay {};
+    paint_page(painter, size(), tiles_, failed_);
+    const PageOverlay over = hub_ ? hub_->overlay_of(page_index_) : PageOverlay {};
     paint_find_highlights(painter, over.find);
-    paint_markers(painter, comments_on_page, over.status_rings);
+    paint_markers(painter, over.markers, over.status_rings);
     if (over.ringed)
-        paint_marker_ring(painter, comments_on_page, over.ringed_point);
+        paint_marker_ring(painter, over.markers, over.ringed_point);
 }
 
 } // namespace quillery

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 namespace quillery {
 
 // One dot on a page widget. "number" is the text drawn in the dot; it holds the point id.
@@ -41,8 +43,9 @@ struct FindHighlights {
     QList<QRect> current;
 };
 
-// What the window shows over a page besides its markers.
+// What the window shows over a page, gathered from its owners at every paint.
 struct PageOverlay {
+    QList<Marker> markers; // the dots of the page's points, later ones over earlier ones
     FindHighlights find; // the hits of the search on the page
     bool ringed = false; // a marker of the page is ringed for a moment:
     QString ringed_point; // the one with this id
@@ -59,8 +62,12 @@ class PageColumnHub : public QObject {
 public:
     using QObject::QObject;
 
-    // Asked for at every paint; without it nothing is drawn over the markers' page.
-    std::function<PageOverlay(int page_index)> overlay;
+    // Adds to `overlay` what its owner draws over page `page_index`, from what the owner
+    // holds now; asked at every paint of that page, for that page alone.
+    using OverlayProvider = std::function<void(int page_index, PageOverlay& overlay)>;
+    void add_overlay(OverlayProvider provider) { providers_.push_back(std::move(provider)); }
+    // What every provider draws over page `page_index`, in the order they were added.
+    PageOverlay overlay_of(int page_index) const;
     // Asked for when the mouse rests on a page widget: the tooltip at `position` (its
     // pixels), rich text; empty for none.
     std::function<QString(int page_index, const QPoint& position)> tooltip;
@@ -69,6 +76,9 @@ signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
     // that widget's pixels. Its receivers run inside the press handler's run_operation.
     void clicked(int page_index, const QPoint& position);
+
+private:
+    std::vector<OverlayProvider> providers_;
 };
 
 class ClickableLabel : public QWidget {
@@ -78,14 +88,15 @@ public:
     // `hub` (not owned, may be null) takes the widget's clicks and gives what is drawn over it.
     ClickableLabel(int page, PageColumnHub* hub, QWidget* parent = nullptr);
 
-    int page_index;
-    QList<Marker> comments_on_page;
+    int page_index() const { return page_index_; }
+    // The markers the widget paints now, as its overlay's providers give them.
+    QList<Marker> markers() const;
     // The device-space point shown at the widget's top-left pixel (the image origin).
-    QPoint image_origin;
+    QPoint image_origin() const { return image_origin_; }
     // The pieces of the page's image, painted in order (the page view fills it).
-    QList<PageTile> tiles;
+    const QList<PageTile>& tiles() const { return tiles_; }
     // The page could not be rendered: it shows as a grey page with a note.
-    bool failed = false;
+    bool failed() const { return failed_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -93,6 +104,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The page view lays the widget out and fills its image.
+    friend class PageView;
+
+    int page_index_;
+    QPoint image_origin_;
+    QList<PageTile> tiles_;
+    bool failed_ = false;
     PageColumnHub* hub_;
 };
 

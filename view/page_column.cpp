@@ -132,9 +132,15 @@ void PageColumn::add_below(QWidget* bar)
     column_layout_->addWidget(bar, 0);
 }
 
-void PageColumn::set_overlay(std::function<PageOverlay(int)> overlay)
+void PageColumn::add_overlay(std::function<void(int, PageOverlay&)> provider)
 {
-    page_view_->set_overlay(std::move(overlay));
+    page_view_->add_overlay(std::move(provider));
+}
+
+void PageColumn::update_page(int page_index) const
+{
+    if (ClickableLabel* label = page_widget(page_index))
+        label->update();
 }
 
 void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)

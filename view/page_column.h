@@ -47,8 +47,12 @@ public:
     // Puts `bar` over the pages, above the bars put there before; and under them.
     void add_above(QWidget* bar);
     void add_below(QWidget* bar);
-    // What every page widget draws over its page besides its markers, asked at each paint.
-    void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+    // Adds what an owner draws over each page (its markers, rings, hits), asked at each
+    // paint of a page for that page alone, from what the owner holds then.
+    void add_overlay(std::function<void(int page_index, PageOverlay& overlay)> provider);
+    // Page `page_index` is painted anew (what is drawn over it changed); nothing without
+    // such a page.
+    void update_page(int page_index) const;
     // The tooltip of a page widget at a position in its pixels, asked when the mouse rests
     // there; empty for none.
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);

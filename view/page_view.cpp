@@ -62,9 +62,9 @@ PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QL
     connect(bounds_timer_, &QTimer::timeout, this, operation_slot([this] { follow_bounds(); }));
 }
 
-void PageView::set_overlay(std::function<PageOverlay(int)> overlay)
+void PageView::add_overlay(std::function<void(int, PageOverlay&)> provider)
 {
-    hub_->overlay = std::move(overlay);
+    hub_->add_overlay(std::move(provider));
 }
 
 void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
@@ -179,11 +179,10 @@ void PageView::lay_out()
         ClickableLabel* label = widgets_[size_t(i)];
         const QRect rect = i < read ? doc->pixmap_rect(i, matrix) : doc->pixmap_rect_now(i, matrix);
         label->setFixedSize(rect.size());
-        label->image_origin = rect.topLeft();
-        label->page_index = i;
-        label->comments_on_page.clear();
+        label->image_origin_ = rect.topLeft();
+        label->page_index_ = i;
         if (!same_view)
-            label->failed = false;
+            label->failed_ = false;
         label->update();
     }
     exact_ = std::min(read, n);
@@ -234,7 +233,7 @@ void PageView::size_pages(int from, int to)
         ClickableLabel* label = widgets_[size_t(i)];
         const QRect rect = doc_->pixmap_rect(i, matrix_);
         label->setFixedSize(rect.size());
-        label->image_origin = rect.topLeft();
+        label->image_origin_ = rect.topLeft();
     }
 }
 
@@ -308,7 +307,7 @@ std::optional<PageView::Anchor> PageView::anchor_at_middle() const
     const int page = std::min(pages_in(QRect(middle, QSize(1, 1))).first, page_count() - 1);
     const ClickableLabel* label = widgets_[size_t(page)];
     const QPointF norm = view_to_norm(
-        doc_->page_bounds(page).size(), matrix_, label->image_origin, middle - label->pos());
+        doc_->page_bounds(page).size(), matrix_, label->image_origin_, middle - label->pos());
     return Anchor { page, norm.x(), norm.y() };
 }
 
@@ -360,7 +359,7 @@ QList<QRect> PageView::pieces_of(int page, const QRect& within) const
 
 bool PageView::covers(int page, const QRect& rect) const
 {
-    for (const PageTile& tile : widgets_[size_t(page)]->tiles)
+    for (const PageTile& tile : widgets_[size_t(page)]->tiles_)
         if (tile.view == view_ && tile.rect == rect)
             return true;
     return false;
@@ -431,7 +430,7 @@ void PageView::update_view()
     for (int i = first; i <= last; ++i) {
         const ClickableLabel* label = widgets_[size_t(i)];
         // A page without its bounds yet waits for them (follow_bounds).
-        if (label->failed || i >= exact_)
+        if (label->failed_ || i >= exact_)
             continue;
         const QPoint at = label->pos();
         for (const QRect& rect : pieces_of(i, near.translated(-at))) {
@@ -465,7 +464,7 @@ void PageView::update_view()
         const quint64 ticket = it != wanted_.end() ? it->second : next_ticket_++;
         wanted[want.piece] = ticket;
         jobs.push_back({ doc_, want.piece.page, matrix_,
-            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin), ticket,
+            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin_), ticket,
             want.visible });
     }
     wanted_ = std::move(wanted);
@@ -523,8 +522,8 @@ void PageView::place(fitz::RenderResult result)
     wanted_.erase(it);
     ClickableLabel* label = widgets_[size_t(piece.page)];
     if (!result.error.isEmpty()) {
-        if (!label->failed) {
-            label->failed = true;
+        if (!label->failed_) {
+            label->failed_ = true;
             DebugLog::write(QStringLiteral("ERROR"),
                 QStringLiteral("Page %1 of %2 could not be shown: %3")
                     .arg(piece.page + 1)
@@ -539,7 +538,7 @@ void PageView::place(fitz::RenderResult result)
     }
     if (result.image.isNull())
         return; // a page without area
-    label->tiles.append({ piece.rect, result.image, label->size(), view_ });
+    label->tiles_.append({ piece.rect, result.image, label->size(), view_ });
     held_ += result.image.sizeInBytes();
     holding_.insert(piece.page);
     // Once nothing more is coming for the page, the earlier view's image goes.
@@ -547,10 +546,10 @@ void PageView::place(fitz::RenderResult result)
         [&](const auto& entry) { return entry.first.page == piece.page; });
     bool dropped = false;
     if (!more)
-        for (qsizetype t = label->tiles.size() - 1; t >= 0; --t)
-            if (label->tiles[t].view != view_) {
-                held_ -= label->tiles[t].image.sizeInBytes();
-                label->tiles.removeAt(t);
+        for (qsizetype t = label->tiles_.size() - 1; t >= 0; --t)
+            if (label->tiles_[t].view != view_) {
+                held_ -= label->tiles_[t].image.sizeInBytes();
+                label->tiles_.removeAt(t);
                 dropped = true;
             }
     release_over_budget();
@@ -565,9 +564,9 @@ void PageView::drop_images(int page)
 {
     ClickableLabel* label = widget(page);
     if (label) {
-        for (const PageTile& tile : label->tiles)
+        for (const PageTile& tile : label->tiles_)
             held_ -= tile.image.sizeInBytes();
-        label->tiles.clear();
+        label->tiles_.clear();
         label->update();
     }
     holding_.erase(page);
@@ -588,7 +587,7 @@ void PageView::release_over_budget()
     const QPoint middle = seen_.center();
     for (const int page : holding_) {
         const ClickableLabel* label = widgets_[size_t(page)];
-        for (const PageTile& tile : label->tiles) {
+        for (const PageTile& tile : label->tiles_) {
             const bool current = tile.view == view_;
             QRect placed = tile.rect.translated(label->pos());
             if (!current && !tile.made_for.isEmpty())
@@ -611,14 +610,14 @@ void PageView::release_over_budget()
         if (held_ <= limit_)
             break;
         ClickableLabel* label = widgets_[size_t(c.page)];
-        for (qsizetype t = 0; t < label->tiles.size(); ++t)
-            if (label->tiles[t].view == c.view && label->tiles[t].rect == c.rect) {
-                held_ -= label->tiles[t].image.sizeInBytes();
-                label->tiles.removeAt(t);
+        for (qsizetype t = 0; t < label->tiles_.size(); ++t)
+            if (label->tiles_[t].view == c.view && label->tiles_[t].rect == c.rect) {
+                held_ -= label->tiles_[t].image.sizeInBytes();
+                label->tiles_.removeAt(t);
                 label->update();
                 break;
             }
-        if (label->tiles.isEmpty())
+        if (label->tiles_.isEmpty())
             holding_.erase(c.page);
     }
 }
@@ -635,7 +634,7 @@ bool PageView::visible_pages_done() const
         const ClickableLabel* label = widgets_[size_t(i)];
         if (i >= exact_)
             return false;
-        if (label->failed)
+        if (label->failed_)
             continue;
         for (const QRect& rect : pieces_of(i, seen.translated(-label->pos())))
             if (!covers(i, rect))

@@ -83,7 +83,7 @@ public:
     static constexpr int kMostAhead = 4096;
 
     // What every page widget draws over its page besides its markers.
-    void set_overlay(std::function<PageOverlay(int page_index)> overlay);
+    void add_overlay(std::function<void(int page_index, PageOverlay& overlay)> provider);
     // What a page widget shows when the mouse rests on it (PageColumnHub::tooltip).
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
 

@@ -77,23 +77,24 @@ private slots:
         v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(record_text(v->review().comments()["0"]["1.1"], "internal"), QString("first"));
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(record_text(v->review().comments().to_json()["0"]["1.1"], "internal"),
+            QString("first"));
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
 
         // A load finds the entry (a folder counts), cannot read it, and changes nothing.
-        const Json store = v->review().comments();
+        const Json store = v->review().comments().to_json();
         v->review().load_comments(true);
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->review().comments(), store);
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->review().comments().to_json(), store);
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
 
         // Saving to a chosen folder: the failure goes to the crash hook, no success line.
         status.lines.clear();
         v.dialogs->file_answers.push_back(comments);
         QVERIFY_THROWS_EXCEPTION(IoError, v->review().save_comments());
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(read_file(comments + "/inside.txt"), QByteArray("kept"));
         QCOMPARE(entries(review), QStringList { "doc_NoRef.json" });
 
@@ -102,8 +103,8 @@ private slots:
         v.dialogs->dialog_scripts.push_back(save_point_editor("second"));
         v->review().handle_pdf_click(QPoint(300, 300), 0);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->review().comments());
-        QCOMPARE(v->review().comments()["0"].size(), size_t(2));
+        QCOMPARE(read_comment_file(comments), v->review().comments().to_json());
+        QCOMPARE(v->review().comments().to_json()["0"].size(), size_t(2));
     }
 
     void full_disk()
@@ -149,7 +150,7 @@ private slots:
         v->review().handle_pdf_click(QPoint(300, 300), 1);
         QCOMPARE(status.lines.size(), 1);
         QVERIFY(status.lines[0].startsWith("Auto-save failed: "));
-        QCOMPARE(v->review().comments()["1"].size(), size_t(1)); // kept in memory
+        QCOMPARE(v->review().comments().to_json()["1"].size(), size_t(1)); // kept in memory
 
         status.lines.clear();
         v.dialogs->dialog_scripts.push_back(save_note_editor(huge));
@@ -179,7 +180,7 @@ private slots:
         v.dialogs->dialog_scripts.push_back(save_point_editor("now small"));
         v->review().handle_pdf_click(QPoint(300, 300), 1);
         QVERIFY(status.lines.last().startsWith("Auto-save successful: "));
-        QCOMPARE(read_comment_file(comments), v->review().comments());
+        QCOMPARE(read_comment_file(comments), v->review().comments().to_json());
         v.dialogs->dialog_scripts.push_back(save_note_editor("short again"));
         v->notepad().open_existing_note(notes_list(v)->item(1));
         QCOMPARE(read_notes_file(notes), v->notepad().notes());

@@ -36,6 +36,117 @@
     </message>
 </context>
 <context>
+    <name>quillery::CommentFileSession</name>
+    <message>
+        <source>JSON Files (*.json)</source>
+        <translation>JSON Files (*.json)</translation>
+    </message>
+    <message>
+        <source>Unreadable comment file kept aside as: </source>
+        <translation>Unreadable comment file kept aside as: </translation>
+    </message>
+    <message>
+        <source>Load Comments</source>
+        <translation>Load Comments</translation>
+    </message>
+    <message>
+        <source>Load a previously saved JSON comment file.</source>
+        <translation>Load a previously saved JSON comment file.</translation>
+    </message>
+    <message>
+        <source>Save Comments</source>
+        <translation>Save Comments</translation>
+    </message>
+    <message>
+        <source>Manually save the current comments and dots.</source>
+        <translation>Manually save the current comments and dots.</translation>
+    </message>
+    <message>
+        <source>Could not create the directory: </source>
+        <translation>Could not create the directory: </translation>
+    </message>
+    <message>
+        <source>Auto-save failed: </source>
+        <translation>Auto-save failed: </translation>
+    </message>
+    <message>
+        <source>Auto-save successful: </source>
+        <translation>Auto-save successful: </translation>
+    </message>
+    <message>
+        <source>No open PDF-file to save the comment-file.</source>
+        <translation>No open PDF-file to save the comment-file.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Save as</translation>
+    </message>
+    <message>
+        <source>Comments saved to: </source>
+        <translation>Comments saved to: </translation>
+    </message>
+    <message>
+        <source>Comments successfully loaded from: </source>
+        <translation>Comments successfully loaded from: </translation>
+    </message>
+    <message>
+        <source>Loading error</source>
+        <translation>Loading error</translation>
+    </message>
+    <message>
+        <source>Something went wrong while loading the file:
+</source>
+        <translation>Something went wrong while loading the file:
+</translation>
+    </message>
+    <message>
+        <source>
+
+The file is kept at: </source>
+        <translation>
+
+The file is kept at: </translation>
+    </message>
+    <message>
+        <source>
+Its points are not shown.</source>
+        <translation>
+Its points are not shown.</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>First open a PDF document before loading comments.</source>
+        <translation>First open a PDF document before loading comments.</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>File not found</translation>
+    </message>
+    <message>
+        <source>No comment-file found for this document.</source>
+        <translation>No comment-file found for this document.</translation>
+    </message>
+    <message>
+        <source>Do you want to search for a file manually?</source>
+        <translation>Do you want to search for a file manually?</translation>
+    </message>
+    <message>
+        <source>Open Comment file</source>
+        <translation>Open Comment file</translation>
+    </message>
+    <message>
+        <source>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</source>
+        <translation>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</translation>
+    </message>
+    <message>
+        <source>Could not keep the unreadable comment file aside: </source>
+        <translation>Could not keep the unreadable comment file aside: </translation>
+    </message>
+</context>
+<context>
     <name>quillery::ConversionBar</name>
     <message>
         <source>Cancel</source>
@@ -159,6 +270,169 @@ Password:</translation>
     <message>
         <source>The converted pages cannot be kept: </source>
         <translation>The converted pages cannot be kept: </translation>
+    </message>
+</context>
+<context>
+    <name>quillery::DocumentSharing</name>
+    <message>
+        <source>Read-only: the comment file was not written (%1 has this document open).</source>
+        <translation>Read-only: the comment file was not written (%1 has this document open).</translation>
+    </message>
+    <message>
+        <source>the file lies in a review folder</source>
+        <translation>the file lies in a review folder</translation>
+    </message>
+    <message>
+        <source>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</source>
+        <translation>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</translation>
+    </message>
+    <message>
+        <source>Read-only, points cannot be saved: %1.</source>
+        <translation>Read-only, points cannot be saved: %1.</translation>
+    </message>
+    <message>
+        <source>Opened read-only: </source>
+        <translation>Opened read-only: </translation>
+    </message>
+    <message>
+        <source>Could not lock &quot;%1&quot;: %2</source>
+        <translation>Could not lock &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Take over</translation>
+    </message>
+    <message>
+        <source>Take this document over from %1?</source>
+        <translation>Take this document over from %1?</translation>
+    </message>
+    <message>
+        <source>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</source>
+        <translation>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</translation>
+    </message>
+    <message>
+        <source>The document could not be taken over:
+</source>
+        <translation>The document could not be taken over:
+</translation>
+    </message>
+    <message>
+        <source>Took the document over: </source>
+        <translation>Took the document over: </translation>
+    </message>
+    <message>
+        <source>The other window let the document go; it is no longer read-only: </source>
+        <translation>The other window let the document go; it is no longer read-only: </translation>
+    </message>
+    <message>
+        <source>Read-only: the comment file was not written (%1).</source>
+        <translation>Read-only: the comment file was not written (%1).</translation>
+    </message>
+    <message>
+        <source>Not stored: this document was taken over by another window.</source>
+        <translation>Not stored: this document was taken over by another window.</translation>
+    </message>
+    <message>
+        <source>Not stored: kept in &quot;%1&quot;.</source>
+        <translation>Not stored: kept in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Points not stored, kept in %1: %2</source>
+        <translation>Points not stored, kept in %1: %2</translation>
+    </message>
+    <message>
+        <source>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</source>
+        <translation>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</translation>
+    </message>
+    <message>
+        <source>the document was taken over, and the points not stored could not be kept aside: </source>
+        <translation>the document was taken over, and the points not stored could not be kept aside: </translation>
+    </message>
+    <message>
+        <source>Points not stored</source>
+        <translation>Points not stored</translation>
+    </message>
+    <message>
+        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored:
+%3
+
+They could not be kept aside either:
+%4
+
+They are still shown in this window only.</source>
+        <translation>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored:
+%3
+
+They could not be kept aside either:
+%4
+
+They are still shown in this window only.</translation>
+    </message>
+    <message>
+        <source>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</source>
+        <translation>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</translation>
+    </message>
+    <message>
+        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored in it:
+%3
+
+They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</source>
+        <translation>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored in it:
+%3
+
+They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</translation>
+    </message>
+    <message>
+        <source>While this document was taken over, this window could not store these points:
+%1
+
+Add them to the comment file now?</source>
+        <translation>While this document was taken over, this window could not store these points:
+%1
+
+Add them to the comment file now?</translation>
+    </message>
+    <message>
+        <source>A point whose id has been given to another point meanwhile is added under a new id.</source>
+        <translation>A point whose id has been given to another point meanwhile is added under a new id.</translation>
+    </message>
+    <message>
+        <source> Either way they stay kept in &quot;%1&quot;.</source>
+        <translation> Either way they stay kept in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Add them</source>
+        <translation>Add them</translation>
+    </message>
+    <message>
+        <source>Leave them out</source>
+        <translation>Leave them out</translation>
+    </message>
+    <message>
+        <source>Points not stored left out: %1</source>
+        <translation>Points not stored left out: %1</translation>
+    </message>
+    <message>
+        <source>Point %1 of page %2 is added as %3: its id was taken meanwhile</source>
+        <translation>Point %1 of page %2 is added as %3: its id was taken meanwhile</translation>
+    </message>
+    <message>
+        <source>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</source>
+        <translation>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</translation>
+    </message>
+    <message>
+        <source>
+… and %1 more</source>
+        <translation>
+… and %1 more</translation>
     </message>
 </context>
 <context>
@@ -585,10 +859,6 @@ Password:</translation>
         <translation>Project folder of the document: </translation>
     </message>
     <message>
-        <source>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</source>
-        <translation>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; was changed outside this window since it was last read or saved here (by another reviewer, a sync tool or an editor).
 
 That version is kept as &quot;%2&quot; in the same folder; this window&apos;s version is saved in its place.</source>
@@ -896,122 +1166,6 @@ The sheet that was there differed from the one last written (returned by the cus
 <context>
     <name>quillery::ReviewSession</name>
     <message>
-        <source>JSON Files (*.json)</source>
-        <translation>JSON Files (*.json)</translation>
-    </message>
-    <message>
-        <source>Unreadable comment file kept aside as: </source>
-        <translation>Unreadable comment file kept aside as: </translation>
-    </message>
-    <message>
-        <source>Load Comments</source>
-        <translation>Load Comments</translation>
-    </message>
-    <message>
-        <source>Load a previously saved JSON comment file.</source>
-        <translation>Load a previously saved JSON comment file.</translation>
-    </message>
-    <message>
-        <source>Save Comments</source>
-        <translation>Save Comments</translation>
-    </message>
-    <message>
-        <source>Manually save the current comments and dots.</source>
-        <translation>Manually save the current comments and dots.</translation>
-    </message>
-    <message>
-        <source>Not stored: this document was taken over by another window.</source>
-        <translation>Not stored: this document was taken over by another window.</translation>
-    </message>
-    <message>
-        <source>Not stored: kept in &quot;%1&quot;.</source>
-        <translation>Not stored: kept in &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Could not create the directory: </source>
-        <translation>Could not create the directory: </translation>
-    </message>
-    <message>
-        <source>Auto-save failed: </source>
-        <translation>Auto-save failed: </translation>
-    </message>
-    <message>
-        <source>Auto-save successful: </source>
-        <translation>Auto-save successful: </translation>
-    </message>
-    <message>
-        <source>No open PDF-file to save the comment-file.</source>
-        <translation>No open PDF-file to save the comment-file.</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Save as</translation>
-    </message>
-    <message>
-        <source>Comments saved to: </source>
-        <translation>Comments saved to: </translation>
-    </message>
-    <message>
-        <source>Comments successfully loaded from: </source>
-        <translation>Comments successfully loaded from: </translation>
-    </message>
-    <message>
-        <source>Loading error</source>
-        <translation>Loading error</translation>
-    </message>
-    <message>
-        <source>Something went wrong while loading the file:
-</source>
-        <translation>Something went wrong while loading the file:
-</translation>
-    </message>
-    <message>
-        <source>
-
-The file is kept at: </source>
-        <translation>
-
-The file is kept at: </translation>
-    </message>
-    <message>
-        <source>
-Its points are not shown.</source>
-        <translation>
-Its points are not shown.</translation>
-    </message>
-    <message>
-        <source>Note</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>First open a PDF document before loading comments.</source>
-        <translation>First open a PDF document before loading comments.</translation>
-    </message>
-    <message>
-        <source>File not found</source>
-        <translation>File not found</translation>
-    </message>
-    <message>
-        <source>No comment-file found for this document.</source>
-        <translation>No comment-file found for this document.</translation>
-    </message>
-    <message>
-        <source>Do you want to search for a file manually?</source>
-        <translation>Do you want to search for a file manually?</translation>
-    </message>
-    <message>
-        <source>Open Comment file</source>
-        <translation>Open Comment file</translation>
-    </message>
-    <message>
-        <source>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</source>
-        <translation>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</translation>
-    </message>
-    <message>
-        <source>Could not keep the unreadable comment file aside: </source>
-        <translation>Could not keep the unreadable comment file aside: </translation>
-    </message>
-    <message>
         <source>Read-only</source>
         <translation>Read-only</translation>
     </message>
@@ -1078,158 +1232,6 @@ Save them with &quot;Save Comments&quot;, or make the comment file writable, and
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>Closed %1: it does not lie in the project folder %2</translation>
-    </message>
-    <message>
-        <source>Read-only: the comment file was not written (%1 has this document open).</source>
-        <translation>Read-only: the comment file was not written (%1 has this document open).</translation>
-    </message>
-    <message>
-        <source>
-… and %1 more</source>
-        <translation>
-… and %1 more</translation>
-    </message>
-    <message>
-        <source>the file lies in a review folder</source>
-        <translation>the file lies in a review folder</translation>
-    </message>
-    <message>
-        <source>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</source>
-        <translation>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</translation>
-    </message>
-    <message>
-        <source>Read-only, points cannot be saved: %1.</source>
-        <translation>Read-only, points cannot be saved: %1.</translation>
-    </message>
-    <message>
-        <source>Opened read-only: </source>
-        <translation>Opened read-only: </translation>
-    </message>
-    <message>
-        <source>Could not lock &quot;%1&quot;: %2</source>
-        <translation>Could not lock &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>Take over</source>
-        <translation>Take over</translation>
-    </message>
-    <message>
-        <source>Take this document over from %1?</source>
-        <translation>Take this document over from %1?</translation>
-    </message>
-    <message>
-        <source>The document could not be taken over:
-</source>
-        <translation>The document could not be taken over:
-</translation>
-    </message>
-    <message>
-        <source>Took the document over: </source>
-        <translation>Took the document over: </translation>
-    </message>
-    <message>
-        <source>The other window let the document go; it is no longer read-only: </source>
-        <translation>The other window let the document go; it is no longer read-only: </translation>
-    </message>
-    <message>
-        <source>Read-only: the comment file was not written (%1).</source>
-        <translation>Read-only: the comment file was not written (%1).</translation>
-    </message>
-    <message>
-        <source>Points not stored, kept in %1: %2</source>
-        <translation>Points not stored, kept in %1: %2</translation>
-    </message>
-    <message>
-        <source>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</source>
-        <translation>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</translation>
-    </message>
-    <message>
-        <source>the document was taken over, and the points not stored could not be kept aside: </source>
-        <translation>the document was taken over, and the points not stored could not be kept aside: </translation>
-    </message>
-    <message>
-        <source>Points not stored</source>
-        <translation>Points not stored</translation>
-    </message>
-    <message>
-        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored:
-%3
-
-They could not be kept aside either:
-%4
-
-They are still shown in this window only.</source>
-        <translation>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored:
-%3
-
-They could not be kept aside either:
-%4
-
-They are still shown in this window only.</translation>
-    </message>
-    <message>
-        <source>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</source>
-        <translation>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</translation>
-    </message>
-    <message>
-        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored in it:
-%3
-
-They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</source>
-        <translation>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored in it:
-%3
-
-They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</translation>
-    </message>
-    <message>
-        <source>While this document was taken over, this window could not store these points:
-%1
-
-Add them to the comment file now?</source>
-        <translation>While this document was taken over, this window could not store these points:
-%1
-
-Add them to the comment file now?</translation>
-    </message>
-    <message>
-        <source>A point whose id has been given to another point meanwhile is added under a new id.</source>
-        <translation>A point whose id has been given to another point meanwhile is added under a new id.</translation>
-    </message>
-    <message>
-        <source> Either way they stay kept in &quot;%1&quot;.</source>
-        <translation> Either way they stay kept in &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Add them</source>
-        <translation>Add them</translation>
-    </message>
-    <message>
-        <source>Leave them out</source>
-        <translation>Leave them out</translation>
-    </message>
-    <message>
-        <source>Points not stored left out: %1</source>
-        <translation>Points not stored left out: %1</translation>
-    </message>
-    <message>
-        <source>Point %1 of page %2 is added as %3: its id was taken meanwhile</source>
-        <translation>Point %1 of page %2 is added as %3: its id was taken meanwhile</translation>
-    </message>
-    <message>
-        <source>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</source>
-        <translation>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</translation>
-    </message>
-    <message>
-        <source>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</source>
-        <translation>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</translation>
     </message>
 </context>
 <context>

@@ -36,6 +36,117 @@
     </message>
 </context>
 <context>
+    <name>quillery::CommentFileSession</name>
+    <message>
+        <source>JSON Files (*.json)</source>
+        <translation>JSON-bestanden (*.json)</translation>
+    </message>
+    <message>
+        <source>Unreadable comment file kept aside as: </source>
+        <translation>Onleesbaar opmerkingenbestand apart gezet als: </translation>
+    </message>
+    <message>
+        <source>Load Comments</source>
+        <translation>Opmerkingen laden</translation>
+    </message>
+    <message>
+        <source>Load a previously saved JSON comment file.</source>
+        <translation>Een eerder opgeslagen JSON-opmerkingenbestand laden.</translation>
+    </message>
+    <message>
+        <source>Save Comments</source>
+        <translation>Opmerkingen opslaan</translation>
+    </message>
+    <message>
+        <source>Manually save the current comments and dots.</source>
+        <translation>De huidige opmerkingen en stippen handmatig opslaan.</translation>
+    </message>
+    <message>
+        <source>Could not create the directory: </source>
+        <translation>Kon de map niet maken: </translation>
+    </message>
+    <message>
+        <source>Auto-save failed: </source>
+        <translation>Automatisch opslaan mislukt: </translation>
+    </message>
+    <message>
+        <source>Auto-save successful: </source>
+        <translation>Automatisch opgeslagen: </translation>
+    </message>
+    <message>
+        <source>No open PDF-file to save the comment-file.</source>
+        <translation>Geen geopend PDF-bestand om het opmerkingenbestand van op te slaan.</translation>
+    </message>
+    <message>
+        <source>Save as</source>
+        <translation>Opslaan als</translation>
+    </message>
+    <message>
+        <source>Comments saved to: </source>
+        <translation>Opmerkingen opgeslagen in: </translation>
+    </message>
+    <message>
+        <source>Comments successfully loaded from: </source>
+        <translation>Opmerkingen geladen uit: </translation>
+    </message>
+    <message>
+        <source>Loading error</source>
+        <translation>Fout bij laden</translation>
+    </message>
+    <message>
+        <source>Something went wrong while loading the file:
+</source>
+        <translation>Er ging iets mis bij het laden van het bestand:
+</translation>
+    </message>
+    <message>
+        <source>
+
+The file is kept at: </source>
+        <translation>
+
+Het bestand is bewaard in: </translation>
+    </message>
+    <message>
+        <source>
+Its points are not shown.</source>
+        <translation>
+De punten ervan worden niet getoond.</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Let op</translation>
+    </message>
+    <message>
+        <source>First open a PDF document before loading comments.</source>
+        <translation>Open eerst een PDF-document voordat u opmerkingen laadt.</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Bestand niet gevonden</translation>
+    </message>
+    <message>
+        <source>No comment-file found for this document.</source>
+        <translation>Geen opmerkingenbestand gevonden voor dit document.</translation>
+    </message>
+    <message>
+        <source>Do you want to search for a file manually?</source>
+        <translation>Wilt u zelf naar een bestand zoeken?</translation>
+    </message>
+    <message>
+        <source>Open Comment file</source>
+        <translation>Opmerkingenbestand openen</translation>
+    </message>
+    <message>
+        <source>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</source>
+        <translation>Opmerkingenbestand van een eerdere interne referentie geladen; de punten worden voortaan opgeslagen als %1</translation>
+    </message>
+    <message>
+        <source>Could not keep the unreadable comment file aside: </source>
+        <translation>Kon het onleesbare opmerkingenbestand niet apart zetten: </translation>
+    </message>
+</context>
+<context>
     <name>quillery::ConversionBar</name>
     <message>
         <source>Cancel</source>
@@ -159,6 +270,169 @@ Wachtwoord:</translation>
     <message>
         <source>The converted pages cannot be kept: </source>
         <translation>De omgezette pagina&apos;s kunnen niet worden bewaard: </translation>
+    </message>
+</context>
+<context>
+    <name>quillery::DocumentSharing</name>
+    <message>
+        <source>Read-only: the comment file was not written (%1 has this document open).</source>
+        <translation>Alleen-lezen: het opmerkingenbestand is niet geschreven (%1 heeft dit document geopend).</translation>
+    </message>
+    <message>
+        <source>the file lies in a review folder</source>
+        <translation>het bestand staat in een reviewmap</translation>
+    </message>
+    <message>
+        <source>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</source>
+        <translation>Alleen-lezen: dit bestand staat in een map &quot;%1&quot;, waar rapporten en kopieën worden bewaard; punten worden geplaatst op de documenten die worden beoordeeld.</translation>
+    </message>
+    <message>
+        <source>Read-only, points cannot be saved: %1.</source>
+        <translation>Alleen-lezen, punten kunnen niet worden opgeslagen: %1.</translation>
+    </message>
+    <message>
+        <source>Opened read-only: </source>
+        <translation>Alleen-lezen geopend: </translation>
+    </message>
+    <message>
+        <source>Could not lock &quot;%1&quot;: %2</source>
+        <translation>Kon &quot;%1&quot; niet vergrendelen: %2</translation>
+    </message>
+    <message>
+        <source>Take over</source>
+        <translation>Overnemen</translation>
+    </message>
+    <message>
+        <source>Take this document over from %1?</source>
+        <translation>Dit document overnemen van %1?</translation>
+    </message>
+    <message>
+        <source>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</source>
+        <translation>Doe dit alleen als dat venster niet meer in gebruik is, bijvoorbeeld als het programma op die computer open is blijven staan of is vastgelopen. Dat venster kan dan geen punten meer opslaan bij dit document; het opmerkingenbestand wordt hier opnieuw gelezen.</translation>
+    </message>
+    <message>
+        <source>The document could not be taken over:
+</source>
+        <translation>Het document kon niet worden overgenomen:
+</translation>
+    </message>
+    <message>
+        <source>Took the document over: </source>
+        <translation>Document overgenomen: </translation>
+    </message>
+    <message>
+        <source>The other window let the document go; it is no longer read-only: </source>
+        <translation>Het andere venster heeft het document vrijgegeven; het is niet langer alleen-lezen: </translation>
+    </message>
+    <message>
+        <source>Read-only: the comment file was not written (%1).</source>
+        <translation>Alleen-lezen: het opmerkingenbestand is niet geschreven (%1).</translation>
+    </message>
+    <message>
+        <source>Not stored: this document was taken over by another window.</source>
+        <translation>Niet opgeslagen: dit document is door een ander venster overgenomen.</translation>
+    </message>
+    <message>
+        <source>Not stored: kept in &quot;%1&quot;.</source>
+        <translation>Niet opgeslagen: bewaard in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Points not stored, kept in %1: %2</source>
+        <translation>Punten niet opgeslagen, bewaard in %1: %2</translation>
+    </message>
+    <message>
+        <source>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</source>
+        <translation>Het opmerkingenbestand %1 is niet geschreven (%2 heeft het document overgenomen), en de niet-opgeslagen punten konden ook niet in %3 worden bewaard: %4</translation>
+    </message>
+    <message>
+        <source>the document was taken over, and the points not stored could not be kept aside: </source>
+        <translation>het document is overgenomen, en de niet-opgeslagen punten konden niet apart worden bewaard: </translation>
+    </message>
+    <message>
+        <source>Points not stored</source>
+        <translation>Punten niet opgeslagen</translation>
+    </message>
+    <message>
+        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored:
+%3
+
+They could not be kept aside either:
+%4
+
+They are still shown in this window only.</source>
+        <translation>%1 heeft dit document overgenomen: dit venster kan het opmerkingenbestand &quot;%2&quot; niet meer schrijven.
+
+Deze punten zijn niet opgeslagen:
+%3
+
+Ze konden ook niet apart worden bewaard:
+%4
+
+Ze worden alleen nog in dit venster getoond.</translation>
+    </message>
+    <message>
+        <source>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</source>
+        <translation>Punten niet opgeslagen, bewaard in %1: %2 (het opmerkingenbestand %3 is niet geschreven: %4 heeft het document overgenomen)</translation>
+    </message>
+    <message>
+        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
+
+These points are not stored in it:
+%3
+
+They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</source>
+        <translation>%1 heeft dit document overgenomen: dit venster kan het opmerkingenbestand &quot;%2&quot; niet meer schrijven.
+
+Deze punten zijn er niet in opgeslagen:
+%3
+
+Ze worden bewaard in &quot;%4&quot;, naast het opmerkingenbestand. Neem het document terug met &quot;Overnemen&quot; in de gele balk om ze aan het opmerkingenbestand toe te voegen.</translation>
+    </message>
+    <message>
+        <source>While this document was taken over, this window could not store these points:
+%1
+
+Add them to the comment file now?</source>
+        <translation>Terwijl dit document was overgenomen, kon dit venster deze punten niet opslaan:
+%1
+
+Nu aan het opmerkingenbestand toevoegen?</translation>
+    </message>
+    <message>
+        <source>A point whose id has been given to another point meanwhile is added under a new id.</source>
+        <translation>Een punt waarvan het nummer intussen aan een ander punt is gegeven, wordt onder een nieuw nummer toegevoegd.</translation>
+    </message>
+    <message>
+        <source> Either way they stay kept in &quot;%1&quot;.</source>
+        <translation> Hoe dan ook blijven ze bewaard in &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Add them</source>
+        <translation>Toevoegen</translation>
+    </message>
+    <message>
+        <source>Leave them out</source>
+        <translation>Weglaten</translation>
+    </message>
+    <message>
+        <source>Points not stored left out: %1</source>
+        <translation>Niet-opgeslagen punten weggelaten: %1</translation>
+    </message>
+    <message>
+        <source>Point %1 of page %2 is added as %3: its id was taken meanwhile</source>
+        <translation>Punt %1 van pagina %2 is toegevoegd als %3: het nummer was intussen in gebruik</translation>
+    </message>
+    <message>
+        <source>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</source>
+        <translation>Het opmerkingenbestand %1 is op schijf gewijzigd maar kon niet worden gelezen; de getoonde punten zijn de eerder gelezen punten: %2</translation>
+    </message>
+    <message>
+        <source>
+… and %1 more</source>
+        <translation>
+… en nog %1</translation>
     </message>
 </context>
 <context>
@@ -585,10 +859,6 @@ Wachtwoord:</translation>
         <translation>Projectmap van het document: </translation>
     </message>
     <message>
-        <source>&quot;%1&quot; changed on disk since this window read or saved it; that version is kept as: %2</source>
-        <translation>&quot;%1&quot; is op schijf gewijzigd sinds dit venster het las of opsloeg; die versie is bewaard als: %2</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; was changed outside this window since it was last read or saved here (by another reviewer, a sync tool or an editor).
 
 That version is kept as &quot;%2&quot; in the same folder; this window&apos;s version is saved in its place.</source>
@@ -896,122 +1166,6 @@ Het overzicht dat er al stond, verschilde van het laatst geschreven overzicht (t
 <context>
     <name>quillery::ReviewSession</name>
     <message>
-        <source>JSON Files (*.json)</source>
-        <translation>JSON-bestanden (*.json)</translation>
-    </message>
-    <message>
-        <source>Unreadable comment file kept aside as: </source>
-        <translation>Onleesbaar opmerkingenbestand apart gezet als: </translation>
-    </message>
-    <message>
-        <source>Load Comments</source>
-        <translation>Opmerkingen laden</translation>
-    </message>
-    <message>
-        <source>Load a previously saved JSON comment file.</source>
-        <translation>Een eerder opgeslagen JSON-opmerkingenbestand laden.</translation>
-    </message>
-    <message>
-        <source>Save Comments</source>
-        <translation>Opmerkingen opslaan</translation>
-    </message>
-    <message>
-        <source>Manually save the current comments and dots.</source>
-        <translation>De huidige opmerkingen en stippen handmatig opslaan.</translation>
-    </message>
-    <message>
-        <source>Not stored: this document was taken over by another window.</source>
-        <translation>Niet opgeslagen: dit document is door een ander venster overgenomen.</translation>
-    </message>
-    <message>
-        <source>Not stored: kept in &quot;%1&quot;.</source>
-        <translation>Niet opgeslagen: bewaard in &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Could not create the directory: </source>
-        <translation>Kon de map niet maken: </translation>
-    </message>
-    <message>
-        <source>Auto-save failed: </source>
-        <translation>Automatisch opslaan mislukt: </translation>
-    </message>
-    <message>
-        <source>Auto-save successful: </source>
-        <translation>Automatisch opgeslagen: </translation>
-    </message>
-    <message>
-        <source>No open PDF-file to save the comment-file.</source>
-        <translation>Geen geopend PDF-bestand om het opmerkingenbestand van op te slaan.</translation>
-    </message>
-    <message>
-        <source>Save as</source>
-        <translation>Opslaan als</translation>
-    </message>
-    <message>
-        <source>Comments saved to: </source>
-        <translation>Opmerkingen opgeslagen in: </translation>
-    </message>
-    <message>
-        <source>Comments successfully loaded from: </source>
-        <translation>Opmerkingen geladen uit: </translation>
-    </message>
-    <message>
-        <source>Loading error</source>
-        <translation>Fout bij laden</translation>
-    </message>
-    <message>
-        <source>Something went wrong while loading the file:
-</source>
-        <translation>Er ging iets mis bij het laden van het bestand:
-</translation>
-    </message>
-    <message>
-        <source>
-
-The file is kept at: </source>
-        <translation>
-
-Het bestand is bewaard in: </translation>
-    </message>
-    <message>
-        <source>
-Its points are not shown.</source>
-        <translation>
-De punten ervan worden niet getoond.</translation>
-    </message>
-    <message>
-        <source>Note</source>
-        <translation>Let op</translation>
-    </message>
-    <message>
-        <source>First open a PDF document before loading comments.</source>
-        <translation>Open eerst een PDF-document voordat u opmerkingen laadt.</translation>
-    </message>
-    <message>
-        <source>File not found</source>
-        <translation>Bestand niet gevonden</translation>
-    </message>
-    <message>
-        <source>No comment-file found for this document.</source>
-        <translation>Geen opmerkingenbestand gevonden voor dit document.</translation>
-    </message>
-    <message>
-        <source>Do you want to search for a file manually?</source>
-        <translation>Wilt u zelf naar een bestand zoeken?</translation>
-    </message>
-    <message>
-        <source>Open Comment file</source>
-        <translation>Opmerkingenbestand openen</translation>
-    </message>
-    <message>
-        <source>Comment file of an earlier internal reference loaded; the points are saved as %1 from now on</source>
-        <translation>Opmerkingenbestand van een eerdere interne referentie geladen; de punten worden voortaan opgeslagen als %1</translation>
-    </message>
-    <message>
-        <source>Could not keep the unreadable comment file aside: </source>
-        <translation>Kon het onleesbare opmerkingenbestand niet apart zetten: </translation>
-    </message>
-    <message>
         <source>Read-only</source>
         <translation>Alleen-lezen</translation>
     </message>
@@ -1078,158 +1232,6 @@ Sla ze op met &quot;Opmerkingen opslaan&quot;, of maak het opmerkingenbestand be
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>%1 gesloten: het staat niet in de projectmap %2</translation>
-    </message>
-    <message>
-        <source>Read-only: the comment file was not written (%1 has this document open).</source>
-        <translation>Alleen-lezen: het opmerkingenbestand is niet geschreven (%1 heeft dit document geopend).</translation>
-    </message>
-    <message>
-        <source>
-… and %1 more</source>
-        <translation>
-… en nog %1</translation>
-    </message>
-    <message>
-        <source>the file lies in a review folder</source>
-        <translation>het bestand staat in een reviewmap</translation>
-    </message>
-    <message>
-        <source>Read-only: this file lies in a &quot;%1&quot; folder, where reports and copies are kept; points are placed on the documents under review.</source>
-        <translation>Alleen-lezen: dit bestand staat in een map &quot;%1&quot;, waar rapporten en kopieën worden bewaard; punten worden geplaatst op de documenten die worden beoordeeld.</translation>
-    </message>
-    <message>
-        <source>Read-only, points cannot be saved: %1.</source>
-        <translation>Alleen-lezen, punten kunnen niet worden opgeslagen: %1.</translation>
-    </message>
-    <message>
-        <source>Opened read-only: </source>
-        <translation>Alleen-lezen geopend: </translation>
-    </message>
-    <message>
-        <source>Could not lock &quot;%1&quot;: %2</source>
-        <translation>Kon &quot;%1&quot; niet vergrendelen: %2</translation>
-    </message>
-    <message>
-        <source>Take over</source>
-        <translation>Overnemen</translation>
-    </message>
-    <message>
-        <source>Take this document over from %1?</source>
-        <translation>Dit document overnemen van %1?</translation>
-    </message>
-    <message>
-        <source>The document could not be taken over:
-</source>
-        <translation>Het document kon niet worden overgenomen:
-</translation>
-    </message>
-    <message>
-        <source>Took the document over: </source>
-        <translation>Document overgenomen: </translation>
-    </message>
-    <message>
-        <source>The other window let the document go; it is no longer read-only: </source>
-        <translation>Het andere venster heeft het document vrijgegeven; het is niet langer alleen-lezen: </translation>
-    </message>
-    <message>
-        <source>Read-only: the comment file was not written (%1).</source>
-        <translation>Alleen-lezen: het opmerkingenbestand is niet geschreven (%1).</translation>
-    </message>
-    <message>
-        <source>Points not stored, kept in %1: %2</source>
-        <translation>Punten niet opgeslagen, bewaard in %1: %2</translation>
-    </message>
-    <message>
-        <source>The comment file %1 was not written (%2 took the document over), nor could the points not stored be kept in %3: %4</source>
-        <translation>Het opmerkingenbestand %1 is niet geschreven (%2 heeft het document overgenomen), en de niet-opgeslagen punten konden ook niet in %3 worden bewaard: %4</translation>
-    </message>
-    <message>
-        <source>the document was taken over, and the points not stored could not be kept aside: </source>
-        <translation>het document is overgenomen, en de niet-opgeslagen punten konden niet apart worden bewaard: </translation>
-    </message>
-    <message>
-        <source>Points not stored</source>
-        <translation>Punten niet opgeslagen</translation>
-    </message>
-    <message>
-        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored:
-%3
-
-They could not be kept aside either:
-%4
-
-They are still shown in this window only.</source>
-        <translation>%1 heeft dit document overgenomen: dit venster kan het opmerkingenbestand &quot;%2&quot; niet meer schrijven.
-
-Deze punten zijn niet opgeslagen:
-%3
-
-Ze konden ook niet apart worden bewaard:
-%4
-
-Ze worden alleen nog in dit venster getoond.</translation>
-    </message>
-    <message>
-        <source>Points not stored, kept in %1: %2 (the comment file %3 was not written: %4 took the document over)</source>
-        <translation>Punten niet opgeslagen, bewaard in %1: %2 (het opmerkingenbestand %3 is niet geschreven: %4 heeft het document overgenomen)</translation>
-    </message>
-    <message>
-        <source>%1 has taken this document over: this window can no longer write its comment file &quot;%2&quot;.
-
-These points are not stored in it:
-%3
-
-They are kept in &quot;%4&quot;, beside the comment file. Take the document back with &quot;Take over&quot; in the yellow bar to add them to the comment file.</source>
-        <translation>%1 heeft dit document overgenomen: dit venster kan het opmerkingenbestand &quot;%2&quot; niet meer schrijven.
-
-Deze punten zijn er niet in opgeslagen:
-%3
-
-Ze worden bewaard in &quot;%4&quot;, naast het opmerkingenbestand. Neem het document terug met &quot;Overnemen&quot; in de gele balk om ze aan het opmerkingenbestand toe te voegen.</translation>
-    </message>
-    <message>
-        <source>While this document was taken over, this window could not store these points:
-%1
-
-Add them to the comment file now?</source>
-        <translation>Terwijl dit document was overgenomen, kon dit venster deze punten niet opslaan:
-%1
-
-Nu aan het opmerkingenbestand toevoegen?</translation>
-    </message>
-    <message>
-        <source>A point whose id has been given to another point meanwhile is added under a new id.</source>
-        <translation>Een punt waarvan het nummer intussen aan een ander punt is gegeven, wordt onder een nieuw nummer toegevoegd.</translation>
-    </message>
-    <message>
-        <source> Either way they stay kept in &quot;%1&quot;.</source>
-        <translation> Hoe dan ook blijven ze bewaard in &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Add them</source>
-        <translation>Toevoegen</translation>
-    </message>
-    <message>
-        <source>Leave them out</source>
-        <translation>Weglaten</translation>
-    </message>
-    <message>
-        <source>Points not stored left out: %1</source>
-        <translation>Niet-opgeslagen punten weggelaten: %1</translation>
-    </message>
-    <message>
-        <source>Point %1 of page %2 is added as %3: its id was taken meanwhile</source>
-        <translation>Punt %1 van pagina %2 is toegevoegd als %3: het nummer was intussen in gebruik</translation>
-    </message>
-    <message>
-        <source>The comment file %1 changed on disk but could not be read; the points shown are those read before: %2</source>
-        <translation>Het opmerkingenbestand %1 is op schijf gewijzigd maar kon niet worden gelezen; de getoonde punten zijn de eerder gelezen punten: %2</translation>
-    </message>
-    <message>
-        <source>Do this only when that window is no longer in use, for example when the program was left open or crashed on that computer. That window can then no longer save its points to this document; the comment file is read afresh here.</source>
-        <translation>Doe dit alleen als dat venster niet meer in gebruik is, bijvoorbeeld als het programma op die computer open is blijven staan of is vastgelopen. Dat venster kan dan geen punten meer opslaan bij dit document; het opmerkingenbestand wordt hier opnieuw gelezen.</translation>
     </message>
 </context>
 <context>

@@ -443,17 +443,17 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf_a);
         const auto before = v->documents().document();
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["0"]["1.1"] = Json { { "internal", "i" }, { "response", "r" } };
-        v->review().set_comments_for_test(changed);
-        const Json points = v->review().comments();
+        v->review().set_comments_for_test(PointStore::from_json(changed));
+        const Json points = v->review().comments().to_json();
         FileGuard guard;
         ProjectSetupDialog dialog(v.window.get(), v->dialogs(), guard, folder, ProjectInfo(),
             [&](const QString& path) { v->review().open_listed_document(path); });
         QVERIFY_THROWS_EXCEPTION(
             RenderError, dialog.handle_item_click(row_named(dialog.spec_list, name)));
         QCOMPARE(v->documents().document(), before);
-        QCOMPARE(v->review().comments(), points);
+        QCOMPARE(v->review().comments().to_json(), points);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: outside.pdf"));
     }
 

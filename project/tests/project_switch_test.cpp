@@ -43,8 +43,10 @@ Json point(const QString& internal)
 // change_points says (not empty once the document is closed).
 QString add_point(Viewer& v, const QString& internal)
 {
-    return v->review().change_points([&](Json& store) {
-        store["0"][ustr(QStringLiteral("1.%1").arg(point_count(store) + 1))] = point(internal);
+    return v->review().change_points([&](PointStore& store) {
+        store.put(0,
+            ReviewPoint::from_record(
+                QStringLiteral("1.%1").arg(store.point_count() + 1), point(internal)));
         return 1;
     });
 }
@@ -106,9 +108,9 @@ private slots:
         const QString own = p1 + kReview + "Ventil Spezifikation (\u00c4nderungen)_R1.json";
         QVERIFY(QFile::exists(lock_path_for(own)));
         // A change the comment file does not hold yet is saved as the document closes.
-        Json store = v->review().comments();
+        Json store = v->review().comments().to_json();
         store["1"]["2.1"] = point("unsaved");
-        v->review().set_comments_for_test(store);
+        v->review().set_comments_for_test(PointStore::from_json(store));
 
         if (how == "recent") {
             QVERIFY(v->project_session().open_recent(p2));
@@ -153,7 +155,7 @@ private slots:
         const QString after = folder + kReview + "Ventil Spezifikation (\u00c4nderungen)_B7.json";
         QVERIFY(!QFile::exists(lock_path_for(before)));
         QVERIFY(QFile::exists(lock_path_for(after)));
-        QCOMPARE(internals(v->review().comments()), QStringList { "before" });
+        QCOMPARE(internals(v->review().comments().to_json()), QStringList { "before" });
         add_point(v, "next");
         QCOMPARE(internals(read_comment_file(after)), (QStringList { "before", "next" }));
         QCOMPARE(internals(read_comment_file(before)), QStringList { "before" });
@@ -166,9 +168,9 @@ private slots:
         const QString folder = make_project(QString(), false);
         Viewer v = make_viewer();
         v->documents().load_pdf(folder + "/" + kDocName);
-        Json store = v->review().comments();
+        Json store = v->review().comments().to_json();
         store["0"]["1.1"] = point("mine");
-        v->review().set_comments_for_test(store);
+        v->review().set_comments_for_test(PointStore::from_json(store));
         const QString after = folder + kReview + "Ventil Spezifikation (\u00c4nderungen)_B7.json";
         put(after, R"({"0": {"1.1": {"internal": "theirs", "response": ""}}})");
         v.dialogs->message_answers.push_back(0); // "File changed on disk"
@@ -235,16 +237,17 @@ private slots:
         v->documents().load_pdf(p1 + "/" + kDocName);
         const QString own = p1 + kReview + "Ventil Spezifikation (\u00c4nderungen)_R1.json";
         add_point(v, "kept");
-        Json store = v->review().comments();
+        Json store = v->review().comments().to_json();
         store["0"]["1.2"] = point("not yet stored");
-        v->review().set_comments_for_test(store);
+        v->review().set_comments_for_test(PointStore::from_json(store));
         QVERIFY(QFile::remove(own));
         QVERIFY(QDir().mkdir(own)); // a folder in the way: the save fails
         v.dialogs->message_answers.push_back(0);
         QVERIFY(!v->project_session().open_recent(p2));
         QCOMPARE(v->project_session().folder(), p1);
         QVERIFY(v->documents().document());
-        QCOMPARE(internals(v->review().comments()), (QStringList { "kept", "not yet stored" }));
+        QCOMPARE(internals(v->review().comments().to_json()),
+            (QStringList { "kept", "not yet stored" }));
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Project not changed"));
         QCOMPARE(comment_files(p2), QStringList());

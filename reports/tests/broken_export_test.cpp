@@ -53,8 +53,8 @@ private slots:
         v->documents().load_pdf(folder + "/doc.pdf");
         v.dialogs->dialog_scripts.push_back(save_point_editor("dot"));
         v->review().handle_pdf_click(QPoint(80, 80), 1);
-        const Json store = v->review().comments();
-        const QList<Marker> markers = v->pages().page_widget(1)->comments_on_page;
+        const Json store = v->review().comments().to_json();
+        const QList<Marker> markers = v->pages().page_widget(1)->markers();
         const QString bar = file_bar(v)->text();
         const auto* doc = v->documents().document().get();
 
@@ -80,8 +80,8 @@ private slots:
             QCOMPARE(pages, 2);
         }
         QCOMPARE(v->documents().document().get(), doc);
-        QCOMPARE(v->review().comments(), store);
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page, markers);
+        QCOMPARE(v->review().comments().to_json(), store);
+        QCOMPARE(v->pages().page_widget(1)->markers(), markers);
         QCOMPARE(file_bar(v)->text(), bar);
         QCOMPARE(v->pages().page_count(), 2);
     }

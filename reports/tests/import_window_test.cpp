@@ -111,7 +111,7 @@ private slots:
     {
         Viewer v = window_on_project();
         v->documents().load_pdf(spec);
-        const Json store = v->review().comments();
+        const Json store = v->review().comments().to_json();
         run_import(v, sheet, 1);
 
         QCOMPARE(v.dialogs->file_questions.size(), 1);
@@ -125,7 +125,7 @@ private slots:
         QVERIFY2(box.text.contains("  spec.pdf: 1 new reply, 1 status changed\n"
                                    "  other.pdf: 1 new reply, 1 status changed"),
             qPrintable(box.text));
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(read_file(spec_comments), spec_before);
         QCOMPARE(read_file(other_comments), other_before);
     }
@@ -139,8 +139,9 @@ private slots:
 
         QCOMPARE(v.dialogs->messages.size(), 1); // the summary only
         // The open document: its store, and its file through the auto-save.
-        QCOMPARE(reply_of(v->review().comments(), "1.1"), QString("Agreed"));
-        QCOMPARE(point_status_of(v->review().comments()["0"]["1.1"]), PointStatus::Accepted);
+        QCOMPARE(reply_of(v->review().comments().to_json(), "1.1"), QString("Agreed"));
+        QCOMPARE(
+            point_status_of(v->review().comments().to_json()["0"]["1.1"]), PointStatus::Accepted);
         QCOMPARE(reply_of(read_comment_file(spec_comments), "1.1"), QString("Agreed"));
         // 1.2 got nothing: its record is as it was.
         QCOMPARE(

@@ -127,8 +127,8 @@ private slots:
         db["9"]["10.1"] = point(QStringLiteral(" a\n\nb "), QStringLiteral("r1"));
         db["9"]["10.2"] = point(QStringLiteral("  \n \t"), QStringLiteral("\nonly\n"));
         db["0"] = Json::object();
-        const ReportLayout layout
-            = review_report_layout(QStringLiteral("doc.pdf"), db, standard_info("s1\ns2"));
+        const ReportLayout layout = review_report_layout(
+            QStringLiteral("doc.pdf"), PointStore::from_json(db), standard_info("s1\ns2"));
         QCOMPARE(layout.size(), 1);
         compare_page(layout[0],
             { at(HB, 16, 2, 27.7, "Review: doc.pdf"), at(H, 12, 2, 26.7, "Projectname: P"),
@@ -152,7 +152,8 @@ private slots:
         const ProjectInfo info
             = ProjectInfo::from_members({ { QStringLiteral("Projectname"), QStringLiteral("P") },
                 { QStringLiteral("Client"), QStringLiteral("C") } });
-        const ReportLayout layout = review_report_layout(QStringLiteral("d"), Json::object(), info);
+        const ReportLayout layout = review_report_layout(
+            QStringLiteral("d"), PointStore::from_json(Json::object()), info);
         QCOMPARE(layout.size(), 1);
         compare_page(layout[0],
             { at(HB, 16, 2, 27.7, "Review: d"), at(H, 12, 2, 26.7, "Projectname: P"),
@@ -212,8 +213,8 @@ private slots:
         QFETCH(double, size);
         QFETCH(double, x_cm);
         QFETCH(double, y_cm);
-        const ReportLayout layout = review_report_layout(
-            QStringLiteral("d.pdf"), parse_json(store), standard_info(specs));
+        const ReportLayout layout = review_report_layout(QStringLiteral("d.pdf"),
+            PointStore::from_json(parse_json(store)), standard_info(specs));
         const Found found = find_line(layout, text);
         QCOMPARE(found.page, page);
         QCOMPARE(found.line.font, font);
@@ -235,8 +236,10 @@ private slots:
     {
         QFETCH(QByteArray, store);
         const Json db = parse_json(store);
-        QVERIFY_THROWS_EXCEPTION(FormatError, review_report_layout("d", db, ProjectInfo()));
-        QVERIFY_THROWS_EXCEPTION(FormatError, review_report_text("d", db, ProjectInfo()));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, review_report_layout("d", PointStore::from_json(db), ProjectInfo()));
+        QVERIFY_THROWS_EXCEPTION(
+            FormatError, review_report_text("d", PointStore::from_json(db), ProjectInfo()));
     }
 
     void review_text()
@@ -285,15 +288,15 @@ private slots:
                                                 "  [Internal Remarks]\n"
                                                 "    x\n"
                                                 "----------------------------------------\n");
-        QCOMPARE(review_report_text(
-                     QStringLiteral("doc.pdf"), db, standard_info(QStringLiteral("  s1\ns2 "))),
+        QCOMPARE(review_report_text(QStringLiteral("doc.pdf"), PointStore::from_json(db),
+                     standard_info(QStringLiteral("  s1\ns2 "))),
             expected);
     }
 
     void review_text_without_points()
     {
-        const QString text
-            = review_report_text(QStringLiteral("d.pdf"), Json::object(), standard_info(QString()));
+        const QString text = review_report_text(QStringLiteral("d.pdf"),
+            PointStore::from_json(Json::object()), standard_info(QString()));
         QVERIFY(text.endsWith(
             QStringLiteral("-------------------------------\n\n\n"
                            "Comments & Remarks per Page:\n----------------------------\n")));
@@ -493,10 +496,11 @@ private slots:
                 expected << "    " + line;
         }
         expected << QString(40, '-');
-        QVERIFY(review_report_text("d.pdf", db, standard_info("s"))
+        QVERIFY(review_report_text("d.pdf", PointStore::from_json(db), standard_info("s"))
                     .contains("Point 1.1:\n" + expected.join('\n') + "\n"));
         QStringList drawn;
-        const ReportLayout layout = review_report_layout("d.pdf", db, standard_info("s"));
+        const ReportLayout layout
+            = review_report_layout("d.pdf", PointStore::from_json(db), standard_info("s"));
         for (const DrawnLine& line : layout[0])
             if (line.size == 10 && line.font == H)
                 drawn << line.text;
@@ -547,7 +551,8 @@ private slots:
         ProjectInfo info = standard_info(QString());
         info.set(QStringLiteral("Projectname"), paragraph(40));
         const QString name = QString(60, QLatin1Char('W')) + QStringLiteral(".pdf");
-        const ReportLayout layout = review_report_layout(name, Json::object(), info);
+        const ReportLayout layout
+            = review_report_layout(name, PointStore::from_json(Json::object()), info);
         QList<DrawnLine> title;
         QList<DrawnLine> fields;
         for (const DrawnLine& line : layout[0]) {
@@ -575,7 +580,7 @@ private slots:
         QCOMPARE(fields.last().text, QStringLiteral("Date: D"));
         const Found comments = find_line(layout, QStringLiteral("Comments:"));
         QVERIFY(qAbs(comments.line.y - (fields.last().y - cm(1.6))) < 0.01);
-        const QString text = review_report_text(name, Json::object(), info);
+        const QString text = review_report_text(name, PointStore::from_json(Json::object()), info);
         QVERIFY(text.contains(QStringLiteral("Projectname: ") + paragraph(40) + QLatin1Char('\n')));
     }
 
@@ -614,8 +619,9 @@ private slots:
         } else {
             Json db = Json::object();
             db["0"]["1.1"] = point(QString(), line);
-            write_layout_pdf(
-                review_report_layout(QStringLiteral("d.pdf"), db, standard_info(QString())), path);
+            write_layout_pdf(review_report_layout(QStringLiteral("d.pdf"),
+                                 PointStore::from_json(db), standard_info(QString())),
+                path);
             first_y = cm(21.4);
         }
         const QList<fitz::TextPage> pages = fitz::extract_text(path);
@@ -738,7 +744,7 @@ private slots:
         ProjectInfo info = standard_info(QString());
         info.set(QStringLiteral("Projectname"), name);
         const QString review = dir.filePath("review.pdf");
-        write_layout_pdf(review_report_layout(file, db, info), review);
+        write_layout_pdf(review_report_layout(file, PointStore::from_json(db), info), review);
 
         for (const QString& path : { customer, review }) {
             const QList<fitz::TextPage> pages = fitz::extract_text(path);
@@ -761,8 +767,9 @@ private slots:
         Json db = Json::object();
         db["0"]["1.1"]
             = point(QStringLiteral("e\u0301 Ωmega\n") + numbered_lines("L", 59), QString());
-        write_layout_pdf(
-            review_report_layout(QStringLiteral("doc.pdf"), db, standard_info(QString())), path);
+        write_layout_pdf(review_report_layout(QStringLiteral("doc.pdf"), PointStore::from_json(db),
+                             standard_info(QString())),
+            path);
         QVERIFY(QFileInfo::exists(path));
         const QList<fitz::TextPage> pages = fitz::extract_text(path);
         QCOMPARE(pages.size(), 2);

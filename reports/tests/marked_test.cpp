@@ -118,7 +118,7 @@ private slots:
         db["1"] = Json::object();
         db["7"] = store_with({ { "8.1", { 0.5, 0.5 } } })["0"]; // beyond the document: skipped
 
-        write_marked_pdf(source, db, target);
+        write_marked_pdf(source, PointStore::from_json(db), target);
         QCOMPARE(read_file(source), original);
 
         const auto marked = fitz::Document::open(target);
@@ -170,7 +170,7 @@ private slots:
         save_file_whole(source, dark_pdf(false));
         const QList<QPair<QString, QPointF>> points { { "1208.1", { 0.5, 0.5 } },
             { "12.10", { 0.25, 0.75 } }, { "1.1", { 0.75, 0.25 } } };
-        write_marked_pdf(source, store_with(points), target);
+        write_marked_pdf(source, PointStore::from_json(store_with(points)), target);
         const double zoom = 4;
         const QImage image
             = fitz::Document::open(target)->render(0, QTransform::fromScale(zoom, zoom));
@@ -210,7 +210,9 @@ private slots:
             QVERIFY(is_green(before.pixel(c.toPoint())));
 
         write_marked_pdf(source,
-            store_with({ { "1.1", centres[0] / 400 }, { "1.2", centres[1] / 400 } }), target);
+            PointStore::from_json(
+                store_with({ { "1.1", centres[0] / 400 }, { "1.2", centres[1] / 400 } })),
+            target);
         const double zoom = 2;
         const QImage image
             = fitz::Document::open(target)->render(0, QTransform::fromScale(zoom, zoom));
@@ -230,7 +232,8 @@ private slots:
         const QString source = dir.filePath("corner.pdf");
         const QString target = dir.filePath("corner_marked.pdf");
         save_file_whole(source, raw_pdf(0));
-        write_marked_pdf(source, store_with({ { "1.1", { 0, 0 } } }), target);
+        write_marked_pdf(
+            source, PointStore::from_json(store_with({ { "1.1", { 0, 0 } } })), target);
         const QImage image = fitz::Document::open(target)->render(0, QTransform());
         QVERIFY(is_red(image.pixel(3, 3)));
         QVERIFY(!is_red(image.pixel(15, 3)));
@@ -241,7 +244,9 @@ private slots:
         const QString source = dir.filePath("plain.pdf");
         const QString target = dir.filePath("plain_marked.pdf");
         save_file_whole(source, raw_pdf(90));
-        write_marked_pdf(source, Json { { "0", Json::object() }, { "1", Json::object() } }, target);
+        write_marked_pdf(source,
+            PointStore::from_json(Json { { "0", Json::object() }, { "1", Json::object() } }),
+            target);
         const auto marked = fitz::Document::open(target);
         QCOMPARE(marked->page_count(), 2);
         QCOMPARE(red_pixels(marked->render(0, QTransform())), 0);
@@ -253,21 +258,25 @@ private slots:
         const QByteArray original = raw_pdf(0);
         save_file_whole(source, original);
         const Json db = store_with({ { "1.1", { 0.5, 0.5 } } });
-        QVERIFY_THROWS_EXCEPTION(IoError, write_marked_pdf(source, db, source));
+        QVERIFY_THROWS_EXCEPTION(
+            IoError, write_marked_pdf(source, PointStore::from_json(db), source));
         const QString link = dir.filePath("link.pdf");
         QVERIFY(QFile::link(source, link));
-        QVERIFY_THROWS_EXCEPTION(IoError, write_marked_pdf(source, db, link));
+        QVERIFY_THROWS_EXCEPTION(
+            IoError, write_marked_pdf(source, PointStore::from_json(db), link));
         QCOMPARE(read_file(source), original);
     }
 
     void unreadable_source()
     {
         const QString target = dir.filePath("none_marked.pdf");
-        QVERIFY_THROWS_EXCEPTION(
-            RenderError, write_marked_pdf(dir.filePath("missing.pdf"), Json::object(), target));
+        QVERIFY_THROWS_EXCEPTION(RenderError,
+            write_marked_pdf(
+                dir.filePath("missing.pdf"), PointStore::from_json(Json::object()), target));
         const QString text = dir.filePath("text.pdf");
         save_file_whole(text, "not a pdf at all");
-        QVERIFY_THROWS_EXCEPTION(RenderError, write_marked_pdf(text, Json::object(), target));
+        QVERIFY_THROWS_EXCEPTION(
+            RenderError, write_marked_pdf(text, PointStore::from_json(Json::object()), target));
         QVERIFY(!QFileInfo::exists(target));
     }
 };

@@ -100,8 +100,8 @@ private slots:
     void export_writes_both_files()
     {
         Viewer v = viewer_with_document();
-        v->review().set_comments_for_test(
-            one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord")));
+        v->review().set_comments_for_test(PointStore::from_json(
+            one_point("1", "2.1", QStringLiteral("intern"), QStringLiteral("antwoord"))));
         QDir(tmp.path()).mkpath("out");
         const QString chosen = tmp.filePath("out/report"); // no extension: ".txt" is appended
         v.dialogs->file_answers = { chosen };
@@ -141,9 +141,9 @@ private slots:
     void export_failure_while_drawing_leaves_no_file()
     {
         Viewer v = viewer_with_document();
-        Json changed = v->review().comments();
-        changed["x"] = Json::object(); // a page key that is not a whole number
-        v->review().set_comments_for_test(changed);
+        Json changed = v->review().comments().to_json();
+        changed["12345678901"] = Json::object(); // a page key beyond any page number
+        v->review().set_comments_for_test(PointStore::from_json(changed));
         const QString chosen = tmp.filePath("bad.pdf");
         v.dialogs->file_answers = { chosen };
         QVERIFY_THROWS_EXCEPTION(FormatError, v->reports().export_pdf_dialog());
@@ -290,8 +290,8 @@ private slots:
         QTest::newRow("customer report, a comment file of the wrong shape")
             << "btn_report"
             << "Generate Customer Report";
-        QTest::newRow("review report, a page key that is no number") << "btn_pdf"
-                                                                     << "Export PDF";
+        QTest::newRow("review report, a file that cannot be written") << "btn_pdf"
+                                                                      << "Export PDF";
         // The menu entry is the same command under the menu's name.
         QTest::newRow("customer report from the menu, a comment file of the wrong shape")
             << "menu_acties"
@@ -312,8 +312,8 @@ private slots:
         start_project(v, project.path(), info);
         if (button == "btn_pdf") {
             v->documents().load_pdf(pdf);
-            v->review().set_comments_for_test(Json { { "x", Json::object() } });
-            v.dialogs->file_answers = { tmp.filePath("failed.pdf") };
+            // Into a folder that does not exist.
+            v.dialogs->file_answers = { tmp.filePath("no such folder/failed.pdf") };
         }
         const QString log = tmp.filePath("failed_report_log.txt");
         DebugLog::open(log);
@@ -493,7 +493,7 @@ private slots:
     void marked_written()
     {
         Viewer v = viewer_with_document();
-        v->review().set_comments_for_test(one_point("0", "1.1", "", ""));
+        v->review().set_comments_for_test(PointStore::from_json(one_point("0", "1.1", "", "")));
         const QString target = tmp.filePath("with dots.pdf");
         v.dialogs->file_answers = { target };
         v.dialogs->message_answers = { 0 };
@@ -534,8 +534,8 @@ private slots:
         const QByteArray original = read_file(source);
         Viewer v = make_viewer();
         v->documents().load_pdf(source);
-        v->review().set_comments_for_test(one_point("0", "1.1", "", ""));
-        const Json store = v->review().comments();
+        v->review().set_comments_for_test(PointStore::from_json(one_point("0", "1.1", "", "")));
+        const Json store = v->review().comments().to_json();
         const QString target = own_file ? source : tmp.filePath("gone_marked.pdf");
         if (!own_file)
             QFile::remove(source);
@@ -547,7 +547,7 @@ private slots:
         QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Exporting error"));
         QVERIFY(v.dialogs->messages[0].text.startsWith("Could not create the marked PDF:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 32);
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         if (own_file)
             QCOMPARE(read_file(source), original);
         else

@@ -141,7 +141,7 @@ private slots:
         v.dialogs->dialog_scripts.push_back(save_with("x", &shown));
         v->review().handle_pdf_click(QPoint(50, 50), 0);
         QVERIFY(!shown.clause_visible && !shown.quote_visible);
-        const Json record = v->review().comments()["0"]["1.1"];
+        const Json record = v->review().comments().to_json()["0"]["1.1"];
         QCOMPARE(stored_anchor(record), ClauseAnchor());
         QVERIFY(has_anchor(record));
     }

@@ -59,15 +59,15 @@ private slots:
         v->documents().load_pdf(folder + "/doc.pdf");
         v.dialogs->dialog_scripts.push_back(save_point_editor("mine"));
         v->review().handle_pdf_click(QPoint(50, 50), 0);
-        const Json store = v->review().comments();
+        const Json store = v->review().comments().to_json();
         const QString path = folder + "/Review and Response/doc_NoRef.json";
         save_file_whole(path, bytes);
 
         v->review().load_comments();
         QCOMPARE(v.dialogs->messages.size(), 1);
         QCOMPARE(v.dialogs->messages[0].title, QString("Loading error"));
-        QCOMPARE(v->review().comments(), store);
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page.size(), 1);
+        QCOMPARE(v->review().comments().to_json(), store);
+        QCOMPARE(v->pages().page_widget(0)->markers().size(), 1);
         // The next save keeps what the refused file held aside rather than writing over it.
         v->review().auto_save_comments();
         QCOMPARE(read_comment_file(path), store);

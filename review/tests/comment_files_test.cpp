@@ -34,7 +34,7 @@ QList<QList<Marker>> all_markers(MainWindow& v)
 {
     QList<QList<Marker>> lists;
     for (int i = 0; ClickableLabel* label = v.pages().page_widget(i); ++i)
-        lists.append(label->comments_on_page);
+        lists.append(label->markers());
     return lists;
 }
 
@@ -121,14 +121,14 @@ private slots:
         QVERIFY(status.lines.isEmpty());
 
         v->documents().load_pdf(doc);
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["1"]["2.1"] = make_point_record("ü", "r", 0.5, 0.5);
-        v->review().set_comments_for_test(changed);
+        v->review().set_comments_for_test(PointStore::from_json(changed));
         v->review().auto_save_comments();
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + path });
         QCOMPARE(read_file(path),
-            platform_text(qstr(write_json(v->review().comments(), JsonForm::Plain))));
+            platform_text(qstr(write_json(v->review().comments().to_json(), JsonForm::Plain))));
         QVERIFY(v.dialogs->messages.isEmpty());
 
         // A project folder that does not hold the document gets no comment file of it.
@@ -169,9 +169,9 @@ private slots:
         QVERIFY(v.dialogs->file_questions.isEmpty());
 
         v->documents().load_pdf(doc);
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["0"]["1.1"] = make_point_record("a", "b", 0.1, 0.2);
-        v->review().set_comments_for_test(changed);
+        v->review().set_comments_for_test(PointStore::from_json(changed));
         status.lines.clear();
         v.dialogs->file_answers.push_back(QString());
         v->review().save_comments();
@@ -188,7 +188,7 @@ private slots:
         v.dialogs->file_answers.push_back(chosen);
         v->review().save_comments();
         QCOMPARE(status.lines, QStringList { "Comments saved to: " + chosen });
-        QCOMPARE(read_comment_file(chosen), v->review().comments());
+        QCOMPARE(read_comment_file(chosen), v->review().comments().to_json());
         QVERIFY(!QFileInfo::exists(comment_file(dir.path(), "spec_NoRef.json")));
     }
 
@@ -215,9 +215,9 @@ private slots:
         v->documents().load_pdf(doc);
         v->pages().zoom_in();
         v->pages().rotate_all();
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["1"]["2.1"] = make_point_record("gone", "", 0.5, 0.5);
-        v->review().set_comments_for_test(changed);
+        v->review().set_comments_for_test(PointStore::from_json(changed));
         const QString path = comment_file(dir.path(), "spec_NoRef.json");
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(v.dialogs->messages.isEmpty());
         QVERIFY(v.dialogs->file_questions.isEmpty());
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->review().comments()), parse_json(kStored));
+        QCOMPARE(without_anchors(v->review().comments().to_json()), parse_json(kStored));
 
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QCOMPARE(markers.size(), 3);
@@ -256,7 +256,7 @@ private slots:
         save_file_whole(chosen, R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})");
         v.dialogs->file_answers.push_back(chosen);
         v->review().load_comments(false);
-        QCOMPARE(without_anchors(v->review().comments()),
+        QCOMPARE(without_anchors(v->review().comments().to_json()),
             parse_json(R"({"0": {"1.1": {"norm_x": 0.5, "norm_y": 0.5}}, "2": {}})"));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         // The next auto-save writes under the document's own name, only the entries that exist.
@@ -294,7 +294,7 @@ private slots:
         v->review().load_comments(true); // silent: nothing at all
         QVERIFY(v.dialogs->messages.isEmpty());
 
-        const Json before = v->review().comments();
+        const Json before = v->review().comments().to_json();
         v.dialogs->message_answers.push_back(answer);
         if (chosen != "-")
             v.dialogs->file_answers.push_back(chosen.isEmpty() ? QString() : dir.filePath(chosen));
@@ -318,7 +318,7 @@ private slots:
             QCOMPARE(q.dir, project);
             QCOMPARE(q.filter, QStringLiteral("JSON Files (*.json)"));
         }
-        QCOMPARE(v->review().comments(), loaded ? parse_json(R"({"5": {}})") : before);
+        QCOMPARE(v->review().comments().to_json(), loaded ? parse_json(R"({"5": {}})") : before);
     }
 
     void failed_load_changes_nothing_data()
@@ -349,10 +349,10 @@ private slots:
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         save_file_whole(path, kStored);
         v->review().load_comments(false);
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["1"]["2.1"] = make_point_record("unsaved", "", 0.3, 0.3);
-        v->review().set_comments_for_test(changed);
-        const Json store = v->review().comments();
+        v->review().set_comments_for_test(PointStore::from_json(changed));
+        const Json store = v->review().comments().to_json();
         const QList<QList<Marker>> markers = all_markers(*v.window);
         QVERIFY(!markers[0].isEmpty());
 
@@ -371,7 +371,7 @@ private slots:
             "Something went wrong while loading the file:\n"));
         QVERIFY(v.dialogs->messages[0].text.size() > 46);
         QVERIFY(status.lines.isEmpty());
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(all_markers(*v.window), markers);
     }
 
@@ -391,7 +391,7 @@ private slots:
         StatusCapture status;
         v->documents().load_pdf(); // "Open PDF"
         QCOMPARE(status.lines, QStringList { "Comments successfully loaded from: " + path });
-        QCOMPARE(without_anchors(v->review().comments()), parse_json(kStored));
+        QCOMPARE(without_anchors(v->review().comments().to_json()), parse_json(kStored));
         QCOMPARE(all_markers(*v.window)[0].size(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
 
@@ -431,7 +431,7 @@ private slots:
 
         v.dialogs->dialog_scripts.push_back(save_point_editor());
         v->review().handle_pdf_click(QPoint(100, 100), 0);
-        QCOMPARE(read_comment_file(path), v->review().comments());
+        QCOMPARE(read_comment_file(path), v->review().comments().to_json());
         QCOMPARE(read_file(aside), damaged);
         QStringList files = QDir(folder).entryList(QDir::Files);
         files.removeIf([](const QString& name) { return name.contains(".json.lock"); });
@@ -462,7 +462,7 @@ private slots:
         QVERIFY(status.lines[0].startsWith("Unreadable comment file kept aside as: "));
         QCOMPARE(read_file(status.lines[0].section(": ", 1)), QByteArray("{broken"));
         QCOMPARE(status.lines[1], "Auto-save successful: " + path);
-        QCOMPARE(read_comment_file(path), v->review().comments());
+        QCOMPARE(read_comment_file(path), v->review().comments().to_json());
     }
 };
 

@@ -71,7 +71,7 @@ private slots:
         // They are no review points.
         auto* panel = v->findChild<PointsPanel*>("points_panel");
         QCOMPARE(panel->model()->total(), 0);
-        QVERIFY(v->review().comments().dump().find("1.5 mm") == std::string::npos);
+        QVERIFY(v->review().comments().to_json().dump().find("1.5 mm") == std::string::npos);
 
         // Another document without notes: the list and its title go.
         v->documents().load_pdf(without_notes);

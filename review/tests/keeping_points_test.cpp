@@ -39,7 +39,7 @@ QString red_bar(const Viewer& v)
 
 int markers_on(const Viewer& v, int page)
 {
-    return int(v->pages().page_widget(page)->comments_on_page.size());
+    return int(v->pages().page_widget(page)->markers().size());
 }
 
 } // namespace
@@ -120,7 +120,7 @@ private slots:
         v->review().handle_pdf_click(QPoint(300, 300), 0);
         QCOMPARE(red_bar(v), QString());
         QCOMPARE(read_comment_file(join_path(good, "Review and Response/spec_NoRef.json")),
-            v->review().comments());
+            v->review().comments().to_json());
     }
 
     void failed_save_at_close_keeps_the_window_open()
@@ -199,7 +199,7 @@ private slots:
                 shown = d.findChild<QPlainTextEdit*>("txt_internal")->toPlainText();
                 return int(QDialog::Rejected);
             });
-            v->review().handle_pdf_click(v->pages().page_widget(0)->comments_on_page[0].pos, 0);
+            v->review().handle_pdf_click(v->pages().page_widget(0)->markers()[0].pos, 0);
             QCOMPARE(shown, QString::fromUtf8(content.contains("null") ? "" : "a"));
             return;
         }
@@ -239,7 +239,8 @@ private slots:
         v->review().load_comments(true);
         QVERIFY(v.dialogs->messages.isEmpty());
         QCOMPARE(markers_on(v, 1), 1);
-        QCOMPARE(v->review().comments(), read_comment_file(join_path(review, "spec_R1.json")));
+        QCOMPARE(
+            v->review().comments().to_json(), read_comment_file(join_path(review, "spec_R1.json")));
         QCOMPARE(status.lines.size(), 2);
         QCOMPARE(status.lines[0],
             "Comments successfully loaded from: " + join_path(review, "spec_R1.json"));
@@ -249,7 +250,8 @@ private slots:
 
         v.dialogs->dialog_scripts.push_back(close_editor());
         v->review().handle_pdf_click(QPoint(50, 50), 0);
-        QCOMPARE(read_comment_file(join_path(review, "spec_R2.json")), v->review().comments());
+        QCOMPARE(
+            read_comment_file(join_path(review, "spec_R2.json")), v->review().comments().to_json());
         QCOMPARE(test::get(join_path(review, "spec_R1.json")), first);
         // From now on the file of the current reference is the one opened.
         status.lines.clear();

@@ -5,6 +5,7 @@
 
 #include "core/json.h"
 #include "review/kept_points.h"
+#include "review/point_store.h"
 #include "review/points.h"
 
 using namespace quillery;
@@ -16,6 +17,21 @@ namespace {
 Json json(const char* text)
 {
     return parse_json(QByteArray(text));
+}
+
+PointStore points_of(const Json& store)
+{
+    return PointStore::from_json(store);
+}
+
+// The ids of a page entry's points.
+QStringList ids_of(const Json& entry)
+{
+    QStringList ids;
+    if (entry.is_object())
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            ids << qstr(it.key());
+    return ids;
 }
 
 } // namespace
@@ -31,10 +47,10 @@ private slots:
         // 1.1 only gained its anchor, 1.2 was changed, 1.3 deleted, 2.1 is new.
         const Json store = json(R"({"0": {"1.1": {"internal": "a", "quote": "q", "clause": "4"},
             "1.2": {"internal": "B"}}, "1": {"2.1": {"internal": "new"}}})");
-        QCOMPARE(unstored_points(store, stored),
+        QCOMPARE(unstored_points(points_of(store), points_of(stored)).to_json(),
             json(R"({"0": {"1.2": {"internal": "B"}}, "1": {"2.1": {"internal": "new"}}})"));
-        QCOMPARE(unstored_points(stored, stored), Json::object());
-        QCOMPARE(point_count(unstored_points(store, stored)), 2);
+        QCOMPARE(unstored_points(points_of(stored), points_of(stored)).to_json(), Json::object());
+        QCOMPARE(unstored_points(points_of(store), points_of(stored)).point_count(), 2);
     }
 
     void point_lines_name_id_page_and_first_words()
@@ -42,11 +58,11 @@ private slots:
         const Json points = json(R"({"30": {"31.10": {"internal": "later"},
             "31.2": {"internal": "\n  Pump head too low\nsecond line"}},
             "2": {"3.1": {"internal": " ", "response": "spec.pdf - Page 3 - Point 3.1 :\n\nAgreed"}}})");
-        QCOMPARE(point_lines(points),
+        QCOMPARE(point_lines(points_of(points)),
             (QStringList { "3.1 (page 3): Agreed", "31.2 (page 31): Pump head too low",
                 "31.10 (page 31): later" }));
-        const QString line = point_lines(
-            json(R"({"0": {"1.1": {"internal": ")" + QByteArray(100, 'x') + R"("}}})"))[0];
+        const QString line = point_lines(points_of(
+            json(R"({"0": {"1.1": {"internal": ")" + QByteArray(100, 'x') + R"("}}})")))[0];
         QCOMPARE(line, "1.1 (page 1): " + QString(59, 'x') + QChar(0x2026));
     }
 
@@ -104,10 +120,10 @@ private slots:
         QFETCH(QByteArray, kept);
         QFETCH(QByteArray, joined);
         QFETCH(QList<RenamedPoint>, renamed);
-        Json store = parse_json(file);
-        const QList<RenamedPoint> got = join_kept_points(
-            store, parse_json(kept), json(R"({"0": {"1.1": {"internal": "a"}}})"));
-        QCOMPARE(store, parse_json(joined));
+        PointStore store = points_of(parse_json(file));
+        const QList<RenamedPoint> got = join_kept_points(store, points_of(parse_json(kept)),
+            points_of(json(R"({"0": {"1.1": {"internal": "a"}}})")));
+        QCOMPARE(store.to_json(), parse_json(joined));
         QCOMPARE(got.size(), renamed.size());
         for (qsizetype i = 0; i < got.size(); ++i) {
             QCOMPARE(got[i].page_index, renamed[i].page_index);
@@ -135,7 +151,7 @@ private slots:
         QFETCH(QByteArray, entry);
         QFETCH(QByteArray, on_disk);
         QFETCH(QString, id);
-        QCOMPARE(new_point_id(parse_json(entry), 1, parse_json(on_disk)), id);
+        QCOMPARE(new_point_id(ids_of(parse_json(entry)), 1, ids_of(parse_json(on_disk))), id);
     }
 };
 

@@ -212,7 +212,7 @@ private slots:
         add(v, 1, { 200, 300 }, "early", "");
         add(v, 5, { 300, 700 }, "late", "");
         QTRY_VERIFY(v->pages().scroll_area()->verticalScrollBar()->maximum() > 0);
-        const Json before = v->review().comments();
+        const Json before = v->review().comments().to_json();
         QTableView* table = points_panel(v)->table();
         QWidget* viewport = v->pages().scroll_area()->viewport();
 
@@ -240,7 +240,7 @@ private slots:
             table->visualRect(table->currentIndex()).center());
         QVERIFY(centred(1, { 200, 300 }));
 
-        QCOMPARE(v->review().comments(), before);
+        QCOMPARE(v->review().comments().to_json(), before);
         QVERIFY(v.dialogs->dialog_titles.size() == 2);
     }
 
@@ -275,7 +275,7 @@ private slots:
         StatusCapture status;
         add(v, 0, { 100, 100 }, "first", "");
         add(v, 0, { 300, 300 }, "second", "");
-        const Json position = v->review().comments()["0"]["1.1"];
+        const Json position = v->review().comments().to_json()["0"]["1.1"];
         QFile::remove(comments);
 
         QTableView* table = points_panel(v)->table();
@@ -299,13 +299,13 @@ private slots:
         // The outcome is in the file at once, whatever the answer.
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comments);
         const Json stored = read_comment_file(comments);
-        QCOMPARE(stored, v->review().comments());
+        QCOMPARE(stored, v->review().comments().to_json());
         QStringList ids;
         for (const auto& [id, record] : stored["0"].items())
             ids << qstr(id);
         QCOMPARE(ids, ids_after);
         QStringList markers;
-        for (const Marker& m : v->pages().page_widget(0)->comments_on_page)
+        for (const Marker& m : v->pages().page_widget(0)->markers())
             markers << m.id;
         QCOMPARE(markers, ids_after);
         if (ids_after.contains("1.1")) {
@@ -374,9 +374,10 @@ private slots:
         QCOMPARE(first.statuses, 6);
         QVERIFY(!second.reply_box);
         QCOMPARE(second.status, QStringLiteral("Rejected"));
-        QVERIFY(!v->review().comments()["0"]["1.1"].contains("status"));
-        QCOMPARE(v->review().comments()["0"]["1.1"]["customer_reply"], "Fine by us.\nSecond line");
-        QCOMPARE(v->review().comments()["0"]["1.2"]["status"], "Closed");
+        QVERIFY(!v->review().comments().to_json()["0"]["1.1"].contains("status"));
+        QCOMPARE(v->review().comments().to_json()["0"]["1.1"]["customer_reply"],
+            "Fine by us.\nSecond line");
+        QCOMPARE(v->review().comments().to_json()["0"]["1.2"]["status"], "Closed");
         const Json stored = Json::parse(
             read_file(tmp.filePath("Review and Response/spec_NoRef.json")).toStdString());
         QCOMPARE(stored["0"]["1.2"]["status"], "Closed");

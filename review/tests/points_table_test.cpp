@@ -61,18 +61,18 @@ private slots:
 
     void rows_in_page_then_number_order()
     {
-        // Page keys and ids out of order, a stray key, a non-object entry and record.
+        // Page keys and ids out of order, an empty entry. (Stray keys and entries or
+        // records that are not objects do not pass the reader: store_test.)
         Json store = Json::parse(R"({
             "10": {"11.1": {}},
             "2": {"3.10": {}, "3.2": {}, "3.1": {}},
-            "x": {"1.1": {}},
-            "0": {"1.1": {"internal": "a"}, "1.2": "not a record"},
-            "1": [],
+            "0": {"1.1": {"internal": "a"}},
+            "1": {},
             "3": {}
         })");
-        QCOMPARE(ids(point_rows(store)),
+        QCOMPARE(ids(point_rows(PointStore::from_json(store))),
             (QStringList { "1.1@0", "3.1@2", "3.2@2", "3.10@2", "11.1@10" }));
-        QVERIFY(point_rows(Json::array()).isEmpty());
+        QVERIFY(point_rows(PointStore()).isEmpty());
     }
 
     void filter_data()
@@ -98,7 +98,7 @@ private slots:
         store["1"]["2.1"] = point("été", "x");
         store["11"]["12.3"] = point("", "see 2.1");
         PointsModel model;
-        model.set_store(store);
+        model.set_store(PointStore::from_json(store));
         model.set_filter(filter);
         QStringList shown;
         for (int r = 0; r < model.rowCount(); ++r)
@@ -114,7 +114,7 @@ private slots:
         store["4"]["5.1"] = point("\n first\r\nsecond", "");
         store["4"]["5.1"]["clause"] = "4.2"; // further members travel along
         PointsModel model;
-        model.set_store(store);
+        model.set_store(PointStore::from_json(store));
         QStringList headers;
         for (int c = 0; c < model.columnCount(); ++c)
             headers << model.headerData(c, Qt::Horizontal).toString();
@@ -134,7 +134,7 @@ private slots:
         const QString response
             = QStringLiteral("spec.pdf - Page 5 - Point 5.1 :\n\n Agreed. \nmore");
         store["4"]["5.1"]["response"] = ustr(response);
-        model.set_store(store);
+        model.set_store(PointStore::from_json(store));
         QCOMPARE(model.data(model.index(0, 4)).toString(), QStringLiteral("Agreed."));
         QCOMPARE(model.data(model.index(0, 4), Qt::ToolTipRole).toString(), response);
         QCOMPARE(model.row_of(4, QStringLiteral("5.1")), 0);

@@ -59,7 +59,7 @@ QStringList ids_of(const Json& entry)
 QStringList marker_ids(ClickableLabel* label)
 {
     QStringList ids;
-    for (const Marker& m : label->comments_on_page)
+    for (const Marker& m : label->markers())
         ids << m.id;
     return ids;
 }
@@ -96,9 +96,10 @@ private slots:
                 answer(QStringLiteral("remark %1").arg(i), QString()));
             v->review().handle_pdf_click(spots[i], 2);
         }
-        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
+        QCOMPARE(
+            ids_of(v->review().comments().to_json()["2"]), (QStringList { "3.1", "3.2", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.2", "3.3" }));
-        QCOMPARE(page3->comments_on_page[1].pos, spots[1]);
+        QCOMPARE(page3->markers()[1].pos, spots[1]);
         QCOMPARE(v.dialogs->dialog_titles,
             (QStringList { "New point: 3.1", "New point: 3.2", "New point: 3.3" }));
 
@@ -107,18 +108,19 @@ private slots:
         v.dialogs->dialog_scripts.push_back(answer("  ", "\n", &seen));
         v->review().handle_pdf_click(spots[1] + QPoint(10, 9), 2);
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 3.2"));
-        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.3" }));
+        QCOMPARE(ids_of(v->review().comments().to_json()["2"]), (QStringList { "3.1", "3.3" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3" }));
 
         v.dialogs->dialog_scripts.push_back(answer("next", QString()));
         v->review().handle_pdf_click(spots[3], 2);
-        QCOMPARE(ids_of(v->review().comments()["2"]), (QStringList { "3.1", "3.3", "3.4" }));
+        QCOMPARE(
+            ids_of(v->review().comments().to_json()["2"]), (QStringList { "3.1", "3.3", "3.4" }));
         QCOMPARE(marker_ids(page3), (QStringList { "3.1", "3.3", "3.4" }));
 
         // Every click rewrote the file at once.
         QCOMPARE(status.lines.size(), 5);
         QCOMPARE(status.lines.last(), "Auto-save successful: " + comment_file());
-        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
@@ -154,10 +156,10 @@ private slots:
         v->review().handle_pdf_click(QPoint(120, 140), 1);
         // The file is rewritten whatever the editor's outcome.
         QCOMPARE(status.lines, QStringList { "Auto-save successful: " + comment_file() });
-        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
-        const Json& entry = v->review().comments()["1"];
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
+        const Json entry = v->review().comments().to_json()["1"];
         QCOMPARE(entry.size(), size_t(stored ? 1 : 0));
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page.size(), stored ? 1 : 0);
+        QCOMPARE(v->pages().page_widget(1)->markers().size(), stored ? 1 : 0);
         if (stored) {
             QCOMPARE(
                 record_text(entry["2.1"], "internal"), internal.isNull() ? QString() : internal);
@@ -173,11 +175,13 @@ private slots:
         v->documents().load_pdf(pdf);
         v.dialogs->dialog_scripts.push_back(answer("first", "reply"));
         v->review().handle_pdf_click(QPoint(100, 100), 0);
-        Json changed = v->review().comments();
+        Json changed = v->review().comments().to_json();
         changed["0"]["1.1"]["by"] = "A";
-        v->review().set_comments_for_test(changed);
-        const double stored_x = record_number(v->review().comments()["0"]["1.1"], "norm_x");
-        const double stored_y = record_number(v->review().comments()["0"]["1.1"], "norm_y");
+        v->review().set_comments_for_test(PointStore::from_json(changed));
+        const double stored_x
+            = record_number(v->review().comments().to_json()["0"]["1.1"], "norm_x");
+        const double stored_y
+            = record_number(v->review().comments().to_json()["0"]["1.1"], "norm_y");
 
         Seen seen;
         v.dialogs->dialog_scripts.push_back(answer("  changed  ", QString(), &seen));
@@ -186,7 +190,7 @@ private slots:
         QCOMPARE(seen.title, QStringLiteral("Bewerken: 1.1"));
         QCOMPARE(seen.internal, QStringLiteral("first"));
         QCOMPARE(seen.response, QStringLiteral("reply")); // shown unchanged, no header added
-        const Json& record = v->review().comments()["0"]["1.1"];
+        const Json record = v->review().comments().to_json()["0"]["1.1"];
         QCOMPARE(record_text(record, "internal"), QStringLiteral("  changed  "));
         // The click only chose the point: edited again and again, it does not drift.
         QCOMPARE(record_number(record, "norm_x"), stored_x);
@@ -197,17 +201,17 @@ private slots:
             v->review().handle_pdf_click(QPoint(100, 100) + off, 0);
         }
         QCOMPARE(v.dialogs->dialog_titles.last(), QStringLiteral("Bewerken: 1.1"));
-        QCOMPARE(record_number(v->review().comments()["0"]["1.1"], "norm_x"), stored_x);
-        QCOMPARE(record_number(v->review().comments()["0"]["1.1"], "norm_y"), stored_y);
-        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+        QCOMPARE(record_number(v->review().comments().to_json()["0"]["1.1"], "norm_x"), stored_x);
+        QCOMPARE(record_number(v->review().comments().to_json()["0"]["1.1"], "norm_y"), stored_y);
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
         v->pages().refresh_view();
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, QPoint(100, 100));
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos, QPoint(100, 100));
 
         // Closing the editor of an existing point changes nothing.
-        const Json before = v->review().comments();
+        const Json before = v->review().comments().to_json();
         v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(click, 0);
-        QCOMPARE(v->review().comments(), before);
+        QCOMPARE(v->review().comments().to_json(), before);
     }
 
     void first_of_two_markers_in_reach_is_edited()
@@ -250,7 +254,7 @@ private slots:
     {
         Viewer v = make_viewer();
         v->documents().load_pdf(pdf);
-        v->review().set_comments_for_test(parse_json(R"({"0": {}})"));
+        v->review().set_comments_for_test(PointStore::from_json(parse_json(R"({"0": {}})")));
         v.dialogs->dialog_scripts.push_back(escape_point_editor(*v.dialogs));
         v->review().handle_pdf_click(QPoint(10, 10), 3);
         QCOMPARE(read_comment_file(comment_file()), parse_json(R"({"0": {}, "3": {}})"));
@@ -277,13 +281,13 @@ private slots:
         const QPoint spot = v->pages().norm_to_view(page, 0.25, 0.1);
         v.dialogs->dialog_scripts.push_back(answer("x", QString()));
         v->review().handle_pdf_click(spot, page);
-        const Json& record
-            = v->review().comments()[page_key(page)][ustr(QStringLiteral("%1.1").arg(page + 1))];
+        const Json record = v->review().comments().to_json()[page_key(page)][ustr(
+            QStringLiteral("%1.1").arg(page + 1))];
         // Within the pixel that the truncation to the widget point may lose.
         const QSizeF size = v->documents().document()->page_bounds(page).size() * v->pages().zoom();
         QVERIFY(qAbs(record_number(record, "norm_x") - 0.25) <= 1.0 / size.width());
         QVERIFY(qAbs(record_number(record, "norm_y") - 0.1) <= 1.0 / size.height());
-        QCOMPARE(v->pages().page_widget(page)->comments_on_page[0].pos, spot);
+        QCOMPARE(v->pages().page_widget(page)->markers()[0].pos, spot);
     }
 
     // ---- the point editor ----------------------------------------------------------
@@ -454,9 +458,9 @@ private slots:
         else
             v->review().handle_pdf_click(QPoint(100, 100), 0);
         QCOMPARE(v.dialogs->messages.size(), 1);
-        QCOMPARE(record_text(v->review().comments()["0"]["1.1"], "internal"),
+        QCOMPARE(record_text(v->review().comments().to_json()["0"]["1.1"], "internal"),
             QStringLiteral("long remark"));
-        QCOMPARE(read_comment_file(comment_file()), v->review().comments());
+        QCOMPARE(read_comment_file(comment_file()), v->review().comments().to_json());
     }
 
     // The review session is an object of its own: with the document session and the page
@@ -485,18 +489,18 @@ private slots:
         dialogs.dialog_scripts.push_back(answer("remark", "response"));
         emit pages.page_clicked(QPoint(120, 80), 1);
 
-        QCOMPARE(ids_of(review.comments()["1"]), QStringList { "2.1" });
-        QCOMPARE(read_comment_file(comment_file()), review.comments());
+        QCOMPARE(ids_of(review.comments().to_json()["1"]), QStringList { "2.1" });
+        QCOMPARE(read_comment_file(comment_file()), review.comments().to_json());
         QVERIFY(changed.count() > 0);
         ClickableLabel* page2 = pages.page_widget(1);
         QCOMPARE(marker_ids(page2), QStringList { "2.1" });
-        QCOMPARE(page2->comments_on_page[0].pos, QPoint(120, 80));
+        QCOMPARE(page2->markers()[0].pos, QPoint(120, 80));
 
-        const Json& record = review.comments()["1"]["2.1"];
+        const Json record = review.comments().to_json()["1"]["2.1"];
         pages.zoom_in();
-        QCOMPARE(page2->comments_on_page[0].pos,
+        QCOMPARE(page2->markers()[0].pos,
             pages.norm_to_view(1, record_number(record, kNormX), record_number(record, kNormY)));
-        QVERIFY(page2->comments_on_page[0].pos.x() > 130);
+        QVERIFY(page2->markers()[0].pos.x() > 130);
     }
 };
 

@@ -122,7 +122,8 @@ private slots:
                                      .arg(me.user.isEmpty() ? "someone" : me.user, me.host)),
             qPrintable(text));
         QVERIFY(QRegularExpression(R"(since \d{4}-\d\d-\d\d \d\d:\d\d\.$)").match(text).hasMatch());
-        QCOMPARE(point_texts(second->review().comments()), QStringList { "from the first" });
+        QCOMPARE(
+            point_texts(second->review().comments().to_json()), QStringList { "from the first" });
         const QByteArray stored = read_file(comments);
 
         // A click beside the markers: a box says why, no editor opens.
@@ -133,7 +134,7 @@ private slots:
 
         // A click on the marker: the editor shows the point with read-only fields, and
         // whatever happens in it is not stored.
-        const QPoint marker = second->pages().page_widget(0)->comments_on_page.at(0).pos;
+        const QPoint marker = second->pages().page_widget(0)->markers().at(0).pos;
         bool fields_read_only = false;
         second.dialogs->dialog_scripts.push_back([&](QDialog& d) {
             fields_read_only = d.findChild<QPlainTextEdit*>("txt_internal")->isReadOnly()
@@ -143,7 +144,8 @@ private slots:
         second->review().handle_pdf_click(marker, 0);
         QVERIFY(fields_read_only);
         second->review().edit_point(0, "1.1"); // from the points panel: the same editor, unscripted
-        QCOMPARE(point_texts(second->review().comments()), QStringList { "from the first" });
+        QCOMPARE(
+            point_texts(second->review().comments().to_json()), QStringList { "from the first" });
 
         // "Save Comments" and the auto-save write nothing and say so.
         status.lines.clear();
@@ -189,7 +191,8 @@ private slots:
         QCOMPARE(second.dialogs->messages[1].buttons[0].text, QString("Take over"));
         QVERIFY(!second->review().read_only());
         QVERIFY(bar_text(*second.window).isEmpty());
-        QCOMPARE(point_texts(second->review().comments()), QStringList { "before the take-over" });
+        QCOMPARE(point_texts(second->review().comments().to_json()),
+            QStringList { "before the take-over" });
 
         // The first window learns it at its next save: it writes nothing and reads only.
         place(second, { 100, 300 }, "by the second");
@@ -249,13 +252,13 @@ private slots:
         QVERIFY2(
             box.text.contains(kept_as + " (page 1): lost by the first") && box.text.contains(copy),
             qPrintable(box.text));
-        QCOMPARE(first->pages().page_widget(0)->comments_on_page.size(), 2);
+        QCOMPARE(first->pages().page_widget(0)->markers().size(), 2);
         QCOMPARE(panel_count(first), "2 of 2 points, 1 not stored");
 
         if (first_places_first) {
             place(second, { 100, 500 }, "second's");
             // The first window, read-only now, follows the file and still shows its own.
-            QTRY_COMPARE(first->review().comments()["0"].size(), size_t(3));
+            QTRY_COMPARE(first->review().comments().to_json()["0"].size(), size_t(3));
             QCOMPARE(panel_count(first), "3 of 3 points, 1 not stored");
         }
         QCOMPARE(first.dialogs->messages.size(), 1);
@@ -268,7 +271,7 @@ private slots:
         QVERIFY(!first->review().read_only());
         const QStringList all { "1.1 first's", "1.2 second's", "1.3 lost by the first" };
         QCOMPARE(points_by_id(read_comment_file(comments)), all);
-        QCOMPARE(points_by_id(first->review().comments()), all);
+        QCOMPARE(points_by_id(first->review().comments().to_json()), all);
         QCOMPARE(panel_count(first), "3 of 3 points");
         QVERIFY(first.dialogs->unexpected.isEmpty());
     }
@@ -281,10 +284,11 @@ private slots:
         second->documents().load_pdf(doc);
         QVERIFY(second->review().read_only());
         place(first, { 100, 100 }, "one");
-        QTRY_COMPARE(point_texts(second->review().comments()), QStringList { "one" });
-        QCOMPARE(second->pages().page_widget(0)->comments_on_page.size(), 1);
+        QTRY_COMPARE(point_texts(second->review().comments().to_json()), QStringList { "one" });
+        QCOMPARE(second->pages().page_widget(0)->markers().size(), 1);
         place(first, { 100, 300 }, "two");
-        QTRY_COMPARE(point_texts(second->review().comments()), (QStringList { "one", "two" }));
+        QTRY_COMPARE(
+            point_texts(second->review().comments().to_json()), (QStringList { "one", "two" }));
         QCOMPARE(panel_count(second), "2 of 2 points");
         QVERIFY(second.dialogs->unexpected.isEmpty());
     }
@@ -453,7 +457,7 @@ private slots:
         QCOMPARE(second->project_session().folder(), project);
         QCOMPARE(second->project_session().record().value("Internal ref"), QString("P-7"));
         QVERIFY(second->review().read_only()); // the first window's lock
-        QCOMPARE(point_texts(second->review().comments()), QStringList { "the first's" });
+        QCOMPARE(point_texts(second->review().comments().to_json()), QStringList { "the first's" });
         QVERIFY(!QFile::exists(project + "/Review and Response/spec_NoRef.json"));
 
         // Once the first lets go, the second's points go into the project's comment file.

@@ -208,7 +208,10 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, id);
         const Json parsed = parse_json(entry);
-        QCOMPARE(new_point_id(parsed, page), id);
+        QStringList ids;
+        for (auto it = parsed.begin(); it != parsed.end(); ++it)
+            ids << qstr(it.key());
+        QCOMPARE(new_point_id(ids, page), id);
         QVERIFY(!parsed.contains(ustr(id)));
     }
 

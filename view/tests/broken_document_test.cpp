@@ -42,9 +42,9 @@ struct Shown {
 Shown shown(const Viewer& v)
 {
     ClickableLabel* first = v->pages().page_widget(0);
-    return { v->documents().document().get(), v->review().comments(), file_bar(v)->text(),
+    return { v->documents().document().get(), v->review().comments().to_json(), file_bar(v)->text(),
         page_list(v)->count(), v->pages().page_count(),
-        first ? first->comments_on_page : QList<Marker>() };
+        first ? first->markers() : QList<Marker>() };
 }
 
 // True when some file of `folder` holds `text`.

@@ -160,7 +160,7 @@ private slots:
         QTest::mouseClick(
             page1, Qt::LeftButton, {}, v->overview().page_overlay(0).find.hits[0].center());
         QCOMPARE(v.dialogs->dialog_titles.size(), 1);
-        QCOMPARE(page1->comments_on_page.size(), 1);
+        QCOMPARE(page1->markers().size(), 1);
 
         // A word that is not there.
         field->setFocus();

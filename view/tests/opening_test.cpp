@@ -197,7 +197,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
         QVERIFY(v.dialogs->unexpected.isEmpty());
-        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
             QByteArray(R"({"0":{},"1":{}})"));
         QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
     }

@@ -272,10 +272,10 @@ private slots:
             QPoint origin;
             expected << rgb32(v->documents().document()->render(i, matrix, &origin));
             ClickableLabel* label = v->pages().page_widget(i);
-            QCOMPARE(label->page_index, i);
-            QVERIFY(label->tiles.isEmpty());
+            QCOMPARE(label->page_index(), i);
+            QVERIFY(label->tiles().isEmpty());
             QCOMPARE(label->size(), expected[i].size());
-            QCOMPARE(label->image_origin, origin);
+            QCOMPARE(label->image_origin(), origin);
         }
         // Visiting every page by scrolling shows each one with the single page's pixels.
         for (int i = 0; i < pages; ++i) {
@@ -323,7 +323,7 @@ private slots:
             for (int i = 0; i < pages; ++i) {
                 const QRect rect = v->documents().document()->pixmap_rect(i, matrix);
                 if (v->pages().page_widget(i)->size() != rect.size()
-                    || v->pages().page_widget(i)->image_origin != rect.topLeft())
+                    || v->pages().page_widget(i)->image_origin() != rect.topLeft())
                     return false;
             }
             return true;
@@ -341,7 +341,7 @@ private slots:
             QPoint origin;
             const QImage page = rgb32(v->documents().document()->render(i, matrix, &origin));
             QCOMPARE(v->pages().page_widget(i)->size(), page.size());
-            QCOMPARE(v->pages().page_widget(i)->image_origin, origin);
+            QCOMPARE(v->pages().page_widget(i)->image_origin(), origin);
         }
         v->pages().center_on(pages - 1, 0.5, 0.5);
         wait_for_pages(v);
@@ -357,7 +357,7 @@ private slots:
         wait_for_pages(v);
         QList<QSize> placed;
         connect(page_view(v), &PageView::page_shown, v.window.get(),
-            [&](int page) { placed << v->pages().page_widget(page)->tiles.last().image.size(); });
+            [&](int page) { placed << v->pages().page_widget(page)->tiles().last().image.size(); });
         for (int i = 0; i < 5; ++i)
             v->pages().zoom_in();
         const QSize last = v->pages().page_widget(0)->size();
@@ -367,7 +367,7 @@ private slots:
         for (const QSize& size : placed)
             QCOMPARE(size, last);
         for (const int i : pages_seen(v)) {
-            const auto& tiles = v->pages().page_widget(i)->tiles;
+            const auto& tiles = v->pages().page_widget(i)->tiles();
             QCOMPARE(tiles.size(), 1);
             QCOMPARE(tiles[0].made_for, last);
             QCOMPARE(shown(v->pages().page_widget(i)),
@@ -407,10 +407,10 @@ private slots:
         const QRect part = view.translated(-v->pages().page_widget(13)->pos()) & page.rect();
         QVERIFY(!part.isEmpty());
         QCOMPARE(shown(v->pages().page_widget(13)).copy(part), page.copy(part));
-        QCOMPARE(v->pages().page_widget(13)->tiles.size() > 1,
+        QCOMPARE(v->pages().page_widget(13)->tiles().size() > 1,
             qint64(page.width()) * 3 * page.height() > tile_limit);
         // Pages far from the viewport hold nothing any more.
-        QVERIFY(v->pages().page_widget(0)->tiles.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->tiles().isEmpty());
     }
 
     // A page out of sight is drawn once the visible ones are: a small one does not pass a
@@ -502,17 +502,17 @@ private slots:
         const auto answer = save_point_editor("here");
         const QPoint spot(123, 456);
         // Nothing has been rendered yet: the page shows as a blank page.
-        QVERIFY(v->pages().page_widget(0)->tiles.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->tiles().isEmpty());
         v.dialogs->dialog_scripts.push_back(answer);
         QTest::mouseClick(v->pages().page_widget(0), Qt::LeftButton, {}, spot);
-        QTRY_COMPARE_WITH_TIMEOUT(v->pages().page_widget(1)->tiles.size(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(v->pages().page_widget(1)->tiles().size(), 1, 20000);
         v.dialogs->dialog_scripts.push_back(answer);
         QTest::mouseClick(v->pages().page_widget(1), Qt::LeftButton, {}, spot);
-        const Json first = v->review().comments()["0"]["1.1"];
-        const Json second = v->review().comments()["1"]["2.1"];
+        const Json first = v->review().comments().to_json()["0"]["1.1"];
+        const Json second = v->review().comments().to_json()["1"]["2.1"];
         QCOMPARE(first["norm_x"].get<double>(), second["norm_x"].get<double>());
         QCOMPARE(first["norm_y"].get<double>(), second["norm_y"].get<double>());
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos, spot);
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos, spot);
     }
 
     void a_page_that_cannot_be_rendered()
@@ -538,23 +538,23 @@ private slots:
         QCOMPARE(page_list(v)->count(), 5);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
         QCOMPARE(v->pages().page_widget(4)->size(), QSize(612, 792));
-        QCOMPARE(v->pages().page_widget(4)->comments_on_page.size(), 1);
-        const Json store = v->review().comments();
+        QCOMPARE(v->pages().page_widget(4)->markers().size(), 1);
+        const Json store = v->review().comments().to_json();
         v->pages().center_on(4, 0.5, 0.5);
         wait_for_pages(v);
         DebugLog::close();
 
         ClickableLabel* page = v->pages().page_widget(4);
-        QVERIFY(page->failed);
+        QVERIFY(page->failed());
         const QImage grey = shown(page);
         QCOMPARE(grey.pixelColor(5, 5), QColor(0xc8, 0xc8, 0xc8));
         QVERIFY(get(log).contains("ERROR:root:Page 5 of doc.pdf could not be shown: "));
-        QCOMPARE(v->review().comments(), store);
+        QCOMPARE(v->review().comments().to_json(), store);
         QCOMPARE(get(stored), comments);
         // The pages before it render as ever.
         v->pages().center_on(1, 0.5, 0.5);
         wait_for_pages(v);
-        QVERIFY(!v->pages().page_widget(1)->failed);
+        QVERIFY(!v->pages().page_widget(1)->failed());
         QCOMPARE(shown(v->pages().page_widget(1)),
             rgb32(v->documents().document()->render(1, view_matrix(1.0, 0))));
     }

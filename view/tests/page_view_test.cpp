@@ -36,10 +36,10 @@ class PageViewTest : public QObject {
 
     static void put_point(MainWindow* v, int page, const char* id, double x, double y)
     {
-        Json store = v->review().comments();
+        Json store = v->review().comments().to_json();
         store[std::to_string(page)][id]
             = Json { { "internal", "" }, { "response", "" }, { "norm_x", x }, { "norm_y", y } };
-        v->review().set_comments_for_test(store);
+        v->review().set_comments_for_test(PointStore::from_json(store));
     }
 
     static void wheel(MainWindow* v, int delta_y, Qt::KeyboardModifiers mods)
@@ -82,12 +82,12 @@ private slots:
         QCOMPARE(page_list(v)->count(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(page_list(v)->item(i)->text(), QStringLiteral("Pagina %1").arg(i + 1));
-            QCOMPARE(v->pages().page_widget(i)->page_index, i);
-            QVERIFY(v->pages().page_widget(i)->comments_on_page.isEmpty());
+            QCOMPARE(v->pages().page_widget(i)->page_index(), i);
+            QVERIFY(v->pages().page_widget(i)->markers().isEmpty());
         }
         QCOMPARE(page_list(v)->currentRow(), -1);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
-        QCOMPARE(QByteArray::fromStdString(v->review().comments().dump()),
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
             QByteArray("{\"0\":{},\"1\":{},\"2\":{}}"));
         // The page with its own rotation shows its bounds upright: 400 x 300.
         QCOMPARE(v->documents().document()->page_bounds(2).size(), QSizeF(400, 300));
@@ -117,7 +117,7 @@ private slots:
         v->documents().load_pdf(a4);
         put_point(v.window.get(), 0, "1.1", 0.5, 0.5);
         const auto before_doc = v->documents().document();
-        const Json before_store = v->review().comments();
+        const Json before_store = v->review().comments().to_json();
         const QString garbage = tmp.filePath("broken.pdf");
         QFile f(garbage);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -126,7 +126,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(garbage));
         QVERIFY_THROWS_EXCEPTION(RenderError, v->documents().load_pdf(tmp.filePath("missing.pdf")));
         QCOMPARE(v->documents().document(), before_doc);
-        QCOMPARE(v->review().comments(), before_store);
+        QCOMPARE(v->review().comments().to_json(), before_store);
         QCOMPARE(v->pages().page_count(), 3);
         QCOMPARE(page_list(v)->count(), 3);
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: doc.pdf"));
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(v->pages().zoom(), 1.2);
         QCOMPARE(v->pages().page_widget(0)->size(),
             QSize(1011, 714)); // 842 x 1.2 by 595 x 1.2, rounded out
-        QVERIFY(v->pages().page_widget(0)->comments_on_page.isEmpty());
+        QVERIFY(v->pages().page_widget(0)->markers().isEmpty());
     }
 
     void markers_keep_their_spot_data()
@@ -167,7 +167,7 @@ private slots:
         for (int i = 0; i < rotations; ++i)
             v->pages().rotate_all();
         QCOMPARE(v->pages().rotation(), (rotations * 90) % 360);
-        const auto& markers = v->pages().page_widget(0)->comments_on_page;
+        const auto& markers = v->pages().page_widget(0)->markers();
         QCOMPARE(markers.size(), 1);
         QCOMPARE(markers[0].pos, expected);
         QCOMPARE(markers[0].id, QStringLiteral("1.1"));
@@ -184,14 +184,14 @@ private slots:
         put_point(v.window.get(), 1, "2.1", 0.3, 0.7);
         put_point(v.window.get(), 7, "8.1", 0.3, 0.7); // no such page: stays, gives no marker
         v->pages().refresh_view();
-        const QPoint before = v->pages().page_widget(1)->comments_on_page[0].pos;
+        const QPoint before = v->pages().page_widget(1)->markers()[0].pos;
         v->pages().zoom_in();
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(1)->markers()[0].pos,
             QPoint(int(0.3 * 842 * 1.2), int(0.7 * 595 * 1.2)));
         v->pages().zoom_out();
         QCOMPARE(v->pages().zoom(), 1.0);
-        QCOMPARE(v->pages().page_widget(1)->comments_on_page[0].pos, before);
-        QVERIFY(v->review().comments().contains("7"));
+        QCOMPARE(v->pages().page_widget(1)->markers()[0].pos, before);
+        QVERIFY(v->review().comments().to_json().contains("7"));
     }
 
     void without_document_view_commands_do_nothing()
@@ -255,7 +255,7 @@ private slots:
         wheel(v.window.get(), 120, Qt::ControlModifier);
         QCOMPARE(
             v->pages().page_widget(0)->size(), QSize(655, 927)); // 595 x 1.1, 842 x 1.1 rounded out
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos,
             QPoint(int(0.5 * 595 * 1.1), int(0.5 * 842 * 1.1)));
     }
 
@@ -292,7 +292,7 @@ private slots:
         QVERIFY(std::abs(v->pages().zoom() - zoom) < 1e-12);
         QCOMPARE(v->pages().scroll_area()->verticalScrollBar()->value() > 0, scrolls);
         const double z = v->pages().zoom();
-        QCOMPARE(v->pages().page_widget(0)->comments_on_page[0].pos,
+        QCOMPARE(v->pages().page_widget(0)->markers()[0].pos,
             QPoint(int(0.5 * 595 * z), int(0.5 * 842 * z)));
     }
 
@@ -383,8 +383,12 @@ private slots:
         Viewer v = make_viewer();
         v->documents().load_pdf(a4);
         ClickableLabel* page = v->pages().page_widget(0);
-        page->comments_on_page = { Marker { QPoint(300, 300), "1.1" },
-            Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
+        // Markers as an owner of what is drawn over the page gives them.
+        v->pages().add_overlay([](int page_index, PageOverlay& overlay) {
+            if (page_index == 0)
+                overlay.markers += { Marker { QPoint(300, 300), "1.1" },
+                    Marker { QPoint(310, 300), "1.2" }, Marker { QPoint(2, 2), "1.3" } };
+        });
         const QImage img = page->grab().toImage();
         auto is_red = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
         auto is_teal = [](QColor c) {
@@ -411,10 +415,10 @@ private slots:
     {
         Viewer v = make_viewer();
         v->documents().load_pdf(a4);
-        const Json before = v->review().comments();
+        const Json before = v->review().comments().to_json();
         QTest::mouseClick(v->pages().page_widget(0), Qt::RightButton, {}, QPoint(100, 100));
         QTest::mouseClick(v->pages().page_widget(0), Qt::MiddleButton, {}, QPoint(100, 100));
-        QCOMPARE(v->review().comments(), before);
+        QCOMPARE(v->review().comments().to_json(), before);
         QVERIFY(v.dialogs->dialog_titles.isEmpty());
     }
 };

@@ -169,7 +169,7 @@ private slots:
             QVERIFY(!pages.isEmpty());
 
             place_point(v, 0, QPoint(100, 100), "check this");
-            QCOMPARE(point_count(v->review().comments()), 1);
+            QCOMPARE(v->review().comments().point_count(), 1);
             QVERIFY(QFileInfo(folder + "/Review and Response/Spec A_NoRef.json").isFile());
         }
         // Nothing in "Converted" is listed as a document.
@@ -183,7 +183,7 @@ private slots:
         QVERIFY(v->documents().document());
         QCOMPARE(v->documents().document()->source().file_read(), converted + "/Spec A.docx.pdf");
         QCOMPARE(file_bar(v)->text(), QStringLiteral("Active file: Spec A.docx"));
-        QCOMPARE(point_count(v->review().comments()), 1);
+        QCOMPARE(v->review().comments().point_count(), 1);
         QVERIFY(v.dialogs->messages.isEmpty());
     }
 
@@ -233,11 +233,11 @@ private slots:
                     changed = line.box;
             QVERIFY(!changed.isEmpty());
             place_point(v, 0, v->pages().page_box_to_view(0, changed).center(), "check");
-            const Json* record = find_point(v->review().comments(), 0, "1.1");
-            QVERIFY(record);
-            QCOMPARE(record_text(*record, kQuote),
+            const ReviewPoint* point = v->review().comments().find(0, "1.1");
+            QVERIFY(point);
+            QCOMPARE(point->quote.value_or(QString()),
                 QStringLiteral("The clearance shall be 1.3 mm at most."));
-            QCOMPARE(record_text(*record, kClause), QStringLiteral("4.2 Pumps"));
+            QCOMPARE(point->clause.value_or(QString()), QStringLiteral("4.2 Pumps"));
         }
 
         // A conversion kept by an earlier version (no version in its record, no changes
@@ -282,7 +282,7 @@ private slots:
         // Its source has not changed: no bar says so.
         auto* bar = v->findChild<SourceChangedBar*>();
         QVERIFY(!bar || bar->isHidden());
-        QCOMPARE(point_count(v->review().comments()), 1);
+        QCOMPARE(v->review().comments().point_count(), 1);
     }
 
     void changed_source_is_converted_again_with_the_bar()
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(changed->text(),
             QStringLiteral(
                 "spec.docx changed since its points were placed; check their positions."));
-        QCOMPARE(point_count(v->review().comments()), 1);
+        QCOMPARE(v->review().comments().point_count(), 1);
         // The text of the new source is on the pages.
         QVERIFY(fitz::page_lines(*v->documents().document(), 0).size() > 0);
         bool beta = false;

@@ -1,15 +1,16 @@
-// The review session's working together in one project folder: the lock that lets one
-// window at a time write a document's comment file, the read-only mode and its yellow bar,
-// "Take over", the points a window could not store once its document was taken over, and a
-// read-only window following the comment file.
+// Working together in one project folder: the lock that lets one window at a time write a
+// document's comment file, the read-only mode and its yellow bar, "Take over", the points a
+// window could not store once its document was taken over, and a read-only window
+// following the comment file.
 
-#include <QCoreApplication>
+#include "review/document_sharing.h"
+
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 
 #include "core/dialogs.h"
@@ -22,16 +23,50 @@
 #include "pdf/document.h"
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
+#include "review/comment_file_session.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/kept_points.h"
 #include "review/read_only_bar.h"
-#include "review/review_session.h"
 #include "review/save_failure_bar.h"
 #include "view/document_session.h"
-#include "view/page_column.h"
 
 namespace quillery {
+
+DocumentSharing::DocumentSharing(Dialogs& dialogs, QWidget* window, ProjectSession& project,
+    DocumentSession& documents, CommentFileSession& file, QObject* parent)
+    : QObject(parent)
+    , dialogs_(dialogs)
+    , window_(window)
+    , project_(project)
+    , documents_(documents)
+    , file_(file)
+{
+    read_only_bar_ = new ReadOnlyBar;
+    connect(
+        read_only_bar_, &ReadOnlyBar::take_over_requested, this, [this] { take_over_document(); });
+    comment_file_watcher = new QFileSystemWatcher(this);
+    reload_timer = new QTimer(this);
+    reload_timer->setSingleShot(true);
+    // One reading after the burst of changes that one save of the file makes.
+    reload_timer->setInterval(100);
+    connect(
+        reload_timer, &QTimer::timeout, this, operation_slot([this] { reload_followed_file(); }));
+    connect(comment_file_watcher, &QFileSystemWatcher::fileChanged, reload_timer,
+        qOverload<>(&QTimer::start));
+    connect(comment_file_watcher, &QFileSystemWatcher::directoryChanged, reload_timer,
+        qOverload<>(&QTimer::start));
+}
+
+DocumentSharing::~DocumentSharing() = default;
+
+void DocumentSharing::set_read_only(bool read_only)
+{
+    if (document_read_only == read_only)
+        return;
+    document_read_only = read_only;
+    emit read_only_changed(read_only);
+}
 
 namespace {
 
@@ -42,37 +77,18 @@ namespace {
 
     QString not_written_line(const LockOwner& owner)
     {
-        return QCoreApplication::translate("quillery::ReviewSession",
+        return QCoreApplication::translate("quillery::DocumentSharing",
             "Read-only: the comment file was not written (%1 has this "
             "document open).")
             .arg(owner_name(owner));
     }
 
-    // The points a box names, one a line; a long list ends with how many more there are.
-    QString listed(const Json& points)
-    {
-        constexpr int kMost = 15;
-        const QStringList lines = point_lines(points);
-        QString text = lines.mid(0, kMost).join(QLatin1Char('\n'));
-        if (lines.size() > kMost)
-            text += QCoreApplication::translate("quillery::ReviewSession", "\n… and %1 more")
-                        .arg(lines.size() - kMost);
-        return text;
-    }
-
-    QString ids_of(const Json& points)
-    {
-        QStringList ids;
-        for (const QString& line : point_lines(points))
-            ids << line.section(QLatin1Char(' '), 0, 0);
-        return ids.join(QStringLiteral(", "));
-    }
-
 } // namespace
 
-void ReviewSession::lock_document(bool report)
+void DocumentSharing::lock_document(bool report)
 {
     release_document_lock();
+    lock_failure_.clear();
     if (!documents_.document())
         return;
     // A report or a copy kept in a review folder is not under review: nothing is made
@@ -103,7 +119,7 @@ void ReviewSession::lock_document(bool report)
     case DocumentLock::Outcome::Taken:
         break;
     case DocumentLock::Outcome::HeldElsewhere:
-        document_read_only = true;
+        set_read_only(true);
         read_only_bar_->take_over_button()->show();
         read_only_bar_->show_text(read_only_text(document_lock->owner()));
         status_line(tr("Opened read-only: ") + read_only_bar_->text());
@@ -118,6 +134,7 @@ void ReviewSession::lock_document(bool report)
                 StatusKind::Failure);
         const bool unwritable = document_lock->folder_unwritable();
         document_lock.reset();
+        lock_failure_ = failure;
         if (unwritable)
             cannot_save(failure);
         break;
@@ -125,28 +142,28 @@ void ReviewSession::lock_document(bool report)
     }
 }
 
-void ReviewSession::block_writes(const QString& reason, const QString& bar_text)
+void DocumentSharing::block_writes(const QString& reason, const QString& bar_text)
 {
-    document_read_only = true;
-    write_blocked = reason;
+    set_read_only(true);
+    write_blocked_ = reason;
     read_only_bar_->take_over_button()->hide(); // nobody to take it from
     read_only_bar_->show_text(bar_text);
 }
 
-void ReviewSession::release_document_lock()
+void DocumentSharing::release_document_lock()
 {
     document_lock.reset();
-    document_read_only = false;
+    set_read_only(false);
     // What could not be stored stays in its copy; a next document starts afresh.
     document_taken_over = false;
     kept_points_copy.clear();
     kept_points_told = false;
-    write_blocked.clear();
+    write_blocked_.clear();
     read_only_bar_->hide();
     follow_comment_file(false);
 }
 
-void ReviewSession::take_over_document()
+void DocumentSharing::take_over_document()
 {
     if (!document_read_only || !document_lock)
         return;
@@ -173,18 +190,18 @@ void ReviewSession::take_over_document()
     take_back_document();
 }
 
-bool ReviewSession::retake_document_quietly()
+bool DocumentSharing::retake_document_quietly()
 {
     if (!document_read_only)
         return true;
-    if (!write_blocked.isEmpty()) {
+    if (!write_blocked_.isEmpty()) {
         // The lock or the review folder may be made now.
         if (lies_in_review_folder(documents_.document()->path()))
             return false;
         lock_document(false);
         if (document_read_only)
             return false;
-        load_comments(true);
+        file_.load_comments(true);
         return true;
     }
     if (!document_lock || document_lock->take() != DocumentLock::Outcome::Taken)
@@ -195,7 +212,7 @@ bool ReviewSession::retake_document_quietly()
     return true;
 }
 
-bool ReviewSession::may_write_comment_file(const QString& path)
+bool DocumentSharing::may_write_comment_file(const QString& path)
 {
     // The name may have changed since the lock was taken (another internal reference or
     // project folder): the lock follows the file that is written.
@@ -204,14 +221,14 @@ bool ReviewSession::may_write_comment_file(const QString& path)
     else if (document_lock && !document_read_only && !document_lock->held()) {
         // Another window took the document over since: from now on this one only reads,
         // and what it could not write is kept aside.
-        document_read_only = true;
+        set_read_only(true);
         document_taken_over = true;
         read_only_bar_->take_over_button()->show();
         read_only_bar_->show_text(read_only_text(document_lock->owner()));
         follow_comment_file(true);
     }
-    if (document_read_only && !write_blocked.isEmpty()) {
-        status_line(tr("Read-only: the comment file was not written (%1).").arg(write_blocked));
+    if (document_read_only && !write_blocked_.isEmpty()) {
+        status_line(tr("Read-only: the comment file was not written (%1).").arg(write_blocked_));
         return false;
     }
     if (document_read_only && document_lock) {
@@ -220,20 +237,25 @@ bool ReviewSession::may_write_comment_file(const QString& path)
         status_line(not_written_line(document_lock->owner()));
         return false;
     }
-    if (!path.isEmpty())
-        project_.keep_changed_file_aside(path);
     return true;
 }
 
-Json ReviewSession::taken_over_points() const
+PointStore DocumentSharing::taken_over_points() const
 {
-    return document_taken_over ? unstored_points(comments_db, stored_points) : Json::object();
+    return document_taken_over ? unstored_points(file_.store(), file_.stored()) : PointStore();
 }
 
-void ReviewSession::keep_unstored_points()
+QString DocumentSharing::unstored_note() const
 {
-    const Json kept = taken_over_points();
-    if (point_count(kept) == 0 && kept_points_copy.isEmpty())
+    return kept_points_copy.isEmpty()
+        ? tr("Not stored: this document was taken over by another window.")
+        : tr("Not stored: kept in \"%1\".").arg(kept_points_copy);
+}
+
+void DocumentSharing::keep_unstored_points()
+{
+    const PointStore kept = taken_over_points();
+    if (kept.empty_of_points() && kept_points_copy.isEmpty())
         return;
     const QString file = document_lock->comment_file();
     const QString taken_by = owner_name(document_lock->owner());
@@ -243,13 +265,13 @@ void ReviewSession::keep_unstored_points()
     bool unchanged = false;
     if (!kept_points_copy.isEmpty()) {
         try {
-            unchanged = read_comment_file(kept_points_copy) == kept;
+            unchanged = read_comment_file(kept_points_copy) == kept.to_json();
         } catch (const Error&) {
             // Gone or damaged: written anew.
         }
     }
     if (unchanged) {
-        status_line(tr("Points not stored, kept in %1: %2").arg(kept_points_copy, ids_of(kept)),
+        status_line(tr("Points not stored, kept in %1: %2").arg(kept_points_copy, listed_ids(kept)),
             StatusKind::Failure);
         return;
     }
@@ -257,15 +279,15 @@ void ReviewSession::keep_unstored_points()
         if (kept_points_copy.isEmpty())
             kept_points_copy = unused_conflict_name(file);
         // Rewritten whole at every refused write: it always holds all that is not stored.
-        write_comment_file(kept_points_copy, kept);
+        write_comment_file(kept_points_copy, kept.to_json());
     } catch (const Error& e) {
         const QString copy = std::exchange(kept_points_copy, QString());
         status_line(tr("The comment file %1 was not written (%2 took the document "
                        "over), nor could the points not stored be kept in %3: %4")
                         .arg(file, taken_by, copy, e.message()),
             StatusKind::Failure);
-        save_failure_bar_->show_failure(tr("the document was taken over, and the points not "
-                                           "stored could not be kept aside: ")
+        file_.save_failure_bar()->show_failure(tr("the document was taken over, and the points not "
+                                                  "stored could not be kept aside: ")
             + e.message());
         if (first)
             show_critical(dialogs_, window_, tr("Points not stored"),
@@ -273,12 +295,12 @@ void ReviewSession::keep_unstored_points()
                    "write its comment file \"%2\".\n\nThese points are not "
                    "stored:\n%3\n\nThey could not be kept aside either:\n%4\n\n"
                    "They are still shown in this window only.")
-                    .arg(taken_by, file_name_of(file), listed(kept), e.message()));
+                    .arg(taken_by, file_name_of(file), listed_points(kept), e.message()));
         return;
     }
     status_line(tr("Points not stored, kept in %1: %2 (the comment file %3 was not "
                    "written: %4 took the document over)")
-                    .arg(kept_points_copy, ids_of(kept), file, taken_by),
+                    .arg(kept_points_copy, listed_ids(kept), file, taken_by),
         StatusKind::Failure);
     if (first)
         show_warning(dialogs_, window_, tr("Points not stored"),
@@ -287,34 +309,35 @@ void ReviewSession::keep_unstored_points()
                "it:\n%3\n\nThey are kept in \"%4\", beside the comment file. "
                "Take the document back with \"Take over\" in the yellow bar to "
                "add them to the comment file.")
-                .arg(taken_by, file_name_of(file), listed(kept), kept_points_copy));
+                .arg(taken_by, file_name_of(file), listed_points(kept), kept_points_copy));
 }
 
-void ReviewSession::take_back_document()
+void DocumentSharing::take_back_document()
 {
     // What was not stored is taken before the file is read afresh over it.
-    const Json kept = taken_over_points();
-    const Json base = stored_points;
+    const PointStore kept = taken_over_points();
+    const PointStore base = file_.stored();
     const QString copy = kept_points_copy;
-    document_read_only = false;
+    set_read_only(false);
     document_taken_over = false;
     kept_points_copy.clear();
     kept_points_told = false;
     read_only_bar_->hide();
     follow_comment_file(false);
-    load_comments(true);
-    if (point_count(kept) > 0)
+    file_.load_comments(true);
+    if (!kept.empty_of_points())
         offer_kept_points(kept, base, copy);
 }
 
-void ReviewSession::offer_kept_points(const Json& kept, const Json& base, const QString& copy)
+void DocumentSharing::offer_kept_points(
+    const PointStore& kept, const PointStore& base, const QString& copy)
 {
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
     spec.title = tr("Points not stored");
     spec.text = tr("While this document was taken over, this window could not "
                    "store these points:\n%1\n\nAdd them to the comment file now?")
-                    .arg(listed(kept));
+                    .arg(listed_points(kept));
     spec.informative = tr("A point whose id has been given to another point "
                           "meanwhile is added under a new id.");
     if (!copy.isEmpty())
@@ -323,20 +346,20 @@ void ReviewSession::offer_kept_points(const Json& kept, const Json& base, const 
         { QMessageBox::NoButton, tr("Leave them out"), QMessageBox::RejectRole } };
     spec.default_button = 0;
     if (dialogs_.message(window_, spec) != 0) {
-        status_line(tr("Points not stored left out: %1").arg(ids_of(kept)));
+        status_line(tr("Points not stored left out: %1").arg(listed_ids(kept)));
         return;
     }
-    Json store = comments_db;
+    PointStore store = file_.store();
     const QList<RenamedPoint> renamed = join_kept_points(store, kept, base);
-    show_comment_store(std::move(store));
+    file_.show_comment_store(std::move(store));
     for (const RenamedPoint& point : renamed)
         status_line(
             tr("Point %1 of page %2 is added as %3: its id was taken meanwhile")
                 .arg(point.id, QString::number(qint64(point.page_index) + 1), point.joined_as));
-    auto_save_comments();
+    file_.auto_save_comments();
 }
 
-void ReviewSession::follow_comment_file(bool follow)
+void DocumentSharing::follow_comment_file(bool follow)
 {
     reload_timer->stop();
     const QStringList watched = comment_file_watcher->files() + comment_file_watcher->directories();
@@ -353,7 +376,7 @@ void ReviewSession::follow_comment_file(bool follow)
     reload_timer->start();
 }
 
-void ReviewSession::reload_followed_file()
+void DocumentSharing::reload_followed_file()
 {
     if (!documents_.document() || !document_read_only || !document_lock)
         return;
@@ -364,9 +387,9 @@ void ReviewSession::reload_followed_file()
         comment_file_watcher->addPath(file);
     if (!project_.file_guard().changed_on_disk(file))
         return;
-    const Json kept = taken_over_points();
-    const Json base = stored_points;
-    const QString error = load_comment_file(file);
+    const PointStore kept = taken_over_points();
+    const PointStore base = file_.stored();
+    const QString error = file_.load_comment_file(file);
     if (!error.isEmpty()) {
         // Said once for this version of the file.
         project_.file_guard().remember(file);
@@ -376,13 +399,13 @@ void ReviewSession::reload_followed_file()
             StatusKind::Failure);
         return;
     }
-    comment_file_guard->loaded(file);
-    if (point_count(kept) == 0)
+    file_.held_back().loaded(file);
+    if (kept.empty_of_points())
         return;
     // The points this window could not store are shown beside the file's.
-    Json store = comments_db;
+    PointStore store = file_.store();
     join_kept_points(store, kept, base);
-    show_comment_store(std::move(store));
+    file_.show_comment_store(std::move(store));
 }
 
 } // namespace quillery

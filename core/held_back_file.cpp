@@ -1,4 +1,4 @@
-#include "review/comment_file_guard.h"
+#include "core/held_back_file.h"
 
 #include <QFileInfo>
 
@@ -14,24 +14,29 @@ namespace {
     }
 } // namespace
 
-void CommentFileGuard::document_opened(const QString& own_path)
+void HeldBackFile::document_opened(const QString& own_path)
 {
     held_ = QFileInfo(own_path).isFile() ? own_path : QString();
 }
 
-void CommentFileGuard::loaded(const QString& path)
+void HeldBackFile::loaded(const QString& path)
 {
     if (same_path(held_, path))
         held_.clear();
 }
 
-void CommentFileGuard::load_failed(const QString& path, const QString& own_path)
+void HeldBackFile::load_failed(const QString& path, const QString& own_path)
 {
     if (same_path(path, own_path) && QFileInfo(path).isFile())
         held_ = path;
 }
 
-QString CommentFileGuard::before_write(const QString& path)
+bool HeldBackFile::holds(const QString& path) const
+{
+    return same_path(held_, path);
+}
+
+QString HeldBackFile::before_write(const QString& path)
 {
     if (!same_path(held_, path))
         return QString();
