@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 
 #include "app/application.h"
+#include "app/content_split.h"
 #include "app/language_menu.h"
 #include "app/toolbar_overflow.h"
 #include "core/command.h"
 #include "core/dialogs.h"
+#include "core/event_hook.h"
 #include "core/files.h"
 #include "core/language.h"
 #include "core/operation.h"
@@ -42,7 +44,7 @@
 namespace quillery {
 
 namespace {
-    // The panel's width beside a window of 1200 px.
+    // The least width the panel asks for at first (a narrow window gives it less).
     constexpr int kPanelWidth = 360;
 } // namespace
 
@@ -174,6 +176,7 @@ void MainWindow::setup_menus()
     actions->addAction(reports_->commands().resolution_sheet);
     actions->addAction(reports_->commands().import_replies);
     actions->addAction(reports_->commands().open_points_sheet);
+    actions->addAction(reports_->commands().print);
     actions->addSeparator();
     actions->addAction(close_command_);
 
@@ -183,6 +186,7 @@ void MainWindow::setup_menus()
     beeld->addAction(find_->action());
     // The window's own actions work while the menu bar is hidden (full screen) too.
     addAction(find_->action());
+    addAction(reports_->commands().print);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
@@ -290,8 +294,21 @@ void MainWindow::init_ui()
     splitter->addWidget(overview_->panel());
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    // Wide enough that no column title is cut short.
-    splitter->setSizes({ 1000, qMax(kPanelWidth, overview_->panel()->width_for_titles()) });
+    // The panel starts wide enough that no column title is cut short, within a third of
+    // the window, the page column keeping three fifths of it; the window's width is
+    // shared so at every resize until the reviewer drags the border.
+    connect(splitter, &QSplitter::splitterMoved, splitter,
+        [splitter] { splitter->setProperty("dragged", true); });
+    on_event(splitter, [this, splitter](QEvent* event) {
+        if (event->type() == QEvent::Resize && !splitter->property("dragged").toBool()
+            && overview_->panel()->isVisibleTo(splitter)) {
+            const ContentWidths widths
+                = content_widths(width(), splitter->width() - splitter->handleWidth(),
+                    qMax(kPanelWidth, overview_->panel()->width_for_titles()));
+            splitter->setSizes({ widths.pages, widths.panel });
+        }
+        return false;
+    });
     content->addWidget(splitter);
     main_column->addLayout(content, 1);
 

@@ -1,5 +1,7 @@
 #include "core/dialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -8,6 +10,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 #include "core/status.h"
@@ -127,6 +131,15 @@ QString Dialogs::password(QWidget* parent, const QString& title, const QString& 
     const QString text
         = QInputDialog::getText(parent, title, label, QLineEdit::Password, QString(), &ok);
     return ok ? (text.isNull() ? QStringLiteral("") : text) : QString();
+}
+
+bool Dialogs::print_setup(QWidget* parent, QPrinter& printer, int pages)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(1, pages));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool ask_discard_changes(Dialogs& dialogs, QWidget* editor, const QString& title)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 namespace quillery {
@@ -63,6 +64,9 @@ public:
     virtual int exec(QDialog& dialog);
     // Asks for a password (typed hidden). Null text when cancelled.
     virtual QString password(QWidget* parent, const QString& title, const QString& label);
+    // The system's print dialog for a document of `pages` pages: the printer, the page
+    // range and the other settings chosen go into `printer`. True when "Print" was chosen.
+    virtual bool print_setup(QWidget* parent, QPrinter& printer, int pages);
 };
 
 // Asks over an editor about to close with text changed since it opened: "Discard your

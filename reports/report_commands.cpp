@@ -53,6 +53,10 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
         [this] { export_resolution_sheet(true); }, this);
     commands_.import_replies = new Command(
         tr("Import Customer Replies"), QString(), [this] { import_customer_replies(); }, this);
+    commands_.print = new Command(
+        tr("Print…"), tr("Print the current document with its red dots."),
+        [this] { print_document(); }, this);
+    commands_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     work_ = new reports::BackgroundWork(this);
     connect(work_, &reports::BackgroundWork::finished, this, &ReportCommands::finished);
 }

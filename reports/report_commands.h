@@ -19,6 +19,7 @@ class ProjectSession;
 class ReviewSession;
 namespace reports {
     class BackgroundWork;
+    class PrintRun;
     struct ReportReadyBox;
     class ReplyImporter;
 }
@@ -47,6 +48,14 @@ public:
     QString generate_customer_txt_report(const QString& output_filename);
     // "Printable PDF (with dots)".
     void export_marked_pdf();
+    // "Print…": the system's print dialog, then the open document with its dots, as the
+    // printable PDF draws them, printed on the printer and pages chosen there
+    // (reports/report_commands_print.cpp, the printing itself reports/print_run.h). The
+    // pages are printed while the window goes on; a second "Print…" meanwhile brings the
+    // progress box of the first forward.
+    void print_document();
+    // The printing under way, nullptr when none (for tests).
+    reports::PrintRun* print_run() const { return print_run_; }
     void show_report_success_dialog(
         const QString& report_path, const QString& txt_path = QString());
     // "Export Resolution Sheet": the project's responses as an XLSX and a CSV sheet
@@ -67,6 +76,7 @@ public:
         Command* resolution_sheet = nullptr;
         Command* open_points_sheet = nullptr;
         Command* import_replies = nullptr;
+        Command* print = nullptr; // "Print…", Ctrl+P
     };
     const Commands& commands() const { return commands_; }
 
@@ -96,6 +106,7 @@ private:
     ReviewSession& review_;
     reports::ReplyImporter* importer_ = nullptr; // made on first use
     reports::BackgroundWork* work_ = nullptr;
+    reports::PrintRun* print_run_ = nullptr;
 };
 
 } // namespace quillery

@@ -151,6 +151,7 @@ void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
 void PageColumn::show_document()
 {
     pinned_row_ = -1;
+    fit_wide_page();
     render_all_pages();
     schedule_view_changed();
     focus_pages();
@@ -221,6 +222,20 @@ void PageColumn::fit_to_width()
     const double width = doc->page_bounds(0).width();
     zoom_ = (scroll_area_->width() - 20) / width;
     refresh_view();
+}
+
+void PageColumn::fit_wide_page()
+{
+    // Only a column on the screen has its width.
+    const auto doc = documents_.document();
+    if (!doc || doc->page_count() == 0 || !scroll_area_->isVisible())
+        return;
+    // The first page as it stands across the column at the view's rotation.
+    const QSizeF size = doc->page_bounds(0).size();
+    const double across = (rotation_ / 90) % 2 != 0 ? size.height() : size.width();
+    const double room = scroll_area_->width() - 20;
+    if (across > 0 && room > 0 && across * zoom_ > room)
+        zoom_ = room / across;
 }
 
 bool PageColumn::wheel_zoom(QWheelEvent* event)

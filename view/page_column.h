@@ -74,7 +74,8 @@ public:
 
     // ---- what moves it -------------------------------------------------------------
     // Lays out the pages of the document just opened, from its top, and gives the pages
-    // the keyboard focus (Page Up, Page Down, Home and End work at once).
+    // the keyboard focus (Page Up, Page Down, Home and End work at once). A first page
+    // wider than the column on the screen at the zoom is fitted to its width first.
     void show_document();
     void jump_to_page(int index);
     void zoom_in();
@@ -123,6 +124,9 @@ signals:
 private:
     Commands commands_;
 
+    // The zoom at which the first page, as the view's rotation turns it, is as wide as
+    // the column (less 20 px) when it is wider than that; else the zoom stays.
+    void fit_wide_page();
     void render_all_pages();
     void schedule_view_changed();
     void follow_view();

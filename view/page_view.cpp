@@ -1,6 +1,7 @@
 #include "view/page_view.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include <QCoreApplication>
@@ -28,6 +29,14 @@ namespace {
     qint64 image_bytes(const QSize& size)
     {
         return fitz::image_row_bytes(size.width()) * size.height();
+    }
+
+    // The bytes of the image of a piece `size` widget pixels large, at `ratio` device pixels
+    // per widget pixel.
+    qint64 image_bytes(const QSize& size, double ratio)
+    {
+        return image_bytes(
+            QSize(int(std::ceil(size.width() * ratio)), int(std::ceil(size.height() * ratio))));
     }
 
     bool same_rotation(const QTransform& a, const QTransform& b)
@@ -121,8 +130,10 @@ void PageView::lay_out()
     const std::shared_ptr<const fitz::Document> doc = pages_->documents().document();
     const int n = doc ? doc->page_count() : 0;
     const QTransform matrix = view_matrix(pages_->zoom(), pages_->rotation());
+    const double ratio = area_->devicePixelRatioF();
     const bool same_doc = doc && doc == doc_;
-    const bool same_view = same_doc && matrix == matrix_;
+    const bool same_view = same_doc && matrix == matrix_ && ratio == ratio_;
+    ratio_ = ratio;
     const bool keep_images = same_doc && same_rotation(matrix, matrix_);
 
     if (same_doc && !same_view && !anchor_ && !go_to_top_)
@@ -345,7 +356,7 @@ QList<QRect> PageView::pieces_of(int page, const QRect& within) const
     const QRect whole(QPoint(0, 0), widgets_[size_t(page)]->size());
     if (whole.isEmpty())
         return {};
-    if (image_bytes(whole.size()) <= tile_limit_)
+    if (image_bytes(whole.size(), ratio_) <= tile_limit_)
         return { whole };
     const QRect area = within & whole;
     QList<QRect> pieces;
@@ -388,6 +399,12 @@ void PageView::update_view()
     update_pending_ = false;
     if (!doc_ || widgets_.empty() || doc_ != pages_->documents().document())
         return;
+    if (area_->devicePixelRatioF() != ratio_) {
+        // The window went to a screen of another scale factor: the pages are rendered anew
+        // at its resolution (and the markers placed anew, at the same widget pixels).
+        pages_->refresh_view();
+        return;
+    }
     updating_ = true;
     struct Done {
         bool& flag;
@@ -435,8 +452,8 @@ void PageView::update_view()
         const QPoint at = label->pos();
         for (const QRect& rect : pieces_of(i, near.translated(-at))) {
             const QRect placed = rect.translated(at);
-            wants.push_back({ { i, rect }, placed.intersects(seen), image_bytes(rect.size()),
-                (placed.center() - middle).manhattanLength() });
+            wants.push_back({ { i, rect }, placed.intersects(seen),
+                image_bytes(rect.size(), ratio_), (placed.center() - middle).manhattanLength() });
         }
     }
     std::stable_sort(wants.begin(), wants.end(), [](const Want& a, const Want& b) {
@@ -463,9 +480,8 @@ void PageView::update_view()
         const auto it = wanted_.find(want.piece);
         const quint64 ticket = it != wanted_.end() ? it->second : next_ticket_++;
         wanted[want.piece] = ticket;
-        jobs.push_back({ doc_, want.piece.page, matrix_,
-            want.piece.rect.translated(widgets_[size_t(want.piece.page)]->image_origin_), ticket,
-            want.visible });
+        jobs.push_back({ doc_, want.piece.page, device_matrix(),
+            device_area(want.piece.page, want.piece.rect), ticket, want.visible });
     }
     wanted_ = std::move(wanted);
     release_over_budget();
@@ -479,9 +495,13 @@ fitz::RenderPool& PageView::pool()
     if (!pool_)
         pool_ = std::make_unique<fitz::RenderPool>(
             fitz::RenderPool::default_threads(), [this](fitz::RenderResult result) {
-                // On a rendering thread: the image is placed on the window's thread.
+                // On a rendering thread: the image is placed on the window's thread, handed
+                // on without a copy (its pixels stay its own when placed).
                 QMetaObject::invokeMethod(
-                    this, [this, result] { run_operation([&] { place(result); }); },
+                    this,
+                    [this, result = std::move(result)]() mutable {
+                        run_operation([&] { place(std::move(result)); });
+                    },
                     Qt::QueuedConnection);
             });
     return *pool_;
@@ -498,14 +518,15 @@ void PageView::start_top_pages(
     int y = column_->contentsMargins().top();
     std::vector<fitz::RenderJob> jobs;
     const int read = doc->pages_with_bounds();
+    const QTransform device = matrix * QTransform::fromScale(ratio_, ratio_);
     for (int i = 0; i < read && y < height; ++i) {
         const QRect rect = doc->pixmap_rect(i, matrix);
-        if (image_bytes(rect.size()) > tile_limit_)
+        if (image_bytes(rect.size(), ratio_) > tile_limit_)
             break; // rendered in pieces, once the column is there
         const quint64 ticket = next_ticket_++;
         // The first layout wants the same pieces and lets these go on (same tickets).
         wanted_[Piece { i, QRect(QPoint(0, 0), rect.size()) }] = ticket;
-        jobs.push_back({ doc, i, matrix, rect, ticket, true });
+        jobs.push_back({ doc, i, device, doc->pixmap_rect(i, device), ticket, true });
         y += rect.height() + spacing;
     }
     if (!jobs.empty())
@@ -538,6 +559,8 @@ void PageView::place(fitz::RenderResult result)
     }
     if (result.image.isNull())
         return; // a page without area
+    // Drawn at the widget's size, pixel for pixel on the screen.
+    result.image.setDevicePixelRatio(ratio_);
     label->tiles_.append({ piece.rect, result.image, label->size(), view_ });
     held_ += result.image.sizeInBytes();
     holding_.insert(piece.page);
@@ -558,6 +581,22 @@ void PageView::place(fitz::RenderResult result)
     else
         label->update(piece.rect);
     emit page_shown(piece.page);
+}
+
+QTransform PageView::device_matrix() const
+{
+    return matrix_ * QTransform::fromScale(ratio_, ratio_);
+}
+
+QRect PageView::device_area(int page, const QRect& rect) const
+{
+    const QRect whole = doc_->pixmap_rect(page, device_matrix());
+    if (ratio_ == 1.0)
+        return rect.translated(whole.topLeft()) & whole;
+    // Each edge on the device pixel nearest to it: pieces side by side meet without a gap.
+    const QRect area(QPoint(qRound(rect.left() * ratio_), qRound(rect.top() * ratio_)),
+        QPoint(qRound((rect.right() + 1) * ratio_) - 1, qRound((rect.bottom() + 1) * ratio_) - 1));
+    return area.translated(whole.topLeft()) & whole;
 }
 
 void PageView::drop_images(int page)
@@ -656,8 +695,9 @@ bool PageView::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::Resize || event->type() == QEvent::Show
-            || event->type() == QEvent::Hide) {
-            // A hidden page column (the window closed) renders nothing.
+            || event->type() == QEvent::Hide || event->type() == QEvent::ScreenChangeInternal) {
+            // A hidden page column (the window closed) renders nothing; on another screen
+            // the pages may need another resolution.
             schedule_update();
         }
     }

@@ -147,6 +147,10 @@ private:
     void start_top_pages(
         const std::shared_ptr<const fitz::Document>& doc, const QTransform& matrix);
     void place(fitz::RenderResult result);
+    // The view matrix in device pixels, and the device pixels of `rect` (a piece of page
+    // `page`'s widget) in the page's image under it.
+    QTransform device_matrix() const;
+    QRect device_area(int page, const QRect& rect) const;
     void release_over_budget();
     void drop_images(int page);
     bool covers(int page, const QRect& rect) const;
@@ -159,6 +163,9 @@ private:
     std::unique_ptr<fitz::RenderPool> pool_;
     std::shared_ptr<const fitz::Document> doc_; // the document laid out
     QTransform matrix_; // the view matrix laid out
+    // Device pixels per pixel of the page widgets (the screen's scale factor): the pages
+    // are rendered at the screen's own resolution.
+    double ratio_ = 1.0;
     quint64 view_ = 0; // changes with every new view; page images carry the one they show
     PageColumnHub* hub_; // the page widgets' clicks and overlays
     std::vector<ClickableLabel*> widgets_; // mirrors the page column

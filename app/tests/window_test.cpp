@@ -150,13 +150,15 @@ private slots:
         QCOMPARE(entries,
             (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
                 "Export PDF with comment dots", "Export Resolution Sheet",
-                "Import Customer Replies", "Export Resolution Sheet (without closed points)", "|",
-                "Close" }));
+                "Import Customer Replies", "Export Resolution Sheet (without closed points)",
+                "Print…", "|", "Close" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 2);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         QCOMPARE(menus[2]->menu()->actions()[1]->text(), QStringLiteral("Language"));
+        // Only "Print…" has a shortcut of its own.
         for (QAction* a : menus[0]->menu()->actions())
-            QVERIFY(a->shortcut().isEmpty());
+            QCOMPARE(a->shortcut(),
+                a->text() == "Print…" ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence());
     }
 
     void full_screen_and_escape()

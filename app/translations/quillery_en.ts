@@ -1162,6 +1162,22 @@ The sheet that was there differed from the one last written (returned by the cus
 %n closed points left out.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Print…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Print the current document with its red dots.</source>
+        <translation>Print the current document with its red dots.</translation>
+    </message>
+    <message>
+        <source>First open a PDF document to print it.</source>
+        <translation>First open a PDF document to print it.</translation>
+    </message>
+    <message>
+        <source>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</source>
+        <translation>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</translation>
+    </message>
 </context>
 <context>
     <name>quillery::ReviewSession</name>
@@ -1296,6 +1312,66 @@ Save them with &quot;Save Comments&quot;, or make the comment file writable, and
     <message>
         <source>Opslaan</source>
         <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::PrintRun</name>
+    <message>
+        <source>no temporary folder for the printed copy: </source>
+        <translation>no temporary folder for the printed copy: </translation>
+    </message>
+    <message>
+        <source>the printer could not be started.</source>
+        <translation>the printer could not be started.</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Printing &quot;%1&quot;…</source>
+        <translation>Printing &quot;%1&quot;…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>the printer did not take page %1.</source>
+        <translation>the printer did not take page %1.</translation>
+    </message>
+    <message>
+        <source>the printer reported an error at page %1.</source>
+        <translation>the printer reported an error at page %1.</translation>
+    </message>
+    <message>
+        <source>the printer reported an error.</source>
+        <translation>the printer reported an error.</translation>
+    </message>
+    <message>
+        <source>Printing error</source>
+        <translation>Printing error</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be printed:
+%2</source>
+        <translation>&quot;%1&quot; could not be printed:
+%2</translation>
+    </message>
+    <message>
+        <source>Printing of &quot;%1&quot; cancelled</source>
+        <translation>Printing of &quot;%1&quot; cancelled</translation>
+    </message>
+    <message>
+        <source>Printed &quot;%1&quot;: 1 page</source>
+        <translation>Printed &quot;%1&quot;: 1 page</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printed &quot;%1&quot;: %n pages</source>
+        <translation>
+            <numerusform>Printed &quot;%1&quot;: %n page</numerusform>
+            <numerusform>Printed &quot;%1&quot;: %n pages</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1162,6 +1162,22 @@ Het overzicht dat er al stond, verschilde van het laatst geschreven overzicht (t
 %n gesloten punten weggelaten.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Print…</source>
+        <translation>Afdrukken…</translation>
+    </message>
+    <message>
+        <source>Print the current document with its red dots.</source>
+        <translation>Het huidige document met de rode stippen afdrukken.</translation>
+    </message>
+    <message>
+        <source>First open a PDF document to print it.</source>
+        <translation>Open eerst een PDF-document om het af te drukken.</translation>
+    </message>
+    <message>
+        <source>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</source>
+        <translation>Het gekozen paginabereik bevat geen pagina van &quot;%1&quot;, dat %2 pagina&apos;s heeft.</translation>
+    </message>
 </context>
 <context>
     <name>quillery::ReviewSession</name>
@@ -1296,6 +1312,66 @@ Sla ze op met &quot;Opmerkingen opslaan&quot;, of maak het opmerkingenbestand be
     <message>
         <source>Opslaan</source>
         <translation>Opslaan</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::PrintRun</name>
+    <message>
+        <source>no temporary folder for the printed copy: </source>
+        <translation>geen tijdelijke map voor de afgedrukte kopie: </translation>
+    </message>
+    <message>
+        <source>the printer could not be started.</source>
+        <translation>de printer kon niet worden gestart.</translation>
+    </message>
+    <message>
+        <source>Print…</source>
+        <translation>Afdrukken…</translation>
+    </message>
+    <message>
+        <source>Printing &quot;%1&quot;…</source>
+        <translation>&quot;%1&quot; wordt afgedrukt…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message>
+        <source>the printer did not take page %1.</source>
+        <translation>de printer heeft pagina %1 niet aangenomen.</translation>
+    </message>
+    <message>
+        <source>the printer reported an error at page %1.</source>
+        <translation>de printer meldde een fout bij pagina %1.</translation>
+    </message>
+    <message>
+        <source>the printer reported an error.</source>
+        <translation>de printer meldde een fout.</translation>
+    </message>
+    <message>
+        <source>Printing error</source>
+        <translation>Fout bij afdrukken</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; could not be printed:
+%2</source>
+        <translation>&quot;%1&quot; kon niet worden afgedrukt:
+%2</translation>
+    </message>
+    <message>
+        <source>Printing of &quot;%1&quot; cancelled</source>
+        <translation>Afdrukken van &quot;%1&quot; geannuleerd</translation>
+    </message>
+    <message>
+        <source>Printed &quot;%1&quot;: 1 page</source>
+        <translation>&quot;%1&quot; afgedrukt: 1 pagina</translation>
+    </message>
+    <message numerus="yes">
+        <source>Printed &quot;%1&quot;: %n pages</source>
+        <translation>
+            <numerusform>&quot;%1&quot; afgedrukt: %n pagina</numerusform>
+            <numerusform>&quot;%1&quot; afgedrukt: %n pagina&apos;s</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -388,9 +388,10 @@ private slots:
         show(v);
         const qint64 budget = qint64(40) << 20;
         page_view(v)->set_limits(budget, tile_limit);
+        v->documents().load_pdf(a4);
         v->pages().set_view_for_test(
             3.0, v->pages().rotation()); // 1785 x 2526 pixels, 13.5 MB a page
-        v->documents().load_pdf(a4);
+        v->pages().refresh_view();
         QScrollBar* bar = v->pages().scroll_area()->verticalScrollBar();
         qint64 most = 0;
         for (int value = 0; value <= bar->maximum(); value += bar->pageStep()) {

@@ -123,6 +123,18 @@ QString ScriptedDialogs::password(QWidget*, const QString& title, const QString&
     return answer;
 }
 
+bool ScriptedDialogs::print_setup(QWidget*, QPrinter& printer, int pages)
+{
+    print_pages << pages;
+    if (print_scripts.empty()) {
+        unexpected << QStringLiteral("print");
+        return false;
+    }
+    const auto script = std::move(print_scripts.front());
+    print_scripts.pop_front();
+    return script(printer);
+}
+
 Viewer make_viewer()
 {
     auto dialogs = std::make_unique<ScriptedDialogs>();

@@ -59,6 +59,13 @@ public:
     QStringList password_labels; // the label of every password question
     QString password(QWidget*, const QString& title, const QString& label) override;
 
+    // The print dialog: each script sets up the printer (a PDF file, say) as the reviewer
+    // would and returns true for "Print"; `print_pages` records the page count of each
+    // question.
+    std::deque<std::function<bool(QPrinter&)>> print_scripts;
+    QList<int> print_pages;
+    bool print_setup(QWidget*, QPrinter& printer, int pages) override;
+
 private:
     QString next_file(
         const QString& kind, const QString& caption, const QString& dir, const QString& filter);
