@@ -236,51 +236,6 @@ std::shared_ptr<Document> Document::open(const Source& opened, const QString& pa
     return result;
 }
 
-Opening::Opening(const Source& source, const QString& password, std::function<void()> finished)
-{
-    // Cloned here from the context of the thread that asks, which no other thread uses.
-    OwnedContext own(fz_clone_context(thread_context()));
-    if (!own)
-        throw RenderError(QStringLiteral("cannot create a MuPDF context to open the document"));
-    thread_ = std::thread(
-        [this, source, password, own = std::move(own), finished = std::move(finished)]() mutable {
-            set_thread_context(own.get());
-            try {
-                document_ = Document::open(source, password);
-            } catch (const PasswordError& e) {
-                failed_ = password_error_ = true;
-                error_ = e.message();
-            } catch (const Error& e) {
-                failed_ = true;
-                error_ = e.message();
-            } catch (...) {
-                failure_ = std::current_exception();
-            }
-            set_thread_context(nullptr);
-            own.reset();
-            finished();
-        });
-}
-
-Opening::~Opening()
-{
-    if (thread_.joinable())
-        thread_.join();
-}
-
-std::shared_ptr<Document> Opening::result()
-{
-    if (thread_.joinable())
-        thread_.join();
-    if (failure_)
-        std::rethrow_exception(std::exchange(failure_, nullptr));
-    if (password_error_)
-        throw PasswordError(error_);
-    if (failed_)
-        throw RenderError(error_);
-    return std::move(document_);
-}
-
 void Document::set_bounds_time_at_open(std::chrono::milliseconds time)
 {
     g_read_at_open_time = time;

@@ -110,32 +110,4 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// Opens a document as Document::open does, on a thread of its own with a MuPDF context of
-// its own, so that the thread that asked may go on meanwhile (a window keeps its event loop
-// turning while a large or damaged file is read).
-class Opening {
-public:
-    // Starts opening. `finished` is called on the opening thread once the document is open
-    // or has failed to open.
-    Opening(const Source& source, const QString& password, std::function<void()> finished);
-    // Waits for the opening thread.
-    ~Opening();
-    Opening(const Opening&) = delete;
-    Opening& operator=(const Opening&) = delete;
-
-    // Waits until the opening is done and gives the document; throws what Document::open
-    // threw (a RenderError or PasswordError anew, with the same message).
-    std::shared_ptr<Document> result();
-
-private:
-    std::shared_ptr<Document> document_;
-    // What Document::open threw: its error is thrown anew on the thread that asks for the
-    // result (the crash record's chain of calls then leads to the operation that opened).
-    QString error_;
-    bool failed_ = false;
-    bool password_error_ = false;
-    std::exception_ptr failure_; // anything else
-    std::thread thread_;
-};
-
 } // namespace quillery::fitz

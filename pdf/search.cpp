@@ -17,11 +17,6 @@ namespace quillery::fitz {
 
 namespace {
 
-    // MuPDF's cache of fonts and the like for one search worker.
-    constexpr size_t kSearchStoreBytes = size_t(32) << 20;
-
-    void quiet(void*, const char*) { }
-
     bool is_hyphen(char32_t c)
     {
         return c == U'-' || c == U'\u00AD' || c == U'\u2010';
@@ -110,99 +105,15 @@ QList<std::pair<int, int>> find_in_text(const QString& text, const QString& need
     return hits;
 }
 
-struct TextSearch::Impl {
-    Source source;
-    QByteArray password; // UTF-8, for a document that needs one
-    QString needle;
-    int first_page = 0;
-    PageDone page_done;
-    Finished finished;
-
-    std::atomic<bool> cancelled { false };
-    std::atomic<int> next { 0 }; // the next place in the visiting order
-    std::atomic<int> running { 0 };
-    std::atomic<int> opened { 0 };
-
-    std::mutex m;
-    std::vector<fz_cookie*> cookies; // of the workers on a page, to abort them
-    QString error; // why the document could not be opened
-    std::vector<std::thread> threads;
-
-    // One worker: its own context and document; pages until none are left or cancelled.
-    void work()
-    {
-        search_pages();
-        worker_done();
-    }
-
-    // Opens the document on a context of its own and searches pages until none are left or
-    // the search is cancelled; a failure is kept in `error`.
-    void search_pages()
-    {
-        try {
-            // A context of its own, sharing nothing with the other threads: no locks to
-            // take on every allocation, which would cost the search a sixth of its time.
-            const OwnedContext owner(fz_new_context(nullptr, nullptr, kSearchStoreBytes));
-            fz_context* ctx = owner.get();
-            if (!ctx)
-                throw RenderError(QStringLiteral("cannot create a MuPDF context"));
-            fz_set_warning_callback(ctx, quiet, nullptr);
-            fz_set_error_callback(ctx, quiet, nullptr);
-            guarded(ctx, [&] { fz_register_document_handlers(ctx); });
-            const Owned<fz_document> doc = open_source(ctx, source);
-            int count = 0;
-            guarded(ctx, [&] {
-                if (!open_with_password(ctx, doc.get(), password))
-                    fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
-                count = fz_count_pages(ctx, doc.get());
-            });
-            ++opened;
-            const int start = count > 0 ? ((first_page % count) + count) % count : 0;
-            while (!cancelled.load()) {
-                const int k = next.fetch_add(1);
-                if (k >= count)
-                    break;
-                const int page = (start + k) % count;
-                QList<TextHit> hits = search_page(ctx, doc.get(), page);
-                if (cancelled.load())
-                    break;
-                page_done(page, hits);
-            }
-        } catch (const std::exception& e) {
-            std::lock_guard<std::mutex> lock(m);
-            if (error.isEmpty())
-                error = QString::fromUtf8(e.what());
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(m);
-            if (error.isEmpty())
-                error = QStringLiteral("the search failed");
-        }
-    }
-
-    // The last worker to end reports the end of the search, unless it was cancelled.
-    void worker_done()
-    {
-        if (running.fetch_sub(1) != 1 || cancelled.load())
-            return;
-        QString why;
-        if (opened.load() == 0) {
-            std::lock_guard<std::mutex> lock(m);
-            why = error.isEmpty() ? QStringLiteral("the document cannot be opened") : error;
-        }
-        finished(why);
-    }
+namespace {
 
     // The hits on one page; a page that cannot be read has none. Stops early, with what it
-    // has, when the search is cancelled.
-    QList<TextHit> search_page(fz_context* ctx, fz_document* doc, int index)
+    // has, when the cookie is aborted.
+    QList<TextHit> hits_on(fz_stext_page* page, const QString& needle);
+
+    QList<TextHit> search_page(
+        fz_context* ctx, fz_document* doc, int index, fz_cookie* cookie, const QString& needle)
     {
-        fz_cookie cookie {};
-        {
-            std::lock_guard<std::mutex> lock(m);
-            if (cancelled.load())
-                return {};
-            cookies.push_back(&cookie);
-        }
         Owned<fz_stext_page> text;
         try {
             const Owned<fz_page> page = owned(ctx, [&] { return fz_load_page(ctx, doc, index); });
@@ -212,22 +123,18 @@ struct TextSearch::Impl {
             const Owned<fz_device> dev
                 = owned(ctx, [&] { return fz_new_stext_device(ctx, made.get(), &options); });
             guarded(ctx, [&] {
-                fz_run_page(ctx, page.get(), dev.get(), fz_identity, &cookie);
+                fz_run_page(ctx, page.get(), dev.get(), fz_identity, cookie);
                 fz_close_device(ctx, dev.get());
             });
             text = std::move(made);
         } catch (const RenderError&) {
         }
-        {
-            std::lock_guard<std::mutex> lock(m);
-            cookies.erase(std::find(cookies.begin(), cookies.end(), &cookie));
-        }
         if (!text)
             return {};
-        return hits_on(text.get());
+        return hits_on(text.get(), needle);
     }
 
-    QList<TextHit> hits_on(fz_stext_page* page) const
+    QList<TextHit> hits_on(fz_stext_page* page, const QString& needle)
     {
         // The page's characters, a line feed between lines, and for every UTF-16 unit the
         // character it belongs to (-1 for the line feeds).
@@ -284,48 +191,113 @@ struct TextSearch::Impl {
         }
         return hits;
     }
+
+} // namespace
+
+void search_pages(JobControl& control, SearchPages& pages, const TextSearch::PageDone& page_done)
+{
+    fz_context* ctx = control.context();
+    const QByteArray key = control.password().toUtf8();
+    const Owned<fz_document> doc = open_source(ctx, control.source());
+    int count = 0;
+    guarded(ctx, [&] {
+        if (!open_with_password(ctx, doc.get(), key))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "document is password protected");
+        count = fz_count_pages(ctx, doc.get());
+    });
+    ++pages.opened;
+    const int start = count > 0 ? ((pages.first_page % count) + count) % count : 0;
+    while (!control.cancelled()) {
+        const int k = pages.next.fetch_add(1);
+        if (k >= count)
+            break;
+        const int page = (start + k) % count;
+        QList<TextHit> hits = search_page(
+            ctx, doc.get(), page, static_cast<fz_cookie*>(control.cookie()), pages.needle);
+        if (control.cancelled())
+            break;
+        page_done(page, hits);
+    }
+}
+
+QString search_failure(const SearchPages& pages, const std::exception_ptr& failure)
+{
+    if (pages.opened.load() > 0)
+        return QString();
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("the document cannot be opened");
+}
+
+struct TextSearch::Impl {
+    SearchPages pages;
+    PageDone page_done;
+    Finished finished;
+    std::atomic<bool> cancelled { false };
+    std::atomic<int> running { 0 };
+    std::mutex m;
+    std::exception_ptr failure;
+    std::unique_ptr<Job> job;
+
+    // The last worker to end reports the end of the search, unless it was cancelled.
+    void worker_done()
+    {
+        if (running.fetch_sub(1) != 1 || cancelled.load())
+            return;
+        std::exception_ptr failed;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            failed = failure;
+        }
+        finished(search_failure(pages, failed));
+    }
 };
 
 TextSearch::TextSearch(const Source& source, const QString& needle, int first_page,
     PageDone page_done, Finished finished, int workers, const QString& password)
     : d_(std::make_unique<Impl>())
 {
-    d_->source = source;
-    d_->password = password.toUtf8();
-    d_->needle = needle;
-    d_->first_page = first_page;
+    d_->pages.needle = needle;
+    d_->pages.first_page = first_page;
     d_->page_done = std::move(page_done);
     d_->finished = std::move(finished);
     workers = std::max(workers, 1);
     d_->running.store(workers);
-    for (int i = 0; i < workers; ++i) {
-        try {
-            d_->threads.emplace_back([impl = d_.get()] { impl->work(); });
-        } catch (...) {
-            // No thread: its share of the work falls to the others.
-            {
-                std::lock_guard<std::mutex> lock(d_->m);
-                if (d_->error.isEmpty())
-                    d_->error = QStringLiteral("cannot start the search");
+    d_->job = std::make_unique<Job>();
+    d_->job->set_document(source, password);
+    // A context of its own for each worker, sharing nothing with the other threads: no locks
+    // to take on every allocation, which would cost the search a sixth of its time.
+    d_->job->set_contexts(Job::Contexts::Fresh, kSearchStoreBytes);
+    // The callbacks are called on the workers themselves: the search needs no event loop.
+    d_->job->start(
+        [impl = d_.get()](JobControl& control) {
+            try {
+                search_pages(control, impl->pages, impl->page_done);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(impl->m);
+                if (!impl->failure)
+                    impl->failure = std::current_exception();
             }
-            d_->worker_done();
-        }
-    }
+            impl->worker_done();
+        },
+        workers);
 }
 
 TextSearch::~TextSearch()
 {
     cancel();
-    for (std::thread& t : d_->threads)
-        t.join();
+    d_->job.reset();
 }
 
 void TextSearch::cancel()
 {
-    std::lock_guard<std::mutex> lock(d_->m);
     d_->cancelled.store(true);
-    for (fz_cookie* cookie : d_->cookies)
-        cookie->abort = 1;
+    d_->job->cancel();
 }
 
 } // namespace quillery::fitz

@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QString>
 
+#include "pdf/runner.h"
 #include "pdf/source.h"
 
 namespace quillery::fitz {
@@ -62,5 +63,22 @@ public:
 private:
     std::unique_ptr<Impl> d_;
 };
+
+// The search as work of a job (pdf/runner.h) whose document is the one searched, on contexts
+// made fresh: each worker opens its own copy and takes the next page not yet taken by any
+// worker sharing `pages`, until none is left or the job is cancelled; `page_done` is called on
+// the worker with each page's hits. Throws RenderError when the document cannot be opened.
+struct SearchPages {
+    QString needle;
+    int first_page = 0;
+    std::atomic<int> next { 0 }; // the next place in the visiting order
+    std::atomic<int> opened { 0 }; // workers that opened the document
+};
+void search_pages(JobControl& control, SearchPages& pages, const TextSearch::PageDone& page_done);
+// Why the search of `pages` found nothing to search: empty once a worker opened the
+// document, else what `failure` (the job's) says.
+QString search_failure(const SearchPages& pages, const std::exception_ptr& failure);
+// MuPDF's store for each worker of a search.
+constexpr size_t kSearchStoreBytes = size_t(32) << 20;
 
 } // namespace quillery::fitz

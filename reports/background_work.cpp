@@ -1,10 +1,9 @@
 #include "reports/background_work.h"
 
 #include <QProgressBar>
-#include <QThread>
 
 #include "core/operation.h"
-#include "pdf/worker.h"
+#include "pdf/runner.h"
 
 namespace quillery::reports {
 
@@ -22,11 +21,8 @@ BackgroundWork::BackgroundWork(QObject* parent)
 
 BackgroundWork::~BackgroundWork()
 {
-    if (thread_) {
-        thread_->disconnect(this);
-        thread_->wait();
-        delete thread_;
-    }
+    // The job waits for its workers; its `finished` does not come.
+    job_.reset();
     // A bar the window never placed is this object's.
     if (bar_ && !bar_->parent())
         delete bar_;
@@ -35,27 +31,29 @@ BackgroundWork::~BackgroundWork()
 bool BackgroundWork::run(const QString& what, const QString& command, std::function<void()> work,
     std::function<void(std::exception_ptr)> done)
 {
-    if (thread_)
+    if (busy_)
         return false;
-    auto failure = std::make_shared<std::exception_ptr>();
-    // The work may write PDFs or read a specification file: MuPDF on a context of its own.
-    auto context = std::make_shared<fitz::WorkerContext>();
-    thread_ = QThread::create([work = std::move(work), failure, context] {
-        try {
-            context->run(work);
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-    });
-    begin(what);
-    connect(thread_, &QThread::finished, this, [this, command, failure, done = std::move(done)] {
-        thread_->deleteLater();
-        thread_ = nullptr;
+    // The work may write PDFs or read a specification file: a job (pdf/runner.h), whose
+    // worker has a MuPDF context of its own.
+    if (!job_)
+        job_ = std::make_unique<fitz::Job>();
+    job_->disconnect(this);
+    connect(job_.get(), &fitz::Job::finished, this, [this, command, done = std::move(done)] {
+        busy_ = false;
         end();
-        run_operation([&] { done(*failure); }, command);
+        const std::exception_ptr failure = job_->failure();
+        run_operation([&] { done(failure); }, command);
         emit finished();
     });
-    thread_->start();
+    busy_ = true;
+    begin(what);
+    try {
+        job_->start([work = std::move(work)](fitz::JobControl&) { work(); });
+    } catch (...) {
+        busy_ = false;
+        end();
+        throw;
+    }
     return true;
 }
 

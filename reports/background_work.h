@@ -7,13 +7,16 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
 #include <QString>
 
-class QThread;
+namespace quillery::fitz {
+class Job;
+}
 
 namespace quillery::reports {
 
@@ -28,7 +31,7 @@ public:
     // The busy bar, hidden while nothing runs; the window places it.
     QProgressBar* bar() const { return bar_; }
     // True from run until its `done` has returned.
-    bool busy() const { return thread_ != nullptr; }
+    bool busy() const { return busy_; }
 
     // Runs `work` on a thread of its own, the bar saying `what`; once it has ended, `done` runs
     // on this object's thread with what `work` threw (nullptr when it did not throw), inside
@@ -49,7 +52,8 @@ private:
     void show_bar();
 
     QPointer<QProgressBar> bar_; // deleted by the window that placed it, else by this object
-    QThread* thread_ = nullptr;
+    std::unique_ptr<fitz::Job> job_;
+    bool busy_ = false;
     int shown_ = 0; // runs and begins not yet ended
 };
 

@@ -1,7 +1,6 @@
 #include "reports/reply_importer.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QWidget>
 
 #include "core/crash.h"
@@ -10,6 +9,7 @@
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/status.h"
+#include "pdf/runner.h"
 #include "reports/background_work.h"
 
 namespace quillery::reports {
@@ -46,10 +46,9 @@ ReplyImporter::ReplyImporter(Window window, QObject* parent)
 
 ReplyImporter::~ReplyImporter()
 {
-    if (thread_) {
-        thread_->wait();
-        delete thread_;
-    }
+    // The jobs wait for their workers: the reading, and the comment files being written.
+    reading_job_.reset();
+    writing_job_.reset();
 }
 
 void ReplyImporter::start(
@@ -71,8 +70,24 @@ void ReplyImporter::start(
     reading_->internal_ref = internal_ref;
     status_line(tr("Reading the customer's sheet: ") + path);
     // A sheet of thousands of rows takes a moment to unpack and parse: not on the window's
-    // thread.
-    thread_ = QThread::create([reading = reading_] {
+    // thread. The reading's job (pdf/runner.h) gives a MuPDF context of its own to what reads
+    // the documents' files.
+    if (!reading_job_) {
+        reading_job_ = std::make_unique<fitz::Job>();
+        connect(reading_job_.get(), &fitz::Job::finished, this, [this] {
+            if (window_.progress)
+                window_.progress->end();
+            run_operation([this] { read_done(); }, import_title());
+            // The comment files of the import may still be being written (write).
+            if (writing_)
+                return;
+            busy_ = false;
+            emit finished();
+        });
+    }
+    if (window_.progress)
+        window_.progress->begin(tr("Reading the customer's sheet..."));
+    reading_job_->start([reading = reading_](fitz::JobControl&) {
         try {
             reading->sheet = read_returned_sheet(reading->path);
             QStringList names;
@@ -87,21 +102,6 @@ void ReplyImporter::start(
             reading->error = QString::fromUtf8(e.what());
         }
     });
-    if (window_.progress)
-        window_.progress->begin(tr("Reading the customer's sheet..."));
-    connect(thread_, &QThread::finished, this, [this] {
-        thread_->deleteLater();
-        thread_ = nullptr;
-        if (window_.progress)
-            window_.progress->end();
-        run_operation([this] { read_done(); }, import_title());
-        // The comment files of the import may still be being written (write).
-        if (writing_)
-            return;
-        busy_ = false;
-        emit finished();
-    });
-    thread_->start();
 }
 
 void ReplyImporter::read_done()
@@ -170,15 +170,10 @@ void ReplyImporter::write(const ImportPlan& plan)
     writing_ = true;
     if (window_.progress)
         window_.progress->begin(tr("Writing the customer's replies..."));
-    thread_ = QThread::create([plan, aside, reasons] {
-        for (qsizetype i : aside) {
-            const DocumentImport& document = plan.documents[i];
-            (*reasons)[i] = write_imported_changes(document.comment_file, document.changes);
-        }
-    });
-    connect(thread_, &QThread::finished, this, [this, report] {
-        thread_->deleteLater();
-        thread_ = nullptr;
+    if (!writing_job_)
+        writing_job_ = std::make_unique<fitz::Job>();
+    writing_job_->disconnect(this);
+    connect(writing_job_.get(), &fitz::Job::finished, this, [this, report] {
         if (window_.progress)
             window_.progress->end();
         run_operation(report, import_title());
@@ -186,7 +181,12 @@ void ReplyImporter::write(const ImportPlan& plan)
         busy_ = false;
         emit finished();
     });
-    thread_->start();
+    writing_job_->start([plan, aside, reasons](fitz::JobControl&) {
+        for (qsizetype i : aside) {
+            const DocumentImport& document = plan.documents[i];
+            (*reasons)[i] = write_imported_changes(document.comment_file, document.changes);
+        }
+    });
 }
 
 void ReplyImporter::report_written(const ImportPlan& plan, const QStringList& reasons)

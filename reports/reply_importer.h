@@ -15,11 +15,13 @@
 #include "core/json.h"
 #include "reports/reply_import.h"
 
-class QThread;
 class QWidget;
 
 namespace quillery {
 class Dialogs;
+namespace fitz {
+    class Job;
+}
 }
 
 namespace quillery::reports {
@@ -76,7 +78,8 @@ private:
     Window window_;
     bool busy_ = false;
     bool writing_ = false; // the comment files are being written
-    QThread* thread_ = nullptr;
+    std::unique_ptr<fitz::Job> reading_job_; // reading the sheet and the comment files
+    std::unique_ptr<fitz::Job> writing_job_; // writing the other documents' comment files
     std::shared_ptr<Reading> reading_;
 };
 

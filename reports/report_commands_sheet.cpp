@@ -95,31 +95,35 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
         show_critical(dialogs_, window_, tr("Exporting error"),
             tr("Could not create the resolution sheet:\n") + e.message());
     };
-    QList<reports::LeftOutFile> left_out;
-    QList<reports::SheetRow> rows;
-    qsizetype closed = 0;
-    // The rows are gathered here, from what the comment files hold now; the workbook and the
-    // CSV are made and written on a thread of their own.
+    // The review folder is made here; the rows are gathered from what the comment files hold
+    // (reading a document's pages for the points without an anchor), and the workbook and
+    // the CSV made and written, on a thread of their own.
     try {
         if (!QFileInfo(review_folder).isDir()) {
             const QString error = make_review_folder(review_folder);
             if (!error.isEmpty())
                 throw IoError(error);
         }
-        rows = reports::gather_sheet_rows(
-            project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
-        if (without_closed)
-            closed = rows.removeIf([](const reports::SheetRow& row) {
-                return row.status == point_status::word(PointStatus::Closed);
-            });
     } catch (const Error& e) {
         failed(e);
         return;
     }
-    auto kept = std::make_shared<QStringList>();
+    struct Gathered {
+        QList<reports::LeftOutFile> left_out;
+        qsizetype closed = 0;
+        QStringList kept;
+    };
+    auto gathered = std::make_shared<Gathered>();
     work_->run(
         tr("Writing the resolution sheet..."), operation_name(),
-        [rows, xlsx_path, csv_path, kept] {
+        [project_folder = project_.folder(), review_folder, ref = internal_ref(), without_closed,
+            xlsx_path, csv_path, gathered] {
+            QList<reports::SheetRow> rows = reports::gather_sheet_rows(
+                project_folder, review_folder, ref, reports::list_folder, &gathered->left_out);
+            if (without_closed)
+                gathered->closed = rows.removeIf([](const reports::SheetRow& row) {
+                    return row.status == point_status::word(PointStatus::Closed);
+                });
             QByteArray xlsx;
             try {
                 xlsx = reports::sheet_xlsx(rows);
@@ -132,10 +136,10 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
                      std::pair { csv_path, reports::sheet_csv(rows) } }) {
                 const QString kept_path = reports::write_sheet_file(path, bytes, now);
                 if (!kept_path.isEmpty())
-                    *kept << kept_path;
+                    gathered->kept << kept_path;
             }
         },
-        [this, failed, xlsx_path, csv_path, kept, closed, left_out](std::exception_ptr failure) {
+        [this, failed, xlsx_path, csv_path, gathered](std::exception_ptr failure) {
             if (failure) {
                 try {
                     std::rethrow_exception(failure);
@@ -144,6 +148,9 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
                     return;
                 }
             }
+            const QStringList* kept = &gathered->kept;
+            const QList<reports::LeftOutFile>& left_out = gathered->left_out;
+            const qsizetype closed = gathered->closed;
             status_line(tr("Resolution sheet saved as ") + xlsx_path);
             for (const QString& path : *kept)
                 status_line(tr("The sheet that was there was kept as ") + path);

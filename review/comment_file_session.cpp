@@ -22,6 +22,7 @@
 #include "project/project_session.h"
 #include "review/comment_file_guard.h"
 #include "review/comment_file_writer.h"
+#include "review/comment_prefetch.h"
 #include "review/comment_store.h"
 #include "review/document_lock.h"
 #include "review/document_sharing.h"
@@ -88,6 +89,21 @@ CommentFileSession::CommentFileSession(Dialogs& dialogs, QWidget* window, Projec
     source_changed_bar_ = new SourceChangedBar;
     source_changed_bar_->hide();
     save_failure_bar_ = new SaveFailureBar;
+    anchor_filling_ = new AnchorFilling(this);
+    connect(anchor_filling_, &AnchorFilling::ready, this, [this] {
+        if (anchor_filling_->give_to(store_) > 0)
+            emit points_changed();
+    });
+    documents_.set_work_after_opening([this] { return anchor_filling_->running(); });
+    // The document's own comment file is read ahead with the document, off the window's
+    // thread; the project it names is the one the window has as the reading starts.
+    documents_.set_read_along([this](const QString& document_path) -> std::function<void()> {
+        auto ahead = std::make_shared<CommentPrefetch>(save_directory_and_name(document_path,
+            project_.folder(), project_.record().value(kInternalRef), kCommentExtension, false)
+                                                           .path);
+        prefetched_ = ahead;
+        return [ahead] { ahead->read(); };
+    });
 }
 
 CommentFileSession::~CommentFileSession() = default;
@@ -114,6 +130,7 @@ void CommentFileSession::close()
     paired_comment_file_.clear();
     writer_ = std::make_unique<CommentFileWriter>(project_.file_guard());
     anchor_finder_.reset();
+    anchor_filling_->cancel();
     source_changed_bar_->hide();
     save_failure_bar_->clear_failure();
     emit store_replaced();
@@ -173,6 +190,8 @@ void CommentFileSession::auto_save_comments()
 
 void CommentFileSession::write_own_comment_file(const QString& path)
 {
+    // The anchors still being worked out are stored with the points.
+    anchor_filling_->give_to(store_);
     const std::optional<CommentFileWrite> written = writer_->write(path, store_, sharing_->lock());
     if (!written)
         throw IoError(sharing_->lock_failure().isEmpty()
@@ -252,7 +271,11 @@ void CommentFileSession::show_comment_store(PointStore store)
 QString CommentFileSession::load_comment_file(const QString& path)
 {
     try {
-        PointStore store = PointStore::from_json(read_comment_file(path));
+        // Read ahead while its document was read, when it is this file.
+        std::optional<Json> ahead = prefetched_ ? prefetched_->take(path) : std::nullopt;
+        prefetched_.reset();
+        PointStore store
+            = PointStore::from_json(ahead ? std::move(*ahead) : read_comment_file(path));
         // What the own comment file holds is stored: set before the panel shows the store.
         const bool own = same_path(path, own_comment_file());
         PointStore before = own ? std::exchange(stored_points, store) : PointStore();
@@ -413,8 +436,10 @@ void CommentFileSession::changed()
 {
     // Points made before anchors were (or by hand) get theirs, in memory only: the next
     // save of the comment file stores them.
-    if (AnchorFinder* finder = anchor_finder())
-        fill_missing_anchors(store_, *finder);
+    if (const auto doc = documents_.document())
+        anchor_filling_->start(doc, kept_tracked_changes(doc->source()), store_);
+    else
+        anchor_filling_->cancel();
     emit points_changed();
 }
 

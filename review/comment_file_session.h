@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "core/naming.h"
+#include "review/anchor_filling.h"
 #include "review/clause_anchor.h"
 #include "review/comment_file_guard.h"
 #include "review/point_store.h"
@@ -23,6 +24,7 @@ namespace quillery {
 
 class Command;
 class CommentFileWriter;
+class CommentPrefetch;
 class Dialogs;
 class DocumentSession;
 class DocumentSharing;
@@ -99,8 +101,10 @@ public:
     ClauseAnchor point_anchor(int page_index, const ReviewPoint& point);
     // The anchor of a dot at `norm` on page `page_index` of the open document.
     ClauseAnchor anchor_at(int page_index, const QPointF& norm);
-    // After every change of the store: points without an anchor get one (in memory; the
-    // next save stores it), then points_changed.
+    // After every change of the store: points without an anchor get one, worked out off the
+    // window's thread (in memory, points_changed again once they have it; the next save
+    // stores them, and waits for them when they are still being worked out), then
+    // points_changed.
     void changed();
 
     // For tests: replaces the store as it is, nothing else following it.
@@ -138,6 +142,9 @@ private:
     // while it holds points the store lacks (not yet loaded, or failed to load).
     std::unique_ptr<CommentFileWriter> writer_;
     std::shared_ptr<AnchorFinder> anchor_finder_; // of the open document, made on first use
+    // The anchors of the points without one, worked out off the window's thread.
+    AnchorFilling* anchor_filling_ = nullptr;
+    std::shared_ptr<CommentPrefetch> prefetched_; // the comment file read with the document
     Command* load_command_ = nullptr;
     Command* save_command_ = nullptr;
     SourceChangedBar* source_changed_bar_ = nullptr;

@@ -159,8 +159,8 @@ void ReviewSession::update_pages_of(const PointStore& store) const
 
 void ReviewSession::open_listed_document(const QString& path)
 {
-    documents_.load_pdf_from_list(path);
-    file_->load_comments(true);
+    // Once it is open (at once where no event loop turns).
+    documents_.load_pdf_from_list(path, [this] { file_->load_comments(true); });
 }
 
 void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)

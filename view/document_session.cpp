@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "core/operation.h"
 #include "core/status.h"
 #include "pdf/document.h"
+#include "pdf/runner.h"
 #include "pdf/source.h"
 #include "project/elided_label.h"
 #include "project/project_files.h"
@@ -27,9 +29,10 @@
 namespace quillery {
 
 namespace {
-    // While it lives, every event of the reviewer's input to any window of the program is
-    // dropped: a click or a key meant for the document shown before must not land on the
-    // one being opened, nor start another command meanwhile.
+    // While it lives (a file is being read), every event of the reviewer's input to any
+    // window of the program is dropped: a click or a key meant for the document shown before
+    // must not land on the one being opened, nor start another command meanwhile. Held back,
+    // it would land on the new document once it is there.
     class InputDropper : public QObject {
     public:
         InputDropper() { QCoreApplication::instance()->installEventFilter(this); }
@@ -71,65 +74,6 @@ namespace {
     };
 
     constexpr int kPasswordTries = 3;
-    // Opens `path` on a thread of its own while the window's event loop goes on: it paints
-    // and its timers run, and what the reviewer types or clicks meanwhile is dropped (held
-    // back, it would land on the new document once it is there). A large or damaged file
-    // (which MuPDF repairs as it opens it) does not freeze the window. Meanwhile `meanwhile` runs
-    // at each turn of the loop until it returns false: work the window can do before the document
-    // is there.
-    std::shared_ptr<fitz::Document> open_aside(
-        const fitz::Source& source, const QString& password, const std::function<bool()>& meanwhile)
-    {
-        QEventLoop loop;
-        fitz::Opening opening(source, password,
-            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-        QTimer steps;
-        steps.setInterval(0);
-        QObject::connect(&steps, &QTimer::timeout, &loop, operation_slot([&] {
-            if (!meanwhile())
-                steps.stop();
-        }));
-        steps.start();
-        {
-            const InputDropper dropped;
-            loop.exec();
-        }
-        return opening.result();
-    }
-
-    // Opens `path`, asking for its password when it needs one (up to three tries), with
-    // `meanwhile` as open_aside runs it. Returns nothing when the question is cancelled.
-    // Throws PasswordError after the last wrong password and RenderError when the file
-    // cannot be opened.
-    std::shared_ptr<fitz::Document> open_document(Dialogs& dialogs, QWidget* window,
-        const fitz::Source& source, const std::function<bool()>& meanwhile)
-    {
-        try {
-            return open_aside(source, QString(), meanwhile);
-        } catch (const fitz::PasswordError&) {
-        }
-        const QString name = file_name_of(source.path);
-        QString label = QCoreApplication::translate(
-            "quillery::DocumentSession", "%1 is protected by a password.\nPassword:")
-                            .arg(name);
-        for (int attempt = 1;; ++attempt) {
-            const QString password = dialogs.password(window,
-                QCoreApplication::translate("quillery::DocumentSession", "Password"), label);
-            if (password.isNull())
-                return nullptr;
-            try {
-                return open_aside(source, password, meanwhile);
-            } catch (const fitz::PasswordError&) {
-                if (attempt == kPasswordTries)
-                    throw;
-            }
-            label = QCoreApplication::translate("quillery::DocumentSession",
-                "The password for %1 is not right (tries left: %2).\n"
-                "Password:")
-                        .arg(name)
-                        .arg(kPasswordTries - attempt);
-        }
-    }
 
     // Why `path` could not be opened, in words for the reviewer.
     QString opening_failure(const fitz::Source& source, const std::exception& e)
@@ -194,7 +138,18 @@ void DocumentSession::refuse(const QString& name, const QString& why)
         dialogs_, window_, tr("Cannot open ") + name, tr("Cannot open %1:\n%2").arg(name, why));
 }
 
-void DocumentSession::load_pdf(const QString& file_path)
+// The reading under way: what is opened, how the bar names it, what follows, the password
+// tries.
+struct DocumentSession::Reading {
+    fitz::Source source;
+    QString title_word;
+    std::function<void()> then;
+    std::shared_ptr<std::shared_ptr<const fitz::Document>> result;
+    QString label; // of the password question
+    int attempt = 0; // passwords given
+};
+
+void DocumentSession::load_pdf(const QString& file_path, std::function<void()> then)
 {
     QString path = file_path;
     if (path.isEmpty()) {
@@ -204,70 +159,206 @@ void DocumentSession::load_pdf(const QString& file_path)
         if (path.isEmpty())
             return;
     }
+    load_file(path, tr("Active document"), std::move(then));
+}
+
+void DocumentSession::load_file(
+    const QString& path, const QString& title_word, std::function<void()> then)
+{
     // The document asked for now is the one that opens: a conversion still running for
     // another is given up.
     if (conversion_bar_)
         conversion_bar_->cancel();
     if (is_word_document(path)) {
-        open_word_document(path);
+        open_word_document(path, title_word, std::move(then));
         return;
     }
     if (QFileInfo(path).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-        load_source(fitz::Source::text_file(path));
+        load_source(fitz::Source::text_file(path), title_word, std::move(then));
     else
-        load_source(fitz::Source(path));
+        load_source(fitz::Source(path), title_word, std::move(then));
 }
 
-void DocumentSession::load_source(const fitz::Source& source)
+void DocumentSession::load_source(
+    const fitz::Source& source, const QString& title_word, std::function<void()> then)
 {
-    const QString& path = source.path;
-    // A file that cannot be opened throws here, before anything has changed: the reviewer
-    // is told why, and the failure goes on to the crash hook's record.
-    std::shared_ptr<const fitz::Document> opened;
+    // A reading under way gives way to this one.
+    if (opening_)
+        end_opening();
+    reading_ = std::make_unique<Reading>();
+    reading_->source = source;
+    reading_->title_word = title_word;
+    reading_->then = std::move(then);
+    opening_ = true;
+    failure_ = nullptr;
+    dropper_ = std::make_unique<InputDropper>();
+    // The page widgets of a long document are made while it is read.
+    if (!steps_) {
+        steps_ = new QTimer(this);
+        steps_->setInterval(0);
+        connect(steps_, &QTimer::timeout, this, operation_slot([this] {
+            if (!opening_ || !work_ || !work_())
+                steps_->stop();
+        }));
+    }
     try {
-        opening_ = true;
-        // The page widgets of a long document are made while it is read.
-        opened
-            = open_document(dialogs_, window_, source, [this] { return work_ ? work_() : false; });
-        end_opening();
+        start_reading(QString());
+    } catch (...) {
+        end_opening(std::current_exception());
+    }
+    wait_when_outside_the_event_loop();
+}
+
+void DocumentSession::start_reading(const QString& password)
+{
+    if (!job_) {
+        job_ = std::make_unique<fitz::Job>();
+        connect(job_.get(), &fitz::Job::finished, this, [this] {
+            // Waited for, the opening continues where load_pdf waits.
+            if (!waiting_)
+                run_operation([this] { reading_done(); });
+        });
+    }
+    reading_->result = std::make_shared<std::shared_ptr<const fitz::Document>>();
+    job_->set_document(reading_->source, password);
+    // What goes with the reading (the document's own comment file) is read on its worker too.
+    std::function<void()> along = read_along_ ? read_along_(reading_->source.path) : nullptr;
+    job_->start([result = reading_->result, along](fitz::JobControl& control) {
+        *result = control.document();
+        if (!along)
+            return;
+        try {
+            along();
+        } catch (...) {
+        }
+    });
+    if (!dropper_)
+        dropper_ = std::make_unique<InputDropper>();
+    steps_->start();
+}
+
+void DocumentSession::reading_done()
+{
+    steps_->stop();
+    // Not while the reviewer answers the password question, or reads the box.
+    dropper_.reset();
+    const fitz::Source source = reading_->source;
+    const QString name = file_name_of(source.path);
+    try {
+        job_->rethrow();
+    } catch (const fitz::PasswordError& e) {
+        if (reading_->attempt == kPasswordTries) {
+            end_opening();
+            refuse(name, opening_failure(source, e));
+            throw;
+        }
+        if (reading_->attempt == 0)
+            reading_->label = tr("%1 is protected by a password.\nPassword:").arg(name);
+        else
+            reading_->label = tr("The password for %1 is not right (tries left: %2).\n"
+                                 "Password:")
+                                  .arg(name)
+                                  .arg(kPasswordTries - reading_->attempt);
+        const QString password = dialogs_.password(window_, tr("Password"), reading_->label);
+        if (password.isNull()) {
+            // Cancelled: nothing changes.
+            const std::function<void()> then = reading_->then;
+            end_opening();
+            if (then)
+                then();
+            return;
+        }
+        ++reading_->attempt;
+        start_reading(password);
+        return;
     } catch (const std::exception& e) {
+        // A file that cannot be opened throws here, before anything has changed: the reviewer
+        // is told why, and the failure goes on to the crash hook's record.
         end_opening();
-        refuse(file_name_of(path), opening_failure(source, e));
+        refuse(name, opening_failure(source, e));
         throw;
     }
-    if (!opened)
-        return; // the password question was cancelled
+    open_read(*reading_->result);
+}
+
+void DocumentSession::open_read(std::shared_ptr<const fitz::Document> opened)
+{
+    const QString path = reading_->source.path;
+    const QString title_word = reading_->title_word;
+    const std::function<void()> then = reading_->then;
+    end_opening();
     // A document of a project folder is reviewed in its project.
     project_.take_project_of(path);
     doc_ = std::move(opened);
-    file_name_->setText(tr("Active document: ") + file_name_of(path));
+    file_name_->setText(title_word + QStringLiteral(": ") + file_name_of(path));
     emit document_opened();
+    if (then)
+        then();
 }
 
-void DocumentSession::end_opening()
+void DocumentSession::end_opening(std::exception_ptr failure)
 {
-    opening_ = false;
+    if (job_)
+        job_->cancel();
+    if (steps_)
+        steps_->stop();
+    dropper_.reset();
+    reading_.reset();
+    const bool was_opening = std::exchange(opening_, false);
+    if (failure)
+        failure_ = failure;
     // A close asked for while the file was being read is asked again now.
     if (std::exchange(close_after_opening_, false))
         QTimer::singleShot(0, this, [this] { emit close_requested(); });
+    if (was_opening)
+        emit opening_ended();
 }
 
-void DocumentSession::load_pdf_from_list(const QString& file_path)
+void DocumentSession::wait_when_outside_the_event_loop()
 {
-    // A file that cannot be opened throws here and leaves the bar as it was; so does a
-    // password question that is cancelled, which leaves the document open before.
-    const std::shared_ptr<const fitz::Document> before = doc_;
-    load_pdf(file_path);
-    // A Word document being converted opens later, named as opened from the list.
-    if (conversion_bar_ && conversion_bar_->converting())
-        conversion_bar_->set_title_word(tr("Active file"));
-    if (doc_ == before)
-        return;
-    file_name_->setText(tr("Active file: ") + file_name_of(file_path));
+    if (opening_ && QThread::currentThread()->loopLevel() == 0) {
+        waiting_ = true;
+        // The loop turns while the file is read; the opening goes on once it has ended, as
+        // it goes on in a slot when load_pdf is called from the event loop.
+        while (opening_) {
+            if (job_->running()) {
+                QEventLoop loop;
+                connect(job_.get(), &fitz::Job::finished, &loop, &QEventLoop::quit);
+                connect(this, &DocumentSession::opening_ended, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+            if (!opening_ || job_->running())
+                continue;
+            try {
+                reading_done();
+            } catch (...) {
+                end_opening(std::current_exception());
+            }
+        }
+        // And for what follows it off the window's thread.
+        while (!failure_ && after_busy_ && after_busy_()) {
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        waiting_ = false;
+    }
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void DocumentSession::load_pdf_from_list(const QString& file_path, std::function<void()> then)
+{
+    // A file that cannot be opened throws and leaves the bar as it was; so does a password
+    // question that is cancelled, which leaves the document open before.
+    load_file(file_path, tr("Active file"), std::move(then));
 }
 
 void DocumentSession::close_document()
 {
+    // A file still being read is not opened.
+    if (opening_)
+        end_opening();
     if (conversion_bar_)
         conversion_bar_->cancel();
     doc_.reset();
@@ -311,12 +402,15 @@ ConversionBar* DocumentSession::conversion_bar()
                            "is shown. %2")
                             .arg(file_name_of(source), message),
                 StatusKind::Failure);
-            run_operation([&] { load_source(fitz::Source::converted(source, files.pdf)); });
+            run_operation([&] {
+                load_source(fitz::Source::converted(source, files.pdf), tr("Active document"), {});
+            });
         });
     return bar;
 }
 
-void DocumentSession::open_word_document(const QString& path)
+void DocumentSession::open_word_document(
+    const QString& path, const QString& title_word, std::function<void()> then)
 {
     const QString name = file_name_of(path);
     const ConvertedFiles files = converted_files_of(path, project_.folder());
@@ -328,21 +422,25 @@ void DocumentSession::open_word_document(const QString& path)
         throw;
     }
     if (kept == KeptConversion::Current) {
-        load_source(fitz::Source::converted(path, files.pdf));
+        load_source(fitz::Source::converted(path, files.pdf), title_word, std::move(then));
         return;
     }
     const QString soffice = find_soffice();
     if (kept == KeptConversion::Older && soffice.isEmpty()) {
         // Made before the comments and the tracked changes were kept with it: its pages are
         // the same, and serve until LibreOffice is there to convert it again.
-        load_source(fitz::Source::converted(path, files.pdf));
+        load_source(fitz::Source::converted(path, files.pdf), title_word, std::move(then));
         return;
     }
     if (soffice.isEmpty()) {
         refuse(name, libreoffice_missing_message());
-        return;
+    } else {
+        conversion_bar()->start(path, soffice, kept == KeptConversion::Changed);
+        // It opens later, named as the bar names this one.
+        conversion_bar_->set_title_word(title_word);
     }
-    conversion_bar()->start(path, soffice, kept == KeptConversion::Changed);
+    if (then)
+        then();
 }
 
 void DocumentSession::open_conversion(const QString& source, const QString& pdf, bool changed)
@@ -355,13 +453,11 @@ void DocumentSession::open_conversion(const QString& source, const QString& pdf,
         refuse(name, tr("The converted pages cannot be kept: ") + e.message());
         throw;
     }
-    const std::shared_ptr<const fitz::Document> before = doc_;
-    load_source(fitz::Source::converted(source, files.pdf));
-    if (doc_ == before)
-        return;
-    file_name_->setText(conversion_bar()->title_word() + QStringLiteral(": ") + name);
-    if (changed)
-        emit source_changed(name);
+    load_source(fitz::Source::converted(source, files.pdf), conversion_bar()->title_word(),
+        [this, changed, name] {
+            if (changed)
+                emit source_changed(name);
+        });
 }
 
 bool DocumentSession::close_after_opening()

@@ -5,6 +5,7 @@
 // parts of the window with `document_opened` that another document is open. A document of
 // a project folder is opened in that project (the project session takes it first).
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include <QString>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 class QWidget;
 
@@ -23,6 +25,7 @@ class Dialogs;
 class ProjectSession;
 namespace fitz {
     class Document;
+    class Job;
     struct Source;
 }
 
@@ -39,12 +42,20 @@ public:
     // The file-name bar, with the conversion bar under it while a Word document is converted.
     QWidget* title_bar() const { return title_bar_; }
 
-    // "Open PDF": opens `file_path`, or the file the reviewer chooses when it is empty. A
-    // file that cannot be opened throws, once its box has been shown, before anything
-    // changes; a cancelled password question changes nothing.
-    void load_pdf(const QString& file_path = QString());
+    // "Open PDF": opens `file_path`, or the file the reviewer chooses when it is empty. The
+    // file is read on a worker (pdf/runner.h) while the window's event loop goes on; the
+    // opening continues once it is read (its password asked, `document_opened`), and then
+    // `then` runs, also when the password question was cancelled. A file that cannot be
+    // opened throws, once its box has been shown, before anything changes (`then` does not
+    // run); a cancelled password question changes nothing.
+    // Called where no event loop turns (a test, the start), it returns once the opening is
+    // over, throwing what it threw; called from the event loop, it returns at once and what
+    // the opening throws goes to the operation wrapper.
+    void load_pdf(const QString& file_path = QString(), std::function<void()> then = {});
     // As load_pdf, the bar naming the document as a file of the project's list.
-    void load_pdf_from_list(const QString& file_path);
+    void load_pdf_from_list(const QString& file_path, std::function<void()> then = {});
+    // True while a document is being read.
+    bool opening() const { return opening_; }
     // "Open PDF" without a path.
     Command* open_command() const { return open_command_; }
 
@@ -60,6 +71,18 @@ public:
     // Work done at each turn of the event loop while a document is read, until it returns
     // false (the page column makes its page widgets ahead).
     void set_work_while_opening(std::function<bool()> work) { work_ = std::move(work); }
+    // Work that goes with the reading of a document: `make` is called on the window's thread
+    // as the reading of the file at `path` starts; the work it gives runs on the reading's
+    // worker once the document is read (what it throws is ignored), before the opening goes
+    // on. Whoever made it takes its results then.
+    void set_read_along(std::function<std::function<void()>(const QString& path)> make)
+    {
+        read_along_ = std::move(make);
+    }
+    // Work that follows an opening off the window's thread (the anchors of its points): a
+    // load_pdf that waits for the opening (no event loop turning) waits while `busy` says it
+    // goes on, too.
+    void set_work_after_opening(std::function<bool()> busy) { after_busy_ = std::move(busy); }
     // True while a document is being read (the event loop turns meanwhile): then the window
     // closes once it is open (close_requested) and this returns true; false otherwise.
     bool close_after_opening();
@@ -74,17 +97,31 @@ signals:
     void source_changed(const QString& name);
     // A close was asked for while a document was being read; it is open now.
     void close_requested();
+    // An opening is over: opened, refused, or its password question cancelled.
+    void opening_ended();
 
 private:
     Command* open_command_ = nullptr;
 
+    struct Reading;
+    void load_file(const QString& path, const QString& title_word, std::function<void()> then);
     // Opens the pages of `source` as load_pdf opens a file (a PDF, a laid-out text, the PDF
-    // converted from a Word document).
-    void load_source(const fitz::Source& source);
-    void end_opening();
+    // converted from a Word document); the bar then says `title_word`: name.
+    void load_source(
+        const fitz::Source& source, const QString& title_word, std::function<void()> then);
+    // Reads the document of the reading under way on the job, with `password`.
+    void start_reading(const QString& password);
+    // The job has read the document (or failed to): the opening continues.
+    void reading_done();
+    void open_read(std::shared_ptr<const fitz::Document> opened);
+    // The opening is over; `failure`: what it throws.
+    void end_opening(std::exception_ptr failure = nullptr);
+    // Waits, where no event loop turns, until the opening is over; throws what it threw.
+    void wait_when_outside_the_event_loop();
     // A Word document: its kept conversion when it fits the source, else a conversion in the
     // background (the conversion bar), whose pages open when it is done.
-    void open_word_document(const QString& path);
+    void open_word_document(
+        const QString& path, const QString& title_word, std::function<void()> then);
     void open_conversion(const QString& source, const QString& pdf, bool changed);
     ConversionBar* conversion_bar();
     void refuse(const QString& name, const QString& why);
@@ -94,7 +131,15 @@ private:
     ProjectSession& project_;
     std::shared_ptr<const fitz::Document> doc_;
     std::function<bool()> work_;
+    std::function<std::function<void()>(const QString&)> read_along_;
+    std::function<bool()> after_busy_;
+    std::unique_ptr<Reading> reading_;
+    std::unique_ptr<fitz::Job> job_;
+    std::unique_ptr<QObject> dropper_; // drops the reviewer's input while a file is read
+    QTimer* steps_ = nullptr; // work_ while a file is read
+    std::exception_ptr failure_; // of the opening waited for
     bool opening_ = false;
+    bool waiting_ = false; // load_pdf waits for the opening (no event loop turned)
     bool close_after_opening_ = false;
     QWidget* title_bar_ = nullptr;
     QVBoxLayout* title_layout_ = nullptr;

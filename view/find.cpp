@@ -10,6 +10,7 @@
 #include "core/operation.h"
 #include "core/status.h"
 #include "pdf/document.h"
+#include "pdf/runner.h"
 #include "pdf/search.h"
 #include "view/clickable_label.h"
 #include "view/document_session.h"
@@ -53,14 +54,16 @@ void Find::open_find_bar()
 {
     bar_->open();
     // Reopened with its text still there: search again.
-    if (!text_search_ && results_->count() == 0 && !bar_->field()->text().isEmpty())
+    if (!(search_job_ && search_job_->running()) && results_->count() == 0
+        && !bar_->field()->text().isEmpty())
         start_search(bar_->field()->text());
 }
 
 void Find::stop_search()
 {
-    // Waits for the workers to notice; their late results carry an old generation.
-    text_search_.reset();
+    // The workers notice within the page they are on; nothing of theirs is reported after.
+    if (search_job_)
+        search_job_->cancel();
     ++generation_;
 }
 
@@ -72,29 +75,35 @@ void Find::start_search(const QString& text)
     results_->reset(doc ? doc->page_count() : 0, start);
     if (doc && !text.trimmed().isEmpty()) {
         const quint64 generation = generation_;
-        // The callbacks run on the workers; they hand the results to the window's thread.
-        text_search_ = std::make_unique<fitz::TextSearch>(
-            doc->source(), text, start,
-            [this, generation](int page, const QList<fitz::TextHit>& hits) {
-                QList<QList<QRectF>> boxes;
-                for (const fitz::TextHit& hit : hits)
-                    boxes.append(hit.boxes);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, page, boxes] {
-                        run_operation([&] { search_page_done(generation, page, boxes); });
-                    },
-                    Qt::QueuedConnection);
+        if (!search_job_) {
+            search_job_ = std::make_unique<fitz::Job>();
+            // Each worker opens its own copy of the document, on a context sharing nothing.
+            search_job_->set_contexts(fitz::Job::Contexts::Fresh, fitz::kSearchStoreBytes);
+        }
+        auto pages = std::make_shared<fitz::SearchPages>();
+        pages->needle = text;
+        pages->first_page = start;
+        search_job_->disconnect(this);
+        connect(search_job_.get(), &fitz::Job::finished, this, [this, generation, pages] {
+            run_operation([&] {
+                search_finished(generation, fitz::search_failure(*pages, search_job_->failure()));
+            });
+        });
+        search_job_->set_document(doc->source(), doc->password());
+        search_job_->start(
+            [this, generation, pages](fitz::JobControl& control) {
+                fitz::search_pages(
+                    control, *pages, [&](int page, const QList<fitz::TextHit>& hits) {
+                        QList<QList<QRectF>> boxes;
+                        for (const fitz::TextHit& hit : hits)
+                            boxes.append(hit.boxes);
+                        // Back on the window's thread, unless the search is given up by then.
+                        control.post([this, generation, page, boxes] {
+                            run_operation([&] { search_page_done(generation, page, boxes); });
+                        });
+                    });
             },
-            [this, generation](const QString& error) {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, generation, error] {
-                        run_operation([&] { search_finished(generation, error); });
-                    },
-                    Qt::QueuedConnection);
-            },
-            2, doc->password());
+            2);
     }
     show_search_hits();
 }
@@ -116,7 +125,6 @@ void Find::search_finished(quint64 generation, const QString& error)
     if (generation != generation_)
         return;
     results_->set_finished();
-    text_search_.reset();
     if (!error.isEmpty())
         status_line(tr("Search failed: ") + error, StatusKind::Failure);
     bar_->count_label()->setText(results_->count_text());

@@ -21,7 +21,7 @@ class PageColumn;
 class SearchResults;
 struct FindHighlights;
 namespace fitz {
-    class TextSearch;
+    class Job;
 }
 
 class Find : public QObject {
@@ -66,8 +66,9 @@ private:
     QAction* action_ = nullptr;
     std::unique_ptr<SearchResults> results_;
     quint64 generation_ = 0; // results of other generations are stale
-    // Declared last: destroyed first, so that its workers end before anything they use.
-    std::unique_ptr<fitz::TextSearch> text_search_;
+    // The search (pdf/runner.h). Declared last: destroyed first, so that its workers end
+    // before anything they use.
+    std::unique_ptr<fitz::Job> search_job_;
 };
 
 } // namespace quillery

@@ -14,6 +14,7 @@
 #include "core/crash.h"
 #include "core/errors.h"
 #include "core/operation.h"
+#include "view/document_session.h"
 
 using namespace quillery;
 using namespace quillery::test;
@@ -163,6 +164,8 @@ private slots:
         QMetaObject::invokeMethod(target, method, Qt::QueuedConnection);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         loop.exec();
+        // A document is read off the window's thread; its opening goes on once it is read.
+        QTRY_VERIFY(!v->documents().opening());
 
         QDir(tmp.path()).rmdir("manual_E_V2.04.md");
         QCOMPARE(records(), before + 1);

@@ -252,16 +252,8 @@ Password:</translation>
         <translation>Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)</translation>
     </message>
     <message>
-        <source>Active document: </source>
-        <translation>Active document: </translation>
-    </message>
-    <message>
         <source>Active file</source>
         <translation>Active file</translation>
-    </message>
-    <message>
-        <source>Active file: </source>
-        <translation>Active file: </translation>
     </message>
     <message>
         <source>%1 could not be converted again; its earlier conversion is shown. %2</source>
@@ -270,6 +262,10 @@ Password:</translation>
     <message>
         <source>The converted pages cannot be kept: </source>
         <translation>The converted pages cannot be kept: </translation>
+    </message>
+    <message>
+        <source>Active document</source>
+        <translation>Active document</translation>
     </message>
 </context>
 <context>

@@ -252,16 +252,8 @@ Wachtwoord:</translation>
         <translation>Documenten (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF-bestanden (*.pdf);;Word-documenten (*.docx *.odt *.doc *.rtf);;Tekstbestanden (*.txt)</translation>
     </message>
     <message>
-        <source>Active document: </source>
-        <translation>Actief document: </translation>
-    </message>
-    <message>
         <source>Active file</source>
         <translation>Actief bestand</translation>
-    </message>
-    <message>
-        <source>Active file: </source>
-        <translation>Actief bestand: </translation>
     </message>
     <message>
         <source>%1 could not be converted again; its earlier conversion is shown. %2</source>
@@ -270,6 +262,10 @@ Wachtwoord:</translation>
     <message>
         <source>The converted pages cannot be kept: </source>
         <translation>De omgezette pagina&apos;s kunnen niet worden bewaard: </translation>
+    </message>
+    <message>
+        <source>Active document</source>
+        <translation>Actief document</translation>
     </message>
 </context>
 <context>

@@ -537,6 +537,8 @@ private slots:
                     no_document_after_failure = !v->documents().document();
                     QTest::qWait(QApplication::doubleClickInterval() + 50); // two single clicks
                     click("one.pdf");
+                    // The document is read off the window's thread, the dialog's loop turning.
+                    QTRY_VERIFY(!v->documents().opening());
                     bar_after_second_click = file_bar(v)->text();
                     dialog.reject();
                 });

@@ -6,6 +6,7 @@
 
 #include "core/files.h"
 #include "pdf/document.h"
+#include "review/anchor_filling.h"
 #include "review/clause_anchor.h"
 #include "review/point_store.h"
 #include "review/tests/text_pdf.h"
@@ -372,6 +373,47 @@ private slots:
             (ClauseAnchor { "The pump shall run dry for one hour.", "only this" }));
         QVERIFY(!store["9"]["10.1"].contains("quote")); // no such page in the document
         QCOMPARE(fill_missing_anchors(points, finder), 0);
+    }
+
+    // Worked out on a worker, the anchors are those fill_missing_anchors gives; a point
+    // moved or given an anchor meanwhile keeps its own, and a save waits for the work.
+    void missing_anchors_are_worked_out_off_the_windows_thread()
+    {
+        const QPointF dot = dot_on(72, 680);
+        Json stored = Json::parse(R"({
+            "0": {
+                "1.1": {"internal": "", "response": "r", "norm_x": 0, "norm_y": 0, "extra": 1},
+                "1.2": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0,
+                        "clause": "only this"},
+                "1.3": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0},
+                "1.4": {"internal": "", "response": "", "norm_x": 0, "norm_y": 0}
+            }
+        })");
+        for (const char* id : { "1.1", "1.2", "1.3", "1.4" }) {
+            stored["0"][id]["norm_x"] = dot.x();
+            stored["0"][id]["norm_y"] = dot.y();
+        }
+        const auto doc = fitz::Document::open(plain_path);
+        PointStore expected = PointStore::from_json(stored);
+        AnchorFinder finder(doc);
+        QCOMPARE(fill_missing_anchors(expected, finder), 4);
+
+        PointStore store = PointStore::from_json(stored);
+        AnchorFilling filling;
+        bool ready = false;
+        connect(&filling, &AnchorFilling::ready, this, [&] { ready = true; });
+        filling.start(doc, QString(), store);
+        // Meanwhile one point moves and another gets an anchor by hand.
+        store.find(0, "1.3")->norm_y = 0.9;
+        store.find(0, "1.4")->quote = QStringLiteral("kept");
+        store.find(0, "1.4")->clause = QStringLiteral("by hand");
+        QCOMPARE(filling.give_to(store), 2); // waits for the work
+        QVERIFY(store.find(0, "1.1")->same_fields(*expected.find(0, "1.1")));
+        QVERIFY(store.find(0, "1.2")->same_fields(*expected.find(0, "1.2")));
+        QVERIFY(!store.find(0, "1.3")->has_anchor());
+        QCOMPARE(stored_anchor(*store.find(0, "1.4")), (ClauseAnchor { "kept", "by hand" }));
+        QTRY_VERIFY(ready);
+        QCOMPARE(filling.give_to(store), 0);
     }
 
     void accepted_lines_data()

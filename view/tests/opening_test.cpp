@@ -202,6 +202,53 @@ private slots:
         QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
     }
 
+    // Asked from the event loop, the opening returns at once, no loop of its own turning, and
+    // goes on once the file is read; what is clicked or typed meanwhile is dropped. The file
+    // is a pipe that keeps the reading waiting until the test lets it go on.
+    void an_opening_asked_from_the_event_loop_goes_on_once_the_file_is_read()
+    {
+        const QString pipe = tmp.filePath("slow_from_loop.pdf");
+        QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        Viewer v = make_viewer();
+        v->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
+        v->documents().load_pdf(current);
+        QWidget* page = v->pages().page_widget(0);
+        QTRY_VERIFY(page->isVisible());
+        bool opening_on_return = false;
+        QEventLoop loop;
+        QTimer::singleShot(0, v.window.get(), [&] {
+            v->documents().load_pdf(pipe);
+            opening_on_return = v->documents().opening();
+            loop.quit();
+        });
+        loop.exec();
+        QVERIFY(opening_on_return);
+        const QPointF at(50, 50);
+        QTest::mouseClick(page, Qt::LeftButton, {}, at.toPoint());
+        QTest::keyClick(v->pages().scroll_area(), Qt::Key_F, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(v->documents().opening());
+        QVERIFY(v.dialogs->dialog_titles.isEmpty());
+        QVERIFY(!part<FindBar>(v, "find_bar")->isVisible());
+        // Lets the reading go on: it finds nothing in the pipe.
+        v.dialogs->message_answers = { 0 };
+        int fd = -1;
+        for (int tries = 0; fd < 0 && tries < 5000; ++tries) {
+            fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                QThread::msleep(1);
+        }
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QTRY_VERIFY(!v->documents().opening());
+        QCOMPARE(v.dialogs->messages.size(), 1);
+        QCOMPARE(v.dialogs->messages[0].title, QStringLiteral("Cannot open slow_from_loop.pdf"));
+        QCOMPARE(file_bar(v)->text(), QStringLiteral("Active document: current.pdf"));
+        QCOMPARE(QByteArray::fromStdString(v->review().comments().to_json().dump()),
+            QByteArray(R"({"0":{},"1":{}})"));
+    }
+
     // MuPDF's base context belongs to the window's thread; a thread without a context of its
     // own is refused rather than let it use that one at the same time.
     void a_thread_without_a_context_of_its_own_is_refused_data()
