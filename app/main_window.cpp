@@ -106,6 +106,11 @@ void MainWindow::connect_parts()
     connect(notepad_, &Notepad::stored, review_, [&comment_file] {
         comment_file.save_failure_bar()->clear_failure(SaveFailureBar::Stored::Notes);
     });
+    // The customer's remarks of a returned sheet become a to-do note.
+    connect(reports_, &ReportCommands::customer_remarks, notepad_,
+        [this](const QString& title, const QStringList& tasks) {
+            run_operation([&] { notepad_->add_todo_note(title, tasks); });
+        });
 
     // Another document: its store starts empty and the search ends, its pages are laid out,
     // the overview follows, and then its stored points are shown on the pages.

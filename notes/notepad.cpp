@@ -190,6 +190,15 @@ void Notepad::create_new_note()
     save();
 }
 
+void Notepad::add_todo_note(const QString& title, const QStringList& tasks)
+{
+    if (holds_todo_note(notes_, title, tasks))
+        return;
+    notes_.push_back(todo_note(title, tasks));
+    update_list();
+    save();
+}
+
 void Notepad::open_existing_note(QListWidgetItem* item)
 {
     const int row = item ? list_->row(item) : -1;

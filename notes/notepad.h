@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "core/file_guard.h"
 #include "core/held_back_file.h"
@@ -50,6 +51,9 @@ public:
     // memory for one.
     void save();
     void create_new_note();
+    // Adds a to-do note of `title` with one open task for each of `tasks` at the end of the
+    // list and saves the notes; nothing when the list holds that note already.
+    void add_todo_note(const QString& title, const QStringList& tasks);
     void open_existing_note(QListWidgetItem* item);
 
     // For tests: replaces the notes in memory and lists them; `loaded`: they count as the

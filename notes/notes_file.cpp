@@ -17,6 +17,43 @@ Json new_note()
     return note;
 }
 
+Json todo_note(const QString& title, const QStringList& tasks)
+{
+    Json note = Json::object();
+    note[kNoteType] = "todo";
+    note[kNoteContent] = ustr(title);
+    Json list = Json::array();
+    for (const QString& task : tasks) {
+        Json item = Json::object();
+        item[kTaskText] = ustr(task);
+        item[kTaskDone] = false;
+        list.push_back(std::move(item));
+    }
+    note[kNoteTasks] = std::move(list);
+    return note;
+}
+
+bool holds_todo_note(const Json& notes, const QString& title, const QStringList& tasks)
+{
+    if (!notes.is_array())
+        return false;
+    for (const Json& note : notes) {
+        if (!note.is_object() || record_text(note, kNoteType) != u"todo"
+            || record_text(note, kNoteContent) != title)
+            continue;
+        const auto list = note.find(kNoteTasks);
+        if (list == note.end() || !list->is_array() || list->size() != size_t(tasks.size()))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < list->size() && same; ++i)
+            same = (*list)[i].is_object()
+                && record_text((*list)[i], kTaskText) == tasks[qsizetype(i)];
+        if (same)
+            return true;
+    }
+    return false;
+}
+
 QString entry_text(const Json& entry)
 {
     if (entry.is_string())

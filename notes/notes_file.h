@@ -7,6 +7,7 @@
 // further members. Older files hold plain strings instead of notes.
 
 #include <QString>
+#include <QStringList>
 
 #include "core/json.h"
 
@@ -16,6 +17,13 @@ inline const QString kNotesFileName = QStringLiteral("project_notes.json");
 
 // A new, empty free-text note: "type" "text", "content" "", "tasks" [].
 Json new_note();
+
+// A to-do note: "type" "todo", "content" `title`, "tasks" one {"task", "done": false} for
+// each of `tasks`.
+Json todo_note(const QString& title, const QStringList& tasks);
+
+// True when `notes` holds a to-do note of that title and those tasks (done or not).
+bool holds_todo_note(const Json& notes, const QString& title, const QStringList& tasks);
 
 // The text an entry that is not a note stands for: a string is itself, any other value
 // its JSON text ("12", "true", "null", ...).

@@ -1,10 +1,13 @@
 #include "reports/reply_import.h"
 
+#include <algorithm>
 #include <map>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/errors.h"
 #include "core/file_guard.h"
@@ -181,12 +184,66 @@ namespace {
         bool operator==(const Answer&) const = default;
     };
 
+    // What a point's history says of round `round`, against which a returned row is read.
+    struct RoundFiling {
+        // A later round has an answer: the point's latest reply and status are that one's.
+        bool later_answered = false;
+        QString reply; // the reply the round holds (the point's own for the latest round)
+        PointStatus status = PointStatus::Open;
+        QString sent; // the response the round sent (the point's own when not kept)
+        QString their_text; // the customer's text of the response the round holds
+        // Every reply the point holds, latest and of each round: a sheet carries the latest
+        // reply when it goes out, so one of these in a row is no new answer.
+        QStringList known_replies;
+    };
+
+    RoundFiling round_filing(const ReviewPoint& point, int round)
+    {
+        RoundFiling filing;
+        const RoundEntry* entry = nullptr;
+        for (const RoundEntry& e : point.history) {
+            if (e.round == round)
+                entry = &e;
+            if (round > 0 && e.round > round
+                && (!e.customer_reply.isEmpty() || !e.status.isEmpty()))
+                filing.later_answered = true;
+        }
+        filing.sent = entry && !entry->response.isEmpty() ? entry->response : point.response;
+        if (entry)
+            filing.their_text = entry->customer_response;
+        for (const RoundEntry& e : point.history)
+            if (!e.customer_reply.isEmpty())
+                filing.known_replies << reply_text(e.customer_reply);
+        if (!point.customer_reply.isEmpty())
+            filing.known_replies << reply_text(point.customer_reply);
+        if (entry && !entry->customer_reply.isEmpty())
+            filing.reply = entry->customer_reply;
+        else if (!filing.later_answered)
+            filing.reply = point.customer_reply;
+        if (entry && !entry->status.isEmpty())
+            filing.status = point_status::parse(entry->status).value_or(PointStatus::Open);
+        else if (!filing.later_answered)
+            filing.status = point.status();
+        return filing;
+    }
+
+    // A row matched to its point, with what its round holds and the customer's own text of
+    // the response when they rewrote it (and it is not kept already).
+    struct MatchedRow {
+        DocumentIndex* index;
+        IndexedPoint point;
+        RoundFiling filing;
+        std::optional<QString> their_text;
+    };
+
     // Per point: the answer of its first row, and whether a later row disagreed.
     struct Matched {
         DocumentIndex* index;
         IndexedPoint point;
         Answer answer;
         RowNote note;
+        RoundFiling filing;
+        std::optional<QString> their_text;
         bool conflict = false;
     };
 
@@ -204,8 +261,9 @@ namespace {
                 indexes_.emplace_back(document);
         }
 
-        // The point `row` names, with its document's index; nothing when it names none.
-        std::optional<std::pair<DocumentIndex*, IndexedPoint>> match(const ReturnedRow& row)
+        // The point `row` names, with its document's index and what the plan's round holds
+        // of it; nothing when it names none.
+        std::optional<MatchedRow> match(const ReturnedRow& row)
         {
             const ReturnedSheet& sheet = sheet_;
             ImportPlan& plan = plan_;
@@ -256,13 +314,22 @@ namespace {
             const IndexedPoint& point = exact.first();
             const bool page_differs = sheet.has_page && !row.page.isEmpty()
                 && row.page != QString::number(point.page_number());
+            const RoundFiling filing = round_filing(*point.point, plan.round);
+            // The sheet's response against what the round sent: the customer's words when
+            // they differ; the point's own response may have changed since, which is ours.
             bool response_differs = false;
+            bool ours_changed = false;
+            QString then;
+            const auto comparable = [&](const QString& text) {
+                return comparable_response(
+                    text, document.name, point.page_number(), qstr(point.id));
+            };
             if (sheet.has_response) {
-                const QString now = comparable_response(
-                    point.point->response, document.name, point.page_number(), qstr(point.id));
-                const QString then = comparable_response(
-                    row.response, document.name, point.page_number(), qstr(point.id));
-                response_differs = now != then && !lost_in_encoding(now, then, sheet.encoding);
+                const QString sent = comparable(filing.sent);
+                const QString now = comparable(point.point->response);
+                then = comparable(row.response);
+                response_differs = sent != then && !lost_in_encoding(sent, then, sheet.encoding);
+                ours_changed = !response_differs && now != sent;
             }
             if (page_differs && response_differs) {
                 plan.doubtful_id.append({ row.document, row.point, row.line,
@@ -276,10 +343,12 @@ namespace {
                     QStringLiteral("a number in the sheet, and the point's response differs") });
                 return std::nullopt;
             }
-            if (response_differs)
+            if (ours_changed)
                 plan.response_changed.append(note);
-
-            return std::pair { index, point };
+            MatchedRow matched { index, point, filing, std::nullopt };
+            if (response_differs && then != comparable(filing.their_text))
+                matched.their_text = then;
+            return matched;
         }
 
     private:
@@ -332,10 +401,11 @@ namespace {
         {
         }
 
-        void add(const ReturnedRow& row, DocumentIndex* index, const IndexedPoint& point,
-            const Answer& answer)
+        void add(const ReturnedRow& row, const MatchedRow& found, const Answer& answer)
         {
             ImportPlan& plan = plan_;
+            DocumentIndex* index = found.index;
+            const IndexedPoint& point = found.point;
             const ImportDocument& document = *index->document;
             const RowNote note { row.document, row.point, row.line, QString() };
             const QString key = document.name + QLatin1Char('\n') + qstr(point.page_key)
@@ -351,7 +421,7 @@ namespace {
                 return;
             }
             matched_at.insert(key, matched_.size());
-            matched_.push_back({ index, point, answer, note });
+            matched_.push_back({ index, point, answer, note, found.filing, found.their_text });
         }
 
         const std::vector<Matched>& matched() const { return matched_; }
@@ -372,15 +442,21 @@ namespace {
                 continue;
             const ReviewPoint& stored = *m.point.point;
             PointChange change { m.point.page_key, m.point.id, {}, {} };
-            int new_reply = 0, changed_reply = 0, changed_status = 0;
+            int new_reply = 0, changed_reply = 0, changed_status = 0, late = 0;
             std::optional<ReplacedReply> replaced;
-            const QString stored_reply = stored.customer_reply;
-            if (m.answer.reply && *m.answer.reply != stored_reply) {
+            // The reply the row's round holds: the point's own, unless a later round answered.
+            const QString stored_reply = m.filing.reply;
+            if (m.answer.reply && *m.answer.reply != stored_reply
+                && !m.filing.known_replies.contains(*m.answer.reply)) {
                 if (lost_in_encoding(reply_text(stored_reply), *m.answer.reply, encoding)) {
                     plan.lost_characters.append({ m.note.document, m.note.point, m.note.line,
                         QStringLiteral("unchanged (characters the file's encoding cannot hold)") });
+                } else if (m.filing.later_answered) {
+                    change.round_reply = m.answer.reply;
+                    late = 1;
                 } else {
                     change.reply = m.answer.reply;
+                    change.round_reply = m.answer.reply;
                     if (stored_reply.isEmpty()) {
                         new_reply = 1;
                     } else {
@@ -390,12 +466,22 @@ namespace {
                     }
                 }
             }
-            if (m.answer.status && *m.answer.status != stored.status()) {
-                change.status = m.answer.status;
-                changed_status = 1;
+            if (m.answer.status && *m.answer.status != m.filing.status) {
+                change.round_status = point_status::word(*m.answer.status);
+                if (m.filing.later_answered) {
+                    late = 1;
+                } else if (*m.answer.status != stored.status()) {
+                    change.status = m.answer.status;
+                    changed_status = 1;
+                }
             }
-            if (!change.reply && !change.status)
+            if (m.their_text)
+                change.customer_response = m.their_text;
+            if (!change.reply && !change.status && !change.round_reply && !change.round_status
+                && !change.customer_response)
                 continue;
+            change.round = plan.round;
+            change.round_date = plan.round_date.toString(Qt::ISODate);
             auto at = document_at.constFind(m.index);
             if (at == document_at.cend()) {
                 const ImportDocument& document = *m.index->document;
@@ -404,10 +490,16 @@ namespace {
                 at = document_at.insert(m.index, plan.documents.size() - 1);
             }
             DocumentImport& target = plan.documents[*at];
+            if (m.their_text)
+                plan.proposals.append({ m.note.document, m.note.point, m.note.line,
+                    comparable_response(
+                        m.filing.sent, target.document, m.point.page_number(), qstr(m.point.id)),
+                    *m.their_text, *at, target.changes.size() });
             target.changes.append(std::move(change));
             target.new_replies += new_reply;
             target.changed_replies += changed_reply;
             target.changed_statuses += changed_status;
+            target.late_answers += late;
             if (replaced)
                 target.replaced.append(std::move(*replaced));
         }
@@ -415,18 +507,37 @@ namespace {
 
 } // namespace
 
-ImportPlan plan_import(const ReturnedSheet& sheet, const QList<ImportDocument>& documents)
+ImportPlan plan_import(
+    const ReturnedSheet& sheet, const QList<ImportDocument>& documents, const SheetRounds& rounds)
 {
     ImportPlan plan;
-    plan.rows = int(sheet.rows.size());
+    plan.rows = int(sheet.rows.size() + sheet.remarks.size());
     plan.encoding = sheet.encoding;
+    // A sheet without its round answers the last one sent; with none kept, the first.
+    plan.round = sheet.round > 0 ? sheet.round
+                                 : (rounds.rounds.isEmpty() ? 1 : rounds.rounds.last().number);
+    const SheetRound* sent_round = rounds.find(plan.round);
+    plan.round_date = sent_round && sent_round->date.isValid() ? sent_round->date
+        : sheet.round_date.isValid()                           ? sheet.round_date
+                                                               : QDate::currentDate();
+    plan.remarks = sheet.remarks;
     RowMatcher matcher(sheet, documents, plan);
     ConflictResolver resolver(plan);
     for (const ReturnedRow& row : sheet.rows)
         if (const auto found = matcher.match(row)) {
             const Answer answer = row_answer(row, sheet, plan);
-            resolver.add(row, found->first, found->second, answer);
+            resolver.add(row, *found, answer);
         }
+    // The points the round sent that came back in no row.
+    if (sent_round) {
+        QSet<QString> returned;
+        for (const ReturnedRow& row : sheet.rows)
+            returned.insert(row.document.toLower() + QLatin1Char('\n') + row.point);
+        for (const SheetRoundPoint& sent : sent_round->points)
+            if (!returned.contains(sent.document.toLower() + QLatin1Char('\n') + sent.id))
+                plan.missing.append(
+                    { sent.document, sent.id, 0, QStringLiteral("not in the returned sheet") });
+    }
     add_document_changes(resolver.matched(), sheet.encoding, plan);
     return plan;
 }
@@ -465,9 +576,12 @@ namespace {
             + QLatin1Char('"');
     }
 
-    QString counted(int n, const QString& one, const QString& many)
+    // "1 row" or "{n} rows" in the window's language.
+    QString counted(int n, const char* one, const char* many)
     {
-        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+        return n == 1
+            ? QCoreApplication::translate("quillery::reports::ImportSummary", one)
+            : QCoreApplication::translate("quillery::reports::ImportSummary", many, nullptr, n);
     }
 
 } // namespace
@@ -475,62 +589,193 @@ namespace {
 QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
 {
     QStringList out;
-    out << QStringLiteral("%1: %2 read.")
-               .arg(sheet_name, counted(plan.rows, QStringLiteral("row"), QStringLiteral("rows")));
+    out << QCoreApplication::translate("quillery::reports::ImportSummary", "%1: %2 read.")
+               .arg(sheet_name,
+                   counted(plan.rows,
+                       QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 row"),
+                       QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n rows")));
     if (plan.encoding == SheetEncoding::Windows1252)
-        out << QStringLiteral("The file is not UTF-8: it is read as Windows-1252, which cannot "
-                              "hold every character.");
+        out << QCoreApplication::translate("quillery::reports::ImportSummary",
+            "The file is not UTF-8: it is read as Windows-1252, which cannot "
+            "hold every character.");
+    out << QCoreApplication::translate(
+        "quillery::reports::ImportSummary", "Answers to round %1 (%2).")
+               .arg(plan.round)
+               .arg(plan.round_date.toString(Qt::ISODate));
     out << QString();
-    if (plan.documents.isEmpty()) {
-        out << QStringLiteral("Nothing to import: no reply or status differs from the points.");
+    if (plan.documents.isEmpty() && plan.remarks.isEmpty()) {
+        out << QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Nothing to import: no reply or status differs from the points.");
+    } else if (plan.documents.isEmpty()) {
+        out << QCoreApplication::translate(
+            "quillery::reports::ImportSummary", "No reply or status differs from the points.");
     } else {
-        out << QStringLiteral("To import:");
+        out << QCoreApplication::translate("quillery::reports::ImportSummary", "To import:");
         for (const DocumentImport& document : plan.documents) {
             QStringList parts;
             if (document.new_replies > 0)
-                parts << counted(document.new_replies, QStringLiteral("new reply"),
-                    QStringLiteral("new replies"));
+                parts << counted(document.new_replies,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 new reply"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n new replies"));
             if (document.changed_replies > 0)
-                parts << counted(document.changed_replies, QStringLiteral("changed reply"),
-                    QStringLiteral("changed replies"));
+                parts << counted(document.changed_replies,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 changed reply"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n changed replies"));
             if (document.changed_statuses > 0)
-                parts << counted(document.changed_statuses, QStringLiteral("status changed"),
-                    QStringLiteral("statuses changed"));
+                parts << counted(document.changed_statuses,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 status changed"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n statuses changed"));
+            if (document.late_answers > 0)
+                parts << counted(document.late_answers,
+                             QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 late answer"),
+                             QT_TRANSLATE_N_NOOP(
+                                 "quillery::reports::ImportSummary", "%n late answers"))
+                        + QCoreApplication::translate("quillery::reports::ImportSummary",
+                            " (kept under round %1, the later answer stays)")
+                              .arg(plan.round);
+            const qsizetype rewritten
+                = std::count_if(plan.proposals.cbegin(), plan.proposals.cend(),
+                    [&](const ResponseProposal& p) { return p.document == document.document; });
+            if (rewritten > 0)
+                parts << counted(int(rewritten),
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 response rewritten"),
+                    QT_TRANSLATE_N_NOOP(
+                        "quillery::reports::ImportSummary", "%n responses rewritten"));
             out << QStringLiteral("  %1: %2")
                        .arg(document.document, parts.join(QStringLiteral(", ")));
             // Every reply that is replaced, so that none is replaced unseen.
             for (const ReplacedReply& reply : document.replaced)
-                out << QStringLiteral("    point %1 (row %2): %3 → %4")
+                out << QCoreApplication::translate(
+                    "quillery::reports::ImportSummary", "    point %1 (row %2): %3 → %4")
                            .arg(reply.point)
                            .arg(reply.line)
                            .arg(first_line(reply.before), first_line(reply.after));
         }
     }
-    add_list(out, QStringLiteral("Replies left as stored:"), plan.lost_characters);
-    add_list(out, QStringLiteral("Rows that match no point (not imported):"), plan.unmatched);
+    if (!plan.proposals.isEmpty()) {
+        QList<RowNote> rewritten;
+        for (const ResponseProposal& p : plan.proposals)
+            rewritten.append({ p.document, p.point, p.line, QString() });
+        add_list(out,
+            QCoreApplication::translate("quillery::reports::ImportSummary",
+                "Responses the customer rewrote (unless taken, theirs is kept in the "
+                "history as their proposal):"),
+            rewritten);
+    }
+    if (!plan.remarks.isEmpty()) {
+        out << QString()
+            << QCoreApplication::translate("quillery::reports::ImportSummary",
+                   "Rows without a point, kept in the notepad as \"%1\":")
+                   .arg(remarks_note_title(plan.round, plan.round_date));
+        for (qsizetype i = 0; i < plan.remarks.size() && i < kListedRows; ++i)
+            out << QCoreApplication::translate("quillery::reports::ImportSummary", "  row %1: %2")
+                       .arg(plan.remarks[i].line)
+                       .arg(first_line(plan.remarks[i].text));
+        if (plan.remarks.size() > kListedRows)
+            out << QCoreApplication::translate(
+                "quillery::reports::ImportSummary", "  ... and %1 more")
+                       .arg(plan.remarks.size() - kListedRows);
+    }
     add_list(out,
-        QStringLiteral("Point ids a spreadsheet program may have changed (not imported):"),
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Points of round %1 not in the returned sheet (left as they are):")
+            .arg(plan.round),
+        plan.missing);
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary", "Replies left as stored:"),
+        plan.lost_characters);
+    add_list(out,
+        QCoreApplication::translate(
+            "quillery::reports::ImportSummary", "Rows that match no point (not imported):"),
+        plan.unmatched);
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Point ids a spreadsheet program may have changed (not imported):"),
         plan.doubtful_id);
-    add_list(out, QStringLiteral("Points given in rows that disagree (not imported):"),
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Points given in rows that disagree (not imported):"),
         plan.conflicting);
     add_list(out,
-        QStringLiteral("Responses changed since the sheet was made (imported all the same):"),
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Responses changed since the sheet was made (imported all the same):"),
         plan.response_changed);
-    add_list(out, QStringLiteral("Unknown status words (the status is left as it is):"),
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Unknown status words (the status is left as it is):"),
         plan.unknown_status);
     if (!plan.unreadable.isEmpty()) {
-        out << QString() << QStringLiteral("Comment files that cannot be read (not imported):");
+        out << QString()
+            << QCoreApplication::translate("quillery::reports::ImportSummary",
+                   "Comment files that cannot be read (not imported):");
         for (const RowNote& note : plan.unreadable)
             out << QStringLiteral("  %1: %2").arg(note.document, note.detail);
     }
     return out.join(QLatin1Char('\n'));
 }
 
+void take_customer_texts(ImportPlan& plan, const QList<bool>& taken)
+{
+    for (qsizetype i = 0; i < plan.proposals.size() && i < taken.size(); ++i) {
+        const ResponseProposal& p = plan.proposals[i];
+        if (p.document_index < 0 || p.document_index >= plan.documents.size())
+            continue;
+        QList<PointChange>& changes = plan.documents[p.document_index].changes;
+        if (p.change_index >= 0 && p.change_index < changes.size())
+            changes[p.change_index].take_customer_response = taken[i];
+    }
+}
+
+QString remarks_note_title(int round, const QDate& date)
+{
+    return QStringLiteral("Customer remarks — round %1 (%2)")
+        .arg(round)
+        .arg(date.toString(Qt::ISODate));
+}
+
+namespace {
+
+    // The round's part of a change, in the point's history.
+    void apply_round(ReviewPoint& point, const PointChange& change)
+    {
+        if (change.round <= 0 && !change.take_customer_response)
+            return;
+        if (change.round > 0) {
+            RoundEntry& entry = point.round_entry(change.round);
+            if (entry.date.isEmpty())
+                entry.date = change.round_date;
+            if (change.sent_response)
+                entry.response = *change.sent_response;
+            if (change.round_reply)
+                entry.customer_reply = *change.round_reply;
+            if (change.round_status)
+                entry.status = *change.round_status;
+            if (change.customer_response)
+                entry.customer_response = *change.customer_response;
+            // Ours stays in the history when theirs replaces it.
+            if (change.take_customer_response && entry.response.isEmpty())
+                entry.response = point.response;
+        }
+        if (change.take_customer_response && change.customer_response)
+            point.response = *change.customer_response;
+    }
+
+} // namespace
+
 int apply_point_changes(PointStore& store, const QList<PointChange>& changes)
 {
     int changed = 0;
     for (const PointChange& change : changes) {
-        ReviewPoint* point = store.find(page_index_of(change.page_key), qstr(change.id));
+        const QString id = qstr(change.id);
+        ReviewPoint* point = nullptr;
+        if (!change.page_key.empty()) {
+            point = store.find(page_index_of(change.page_key), id);
+        } else {
+            // Without a page: the first page that holds the id.
+            for (const PageEntry& page : store.pages())
+                if (!point && store.find(page.index, id))
+                    point = store.find(page.index, id);
+        }
         if (!point)
             continue;
         const ReviewPoint before = *point;
@@ -538,6 +783,7 @@ int apply_point_changes(PointStore& store, const QList<PointChange>& changes)
             point->customer_reply = *change.reply;
         if (change.status)
             point->set_status(*change.status);
+        apply_round(*point, change);
         if (!point->same_fields(before))
             ++changed;
     }

@@ -11,6 +11,8 @@
 #include "core/status.h"
 #include "pdf/runner.h"
 #include "reports/background_work.h"
+#include "reports/import_summary_dialog.h"
+#include "reports/sheet_rounds.h"
 
 namespace quillery::reports {
 
@@ -35,6 +37,8 @@ struct ReplyImporter::Reading {
     QString internal_ref;
     ReturnedSheet sheet;
     QList<ImportDocument> documents;
+    SheetRounds rounds;
+    QString rounds_error; // why the rounds cannot be read; empty when they were
     QString error; // why the sheet cannot be imported; empty when it was read
 };
 
@@ -96,6 +100,11 @@ void ReplyImporter::start(
                     names << row.document;
             reading->documents = gather_import_documents(
                 names, reading->project_folder, reading->review_folder, reading->internal_ref);
+            try {
+                reading->rounds = read_sheet_rounds(reading->review_folder);
+            } catch (const Error& e) {
+                reading->rounds_error = e.message();
+            }
         } catch (const Error& e) {
             reading->error = e.message();
         } catch (const std::exception& e) {
@@ -125,12 +134,32 @@ void ReplyImporter::read_done()
                 document.unreadable.clear();
                 document.open_here = true;
             }
-    const ImportPlan plan = plan_import(reading->sheet, documents);
+    ImportPlan plan = plan_import(reading->sheet, documents, reading->rounds);
+    QString summary = plan_summary(plan, file_name_of(reading->path));
+    if (!reading->rounds_error.isEmpty())
+        summary += tr("\n\nThe rounds of the project cannot be read (%1): the "
+                      "points the round sent are not compared with the sheet.")
+                       .arg(reading->rounds_error);
+    if (!ask(plan, summary)) {
+        status_line(tr("Customer replies not imported: nothing was written."));
+        return;
+    }
+    write(plan);
+}
 
+bool ReplyImporter::ask(ImportPlan& plan, const QString& summary)
+{
+    if (!plan.proposals.isEmpty()) {
+        ImportSummaryDialog dialog(window_.widget, summary, plan.proposals);
+        if (window_.dialogs->exec(dialog) != QDialog::Accepted)
+            return false;
+        take_customer_texts(plan, dialog.taken());
+        return true;
+    }
     MessageBoxContent box;
     box.icon = QMessageBox::Question;
     box.title = import_title();
-    box.text = plan_summary(plan, file_name_of(reading->path));
+    box.text = summary;
     if (plan.writes_anything()) {
         box.buttons = { { QMessageBox::NoButton, tr("Import"), QMessageBox::AcceptRole },
             { QMessageBox::NoButton, tr("Cancel"), QMessageBox::RejectRole } };
@@ -139,15 +168,17 @@ void ReplyImporter::read_done()
         box.icon = QMessageBox::Information;
         box.buttons = { { QMessageBox::NoButton, tr("Close"), QMessageBox::RejectRole } };
     }
-    if (window_.dialogs->message(window_.widget, box) != 0 || !plan.writes_anything()) {
-        status_line(tr("Customer replies not imported: nothing was written."));
-        return;
-    }
-    write(plan);
+    return window_.dialogs->message(window_.widget, box) == 0 && plan.writes_anything();
 }
 
 void ReplyImporter::write(const ImportPlan& plan)
 {
+    if (!plan.remarks.isEmpty() && window_.keep_remarks) {
+        QStringList tasks;
+        for (const SheetRemark& remark : plan.remarks)
+            tasks << remark.text;
+        window_.keep_remarks(remarks_note_title(plan.round, plan.round_date), tasks);
+    }
     // The open document's points change here, through the window's own save path; the
     // comment files of the other documents are written on a thread of their own, each with
     // its document's lock taken. The import has ended once they are written.

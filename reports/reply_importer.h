@@ -44,6 +44,9 @@ public:
         // Gives the open document's points the changes through the window's own save path;
         // returns "" when they are stored, else why not.
         std::function<QString(const QList<PointChange>&)> import_into_open_document;
+        // Keeps the rows of the sheet that name no point: a to-do note of that title with a
+        // task for each.
+        std::function<void(const QString& title, const QStringList& tasks)> keep_remarks;
         // The bar that moves while the sheet is read and the comment files are written
         // (none: no bar).
         BackgroundWork* progress = nullptr;
@@ -53,8 +56,10 @@ public:
     // Waits for a sheet still being read or comment files still being written.
     ~ReplyImporter() override;
 
-    // Asks for the sheet (starting in `review_folder`), reads it on a thread of its own and
-    // comes back on the window's thread to show the summary. Nothing happens while a sheet
+    // Asks for the sheet (starting in `review_folder`), reads it (and the project's rounds) on
+    // a thread of its own and comes back on the window's thread to show the summary: a box,
+    // or, when the customer rewrote responses, the summary dialog that asks per point
+    // (reports/import_summary_dialog.h). Nothing happens while a sheet
     // is being read already (the status bar says so), nor when the dialog is cancelled.
     void start(
         const QString& project_folder, const QString& review_folder, const QString& internal_ref);
@@ -71,6 +76,8 @@ private:
     // Writes the plan's changes: the open document's at once, the other comment files on a
     // thread of their own (the import ends once they are written).
     void write(const ImportPlan& plan);
+    // True when the reviewer chose to import; takes the customer's texts chosen.
+    bool ask(ImportPlan& plan, const QString& summary);
     // The status lines and the box of what was written; `reasons`: per document of the plan,
     // why it was not written ("" when it was).
     void report_written(const ImportPlan& plan, const QStringList& reasons);

@@ -5,8 +5,11 @@
 // keep no state of their own: they read the project, the open document and its points
 // from the sessions, and change points only through the review session.
 
+#include <QDate>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,6 +21,7 @@ class DocumentSession;
 class ProjectSession;
 class ReviewSession;
 namespace reports {
+    struct PointChange;
     class BackgroundWork;
     class PrintRun;
     struct ReportReadyBox;
@@ -84,6 +88,9 @@ signals:
     // A report or a sheet started by this object has been written (or has failed) and its box
     // has been shown.
     void finished();
+    // An import kept the rows of a returned sheet that name no point: for the notepad, a
+    // to-do note of `title` with a task for each row.
+    void customer_remarks(const QString& title, const QStringList& tasks);
 
 private:
     Commands commands_;
@@ -98,6 +105,12 @@ private:
     QString generate_txt_report(const QString& output_filename);
     // Shows a ready box and opens the file of the button chosen with the desktop opener.
     void show_ready_box(const reports::ReportReadyBox& box);
+    // The file name of the document open in this window when it lies in the project folder;
+    // empty otherwise.
+    QString open_project_document() const;
+    // Gives the open document's points `changes` through the review session; returns "" when
+    // they are stored, else why not.
+    QString change_open_points(const QList<reports::PointChange>& changes);
 
     Dialogs& dialogs_;
     QWidget* window_;

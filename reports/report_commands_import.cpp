@@ -17,6 +17,23 @@
 
 namespace quillery {
 
+QString ReportCommands::open_project_document() const
+{
+    const auto doc = documents_.document();
+    // Only a document of the project folder is one of the sheet's documents.
+    if (doc
+        && QFileInfo(QFileInfo(doc->path()).absolutePath()).canonicalFilePath()
+            == QFileInfo(project_.folder()).canonicalFilePath())
+        return file_name_of(doc->path());
+    return QString();
+}
+
+QString ReportCommands::change_open_points(const QList<reports::PointChange>& changes)
+{
+    return review_.change_points(
+        [&](PointStore& store) { return reports::apply_point_changes(store, changes); });
+}
+
 void ReportCommands::import_customer_replies()
 {
     if (project_.folder().isEmpty()) {
@@ -30,19 +47,16 @@ void ReportCommands::import_customer_replies()
         window.dialogs = &dialogs_;
         window.open_document = [this] {
             reports::ReplyImporter::OpenDocument open;
-            const auto doc = documents_.document();
-            // Only a document of the project folder is one of the sheet's documents.
-            if (doc
-                && QFileInfo(QFileInfo(doc->path()).absolutePath()).canonicalFilePath()
-                    == QFileInfo(project_.folder()).canonicalFilePath()) {
-                open.name = file_name_of(doc->path());
+            open.name = open_project_document();
+            if (!open.name.isEmpty())
                 open.store = review_.comments();
-            }
             return open;
         };
         window.import_into_open_document = [this](const QList<reports::PointChange>& changes) {
-            return review_.change_points(
-                [&](PointStore& store) { return reports::apply_point_changes(store, changes); });
+            return change_open_points(changes);
+        };
+        window.keep_remarks = [this](const QString& title, const QStringList& tasks) {
+            emit customer_remarks(title, tasks);
         };
         window.progress = work_;
         importer_ = new reports::ReplyImporter(std::move(window), window_);

@@ -21,7 +21,9 @@
 #include "reports/report_ready_dialog.h"
 #include "reports/reports_logic.h"
 #include "reports/resolution_sheet.h"
+#include "reports/round_record.h"
 #include "reports/sheet_files.h"
+#include "reports/sheet_rounds.h"
 #include "review/point_status.h"
 
 namespace quillery {
@@ -114,32 +116,42 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
         QStringList kept;
     };
     auto gathered = std::make_shared<Gathered>();
+    auto round = std::make_shared<reports::RecordedRound>();
+    // Each export is the project's next round, named above the table and kept with what it
+    // sent; the open document's points take theirs when the work is done, through the review
+    // session.
+    const QString open = open_project_document();
     work_->run(
         tr("Writing the resolution sheet..."), operation_name(),
         [project_folder = project_.folder(), review_folder, ref = internal_ref(), without_closed,
-            xlsx_path, csv_path, gathered] {
+            xlsx_path, csv_path, gathered, round, open, project_name] {
             QList<reports::SheetRow> rows = reports::gather_sheet_rows(
                 project_folder, review_folder, ref, reports::list_folder, &gathered->left_out);
             if (without_closed)
                 gathered->closed = rows.removeIf([](const reports::SheetRow& row) {
                     return row.status == point_status::word(PointStatus::Closed);
                 });
+            const reports::SheetRounds rounds = reports::read_sheet_rounds(review_folder);
+            const reports::SheetHeading heading { project_name, ref, rounds.next_number(),
+                QDate::currentDate() };
             QByteArray xlsx;
             try {
-                xlsx = reports::sheet_xlsx(rows);
+                xlsx = reports::sheet_xlsx(rows, heading);
             } catch (const IoError& e) {
                 throw IoError(file_failure(QStringLiteral("Cannot write"), xlsx_path, e.message()));
             }
             // A sheet the customer returned is kept aside, never written over.
             const QDateTime now = QDateTime::currentDateTime();
             for (const auto& [path, bytes] : { std::pair { xlsx_path, xlsx },
-                     std::pair { csv_path, reports::sheet_csv(rows) } }) {
+                     std::pair { csv_path, reports::sheet_csv(rows, heading) } }) {
                 const QString kept_path = reports::write_sheet_file(path, bytes, now);
                 if (!kept_path.isEmpty())
                     gathered->kept << kept_path;
             }
+            *round = reports::record_round(rounds, heading, file_name_of(xlsx_path), rows,
+                project_folder, review_folder, ref, open);
         },
-        [this, failed, xlsx_path, csv_path, gathered](std::exception_ptr failure) {
+        [this, failed, xlsx_path, csv_path, gathered, round, open](std::exception_ptr failure) {
             if (failure) {
                 try {
                     std::rethrow_exception(failure);
@@ -151,7 +163,16 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
             const QStringList* kept = &gathered->kept;
             const QList<reports::LeftOutFile>& left_out = gathered->left_out;
             const qsizetype closed = gathered->closed;
-            status_line(tr("Resolution sheet saved as ") + xlsx_path);
+            QStringList not_kept = round->not_kept;
+            if (!round->open_changes.isEmpty())
+                if (const QString reason = change_open_points(round->open_changes);
+                    !reason.isEmpty())
+                    not_kept << QStringLiteral("%1: %2").arg(open, reason);
+            status_line(tr("Resolution sheet (round %1) saved as ").arg(round->number) + xlsx_path);
+            for (const QString& line : not_kept)
+                status_line(
+                    tr("Round %1 is not kept in the points' history of ").arg(round->number) + line,
+                    StatusKind::Failure);
             for (const QString& path : *kept)
                 status_line(tr("The sheet that was there was kept as ") + path);
             for (const reports::LeftOutFile& file : left_out)

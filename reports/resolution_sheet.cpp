@@ -246,7 +246,18 @@ QString csv_field(const QString& text)
     return field;
 }
 
-QByteArray sheet_csv(const QList<SheetRow>& rows)
+QList<QStringList> heading_rows(const SheetHeading& heading)
+{
+    if (heading.round <= 0)
+        return {};
+    // One cell a row, in the first column: its text runs on over the empty cells beside it.
+    return { { QStringLiteral("Project: ") + heading.project },
+        { QStringLiteral("Reference: ") + heading.reference },
+        { QStringLiteral("Round %1").arg(heading.round) },
+        { QStringLiteral("Date: ") + heading.date.toString(Qt::ISODate) }, {} };
+}
+
+QByteArray sheet_csv(const QList<SheetRow>& rows, const SheetHeading& heading)
 {
     QString text;
     auto add_row = [&](const QStringList& cells) {
@@ -255,6 +266,8 @@ QByteArray sheet_csv(const QList<SheetRow>& rows)
             fields << csv_field(cell);
         text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     };
+    for (const QStringList& cells : heading_rows(heading))
+        add_row(cells);
     add_row(sheet_columns());
     int number = 0;
     for (const SheetRow& row : rows) {
@@ -287,7 +300,8 @@ namespace {
 
     // Writes the workbook to `path` (a new file); returns the failure's description, or
     // empty text.
-    QString write_workbook(const QString& path, const QList<SheetRow>& rows)
+    QString write_workbook(
+        const QString& path, const QList<SheetRow>& rows, const SheetHeading& heading)
     {
         const QByteArray name = QFile::encodeName(path);
         lxw_workbook* book = workbook_new(name.constData());
@@ -313,16 +327,23 @@ namespace {
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_set_column(
                 sheet, c, c, kSheetColumns[c].width, kSheetColumns[c].wraps ? wrapped : plain));
+        // The heading rows above the table, its header row after them.
+        const QList<QStringList> above = heading_rows(heading);
+        const lxw_row_t top = lxw_row_t(above.size());
+        for (lxw_row_t h = 0; h < top; ++h)
+            for (lxw_col_t c = 0; c < lxw_col_t(above[h].size()); ++c)
+                check(worksheet_write_string(
+                    sheet, h, c, cell_text(above[h][c]).constData(), h == 2 ? header : plain));
         for (lxw_col_t c = 0; c < lxw_col_t(sheet_columns().size()); ++c)
             check(worksheet_write_string(
-                sheet, 0, c, cell_text(sheet_columns()[c]).constData(), header));
-        lxw_row_t r = 0;
+                sheet, top, c, cell_text(sheet_columns()[c]).constData(), header));
+        lxw_row_t r = top;
         for (const SheetRow& row : rows) {
             ++r;
             // Calc and Excel give a row without a height one line, whatever its cells wrap.
             check(worksheet_set_row(sheet, r, sheet_row_height(row), nullptr));
             const QStringList texts = row_texts(row);
-            check(worksheet_write_number(sheet, r, 0, double(r), plain));
+            check(worksheet_write_number(sheet, r, 0, double(r - top), plain));
             for (lxw_col_t c = 1; c < kColumns; ++c) {
                 lxw_format* format = kSheetColumns[c].wraps ? wrapped : plain;
                 if (c == kPageColumn) {
@@ -335,15 +356,15 @@ namespace {
                     check(worksheet_write_string(sheet, r, c, cell_text(text).constData(), format));
             }
         }
-        worksheet_freeze_panes(sheet, 1, 0);
+        worksheet_freeze_panes(sheet, top + 1, 0);
         // Printed: across, one page wide however many pages long, the header row on every
         // page, the page's number in the footer, the cells' lines drawn.
         worksheet_set_landscape(sheet);
         worksheet_gridlines(sheet, LXW_SHOW_ALL_GRIDLINES);
         worksheet_fit_to_pages(sheet, 1, 0);
-        check(worksheet_repeat_rows(sheet, 0, 0));
+        check(worksheet_repeat_rows(sheet, top, top));
         check(worksheet_set_footer(sheet, "&CPage &P of &N"));
-        check(worksheet_autofilter(sheet, 0, 0, r, kStatusColumn));
+        check(worksheet_autofilter(sheet, top, 0, r, kStatusColumn));
         std::vector<QByteArray> statuses;
         std::vector<char*> list;
         for (const QString& status : sheet_statuses())
@@ -351,12 +372,12 @@ namespace {
         for (QByteArray& status : statuses)
             list.push_back(status.data());
         list.push_back(nullptr);
-        if (r > 0) {
+        if (r > top) {
             lxw_data_validation validation {};
             validation.validate = LXW_VALIDATION_TYPE_LIST;
             validation.value_list = list.data();
             check(worksheet_data_validation_range(
-                sheet, 1, kStatusColumn, r, kStatusColumn, &validation));
+                sheet, top + 1, kStatusColumn, r, kStatusColumn, &validation));
         }
         const lxw_error closed = workbook_close(book); // frees the workbook in every case
         check(closed);
@@ -365,7 +386,7 @@ namespace {
 
 } // namespace
 
-QByteArray sheet_xlsx(const QList<SheetRow>& rows)
+QByteArray sheet_xlsx(const QList<SheetRow>& rows, const SheetHeading& heading)
 {
     // The library writes a file of its own making; its bytes are then written whole like
     // every other file, so that the workbook gets the same permissions.
@@ -375,17 +396,17 @@ QByteArray sheet_xlsx(const QList<SheetRow>& rows)
             file_failure(QStringLiteral("Cannot write"), temp.fileName(), temp.errorString()));
     const QString temp_path = temp.fileName();
     temp.close();
-    const QString failure = write_workbook(temp_path, rows);
+    const QString failure = write_workbook(temp_path, rows, heading);
     if (!failure.isEmpty())
         throw IoError(failure);
     return read_file(temp_path);
 }
 
-void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows)
+void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows, const SheetHeading& heading)
 {
     QByteArray bytes;
     try {
-        bytes = sheet_xlsx(rows);
+        bytes = sheet_xlsx(rows, heading);
     } catch (const IoError& e) {
         throw IoError(file_failure(QStringLiteral("Cannot write"), path, e.message()));
     }

@@ -4,6 +4,7 @@
 // and as a CSV file.
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,18 @@ struct SheetRow {
     QString status; // empty for "Open"
     bool operator==(const SheetRow&) const = default;
 };
+
+// What the rows above the table say: the project, its reference, the round and its day.
+struct SheetHeading {
+    QString project;
+    QString reference;
+    int round = 0; // 0: no rows above the table
+    QDate date;
+};
+
+// The rows above the header row, one cell each, then an empty row: "Project: {name}",
+// "Reference: {reference}", "Round {n}", "Date: {yyyy-MM-dd}". None for round 0.
+QList<QStringList> heading_rows(const SheetHeading& heading);
 
 // The response as its cell shows it: a first line that is exactly the point editor's
 // prefilled header ("{file} - Page {n} - Point {id} :"), and the empty lines after it, left
@@ -58,18 +71,20 @@ QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& 
 // One CSV field: a leading "=", "+", "-", "@", tab or carriage return gets an apostrophe
 // before it; a field with a comma, quote or line break is quoted, its quotes doubled.
 QString csv_field(const QString& text);
-// The CSV file: UTF-8 with a byte-order mark, comma separators, CRLF line ends, the header
-// row first. Does not throw.
-QByteArray sheet_csv(const QList<SheetRow>& rows);
+// The CSV file: UTF-8 with a byte-order mark, comma separators, CRLF line ends, the heading
+// rows, then the header row. Does not throw.
+QByteArray sheet_csv(const QList<SheetRow>& rows, const SheetHeading& heading = {});
 
-// The XLSX workbook's bytes (one sheet "Responses"). Throws IoError with the library's
+// The XLSX workbook's bytes (one sheet "Responses": the heading rows, the header row, the
+// rows). Throws IoError with the library's
 // description when it cannot be made.
-QByteArray sheet_xlsx(const QList<SheetRow>& rows);
+QByteArray sheet_xlsx(const QList<SheetRow>& rows, const SheetHeading& heading = {});
 
 // Writes the XLSX workbook (one sheet "Responses") to a temporary file of the system's,
 // then puts it in place at `path` as every file is written (save_file_whole, so with the
 // permissions the other files get there); on failure nothing is left behind and IoError is
 // thrown.
-void write_sheet_xlsx(const QString& path, const QList<SheetRow>& rows);
+void write_sheet_xlsx(
+    const QString& path, const QList<SheetRow>& rows, const SheetHeading& heading = {});
 
 } // namespace quillery::reports

@@ -422,8 +422,8 @@ ReturnedSheet returned_sheet(const QList<SheetLine>& lines)
     for (int i = 0; i < lines.size() && i < kHeaderRows && header < 0; ++i) {
         QMap<QString, int> found;
         for (auto it = lines[i].cells.cbegin(); it != lines[i].cells.cend(); ++it)
-            for (const char* name : { kDocumentColumn, kPointColumn, kPageColumn, kResponseColumn,
-                     kReplyColumn, kStatusColumn })
+            for (const char* name : { kNumberColumn, kDocumentColumn, kPointColumn, kPageColumn,
+                     kResponseColumn, kReplyColumn, kStatusColumn })
                 if (same(column_name(it.value()), name) && !found.contains(QLatin1String(name)))
                     found.insert(QLatin1String(name), it.key());
         if (found.contains(QLatin1String(kDocumentColumn))
@@ -436,6 +436,21 @@ ReturnedSheet returned_sheet(const QList<SheetLine>& lines)
         throw FormatError(QStringLiteral("no header row with the columns \"Document\" and "
                                          "\"Point\" was found; it is not a resolution sheet"));
     ReturnedSheet sheet;
+    // The heading rows above the header: "Round {n}" and "Date: {day}".
+    static const QRegularExpression round_cell(
+        QStringLiteral("^Round\\s+(\\d{1,6})$"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression date_cell(
+        QStringLiteral("^Date:\\s*(\\S+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < header; ++i)
+        for (const SheetCell& c : lines[i].cells) {
+            const QString text = c.text.simplified();
+            if (const QRegularExpressionMatch m = round_cell.match(text);
+                m.hasMatch() && sheet.round == 0)
+                sheet.round = m.captured(1).toInt();
+            else if (const QRegularExpressionMatch d = date_cell.match(text);
+                     d.hasMatch() && !sheet.round_date.isValid())
+                sheet.round_date = QDate::fromString(d.captured(1), Qt::ISODate);
+        }
     sheet.has_page = columns.contains(QLatin1String(kPageColumn));
     sheet.has_response = columns.contains(QLatin1String(kResponseColumn));
     sheet.has_reply = columns.contains(QLatin1String(kReplyColumn));
@@ -455,8 +470,17 @@ ReturnedSheet returned_sheet(const QList<SheetLine>& lines)
         const SheetCell point = cell(line, kPointColumn);
         row.point = point.text.trimmed();
         row.point_is_number = point.number;
-        if (row.document.isEmpty() && row.point.isEmpty())
+        if (row.point.isEmpty()) {
+            // No point: the customer's own words, if it holds any.
+            const int number_column = columns.value(QLatin1String(kNumberColumn), -1);
+            QStringList texts;
+            for (auto it = line.cells.cbegin(); it != line.cells.cend(); ++it)
+                if (it.key() != number_column && !it.value().text.trimmed().isEmpty())
+                    texts << it.value().text.trimmed();
+            if (!texts.isEmpty())
+                sheet.remarks.append({ line.number, texts.join(QStringLiteral(" — ")) });
             continue;
+        }
         row.page = cell(line, kPageColumn).text.trimmed();
         row.response = cell(line, kResponseColumn).text;
         row.reply = cell(line, kReplyColumn).text;

@@ -6,6 +6,7 @@
 // given and writes nothing.
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -59,6 +60,7 @@ SheetEncoding csv_encoding(const QByteArray& bytes);
 QList<SheetLine> read_csv_lines(const QByteArray& bytes, QChar separator);
 
 // The names of the columns the import reads, as the export writes them.
+inline constexpr char kNumberColumn[] = "No.";
 inline constexpr char kDocumentColumn[] = "Document";
 inline constexpr char kPointColumn[] = "Point";
 inline constexpr char kPageColumn[] = "Page";
@@ -80,7 +82,19 @@ struct ReturnedRow {
     QString status;
 };
 
+// A row below the header that names no point but holds text: a remark or a question of the
+// customer's.
+struct SheetRemark {
+    int line = 0; // the row's number in the sheet
+    QString text; // its cells' texts (the "No." left out), left to right, joined by " — "
+    bool operator==(const SheetRemark&) const = default;
+};
+
 struct ReturnedSheet {
+    // The round the sheet was sent in, as its heading rows say ("Round {n}"); 0 when it has
+    // none (a sheet exported before rounds were kept), and the day its "Date: " row gives.
+    int round = 0;
+    QDate round_date;
     // The cells carry their types (a workbook): a number in the Point column was made one
     // after the export, which writes the ids as text.
     bool typed = false;
@@ -92,15 +106,18 @@ struct ReturnedSheet {
     bool has_response = false;
     bool has_reply = false;
     bool has_status = false;
-    // The rows below the header that hold a Document or a Point, in sheet order.
+    // The rows below the header that name a Point, in sheet order.
     QList<ReturnedRow> rows;
+    // The rows below the header without a Point that hold text, in sheet order.
+    QList<SheetRemark> remarks;
 };
 
 // Finds the header row among the first rows of `lines`: the first one with a "Document"
 // and a "Point" cell (white space around a name and letter case not counting); the other
 // columns are taken by their names where the header has them, every other column is left
-// out. Throws FormatError when there is no such header, or neither "Customer reply" nor
-// "Status".
+// out but for the remarks. The rows above it give the round ("Round {n}") and its day
+// ("Date: yyyy-MM-dd"). Throws FormatError when there is no such header, or neither "Customer
+// reply" nor "Status".
 ReturnedSheet returned_sheet(const QList<SheetLine>& lines);
 
 // Reads the sheet at `path`: a zip file (it begins with "PK") as an OpenDocument

@@ -1,10 +1,14 @@
 #include "reports/sheet_rounds.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/json.h"
+#include "core/records.h"
+#include "reports/reply_import.h"
 
 namespace quillery::reports {
 
@@ -93,6 +97,37 @@ void write_sheet_rounds(const QString& review_folder, const SheetRounds& rounds)
     const QString path = rounds_file_path(review_folder);
     write_json_file(path, json, JsonForm::Plain);
     share_with_group(path);
+}
+
+SheetRound sheet_round(
+    int number, const QDate& date, const QString& sheet, const QList<SheetRow>& rows)
+{
+    SheetRound round { number, date, sheet, {} };
+    for (const SheetRow& row : rows)
+        round.points.append({ row.document, row.point });
+    return round;
+}
+
+QList<QPair<QString, QList<PointChange>>> sent_round_changes(
+    const QList<SheetRow>& rows, int round, const QDate& date)
+{
+    QList<QPair<QString, QList<PointChange>>> out;
+    for (const SheetRow& row : rows) {
+        auto document = std::find_if(
+            out.begin(), out.end(), [&row](const auto& d) { return d.first == row.document; });
+        if (document == out.end())
+            document = out.insert(out.end(), { row.document, {} });
+        PointChange change;
+        // The page the row gives, else whichever page holds the id.
+        if (row.page > 0)
+            change.page_key = page_key(row.page - 1);
+        change.id = ustr(row.point);
+        change.round = round;
+        change.round_date = date.toString(Qt::ISODate);
+        change.sent_response = row.response;
+        document->second.append(std::move(change));
+    }
+    return out;
 }
 
 } // namespace quillery::reports

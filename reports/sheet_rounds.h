@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "reports/resolution_sheet.h"
+
 namespace quillery::reports {
 
 inline const QString kRoundsFileName = QStringLiteral("Resolution Rounds.json");
@@ -40,5 +42,10 @@ QString rounds_file_path(const QString& review_folder);
 SheetRounds read_sheet_rounds(const QString& review_folder);
 // Throws IoError.
 void write_sheet_rounds(const QString& review_folder, const SheetRounds& rounds);
+
+// The round an export of `rows` is: number `number`, day `date`, the sheet `sheet` (its
+// file name) and the points of the rows in their order.
+SheetRound sheet_round(
+    int number, const QDate& date, const QString& sheet, const QList<SheetRow>& rows);
 
 } // namespace quillery::reports

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -115,6 +116,48 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
     add(lbl_clause, "lbl_clause", clause.isEmpty() ? QString() : tr("Clause: ") + clause);
     add(lbl_quote, "lbl_quote",
         quote.isEmpty() ? QString() : tr("Quote: \u201C%1\u201D").arg(quote));
+}
+
+void PointEditor::show_conversation(const std::vector<RoundEntry>& history)
+{
+    if (history.empty() || txt_conversation)
+        return;
+    const auto paragraphs = [](const QString& text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    };
+    QString html;
+    for (const RoundEntry& entry : history) {
+        html += QStringLiteral("<p><b>%1</b>").arg(tr("Round %1").arg(entry.round));
+        if (!entry.date.isEmpty())
+            html += QStringLiteral(" (%1)").arg(entry.date.toHtmlEscaped());
+        html += QStringLiteral("</p>");
+        const auto line = [&](const QString& caption, const QString& text) {
+            if (!text.isEmpty())
+                html += QStringLiteral("<p><i>%1</i> %2</p>").arg(caption, paragraphs(text));
+        };
+        line(tr("Our response:"), entry.response);
+        line(tr("Their text of the response:"), entry.customer_response);
+        line(tr("Customer reply:"), entry.customer_reply);
+        // The stored word, shown in the window's language when the program knows it.
+        const std::optional<PointStatus> status = point_status::parse(entry.status);
+        line(tr("Status:"), status ? point_status::shown_word(*status) : entry.status);
+    }
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    // Above the texts: before the label of the internal remarks.
+    const int at = column->indexOf(txt_internal) - 1;
+    lbl_conversation = new QLabel(tr("Conversation:"));
+    lbl_conversation->setObjectName(QStringLiteral("lbl_conversation"));
+    txt_conversation = new QTextBrowser;
+    txt_conversation->setObjectName(QStringLiteral("txt_conversation"));
+    txt_conversation->setOpenLinks(false);
+    txt_conversation->setTabChangesFocus(true);
+    txt_conversation->setHtml(html);
+    txt_conversation->setStyleSheet(QStringLiteral("QTextBrowser { background: #f2f2f2; }"));
+    column->insertWidget(at, lbl_conversation);
+    column->insertWidget(at + 1, txt_conversation, 1);
+    // Newest last, and in sight.
+    txt_conversation->moveCursor(QTextCursor::End);
+    txt_conversation->ensureCursorVisible();
 }
 
 void PointEditor::show_customer_side(const QString& reply, PointStatus status)

@@ -2,15 +2,19 @@
 // The point editor: the modal dialog in which the reviewer writes the internal remark and
 // the response of one point. Built anew for each use by ReviewSession::ask_for_large_comment.
 
+#include <vector>
+
 #include <QDialog>
 #include <QString>
 
 #include "review/point_status.h"
+#include "review/point_store.h"
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTextBrowser;
 
 namespace quillery {
 
@@ -34,6 +38,11 @@ public:
     // Shows the point's clause and quote, small and read-only, under the header (the labels
     // lbl_clause and lbl_quote); an empty one gets no label.
     void show_anchor(const QString& clause, const QString& quote);
+    // Shows the point's conversation with the customer above the texts, read-only, one
+    // block per round, newest last: the round and its day, our response, the customer's own
+    // text of it when they changed it, their reply and their status (the label
+    // lbl_conversation and the box txt_conversation; nothing without a history).
+    void show_conversation(const std::vector<RoundEntry>& history);
     // Shows the customer's reply (read-only, the label lbl_reply and the box txt_reply;
     // nothing for an empty reply) and puts `status` in the status list.
     void show_customer_side(const QString& reply, PointStatus status);
@@ -54,6 +63,8 @@ public:
     QLabel* lbl_quote = nullptr;
     QPlainTextEdit* txt_internal = nullptr;
     QPlainTextEdit* txt_response = nullptr;
+    QLabel* lbl_conversation = nullptr;
+    QTextBrowser* txt_conversation = nullptr;
     QLabel* lbl_reply = nullptr;
     QPlainTextEdit* txt_reply = nullptr;
     QComboBox* cmb_status = nullptr;

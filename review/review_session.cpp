@@ -223,11 +223,12 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
 ReviewSession::CommentAnswer ReviewSession::ask_for_large_comment(const QString& internal_text,
     const QString& response_text, const QString& title, const QString& point_id,
     const QString& file_name, int page_num, const ClauseAnchor& anchor, const QString& reply,
-    PointStatus status)
+    PointStatus status, const std::vector<RoundEntry>& history)
 {
     PointEditor editor(
         dialogs_, window_, internal_text, response_text, title, point_id, file_name, page_num);
     editor.show_anchor(anchor.clause, anchor.quote);
+    editor.show_conversation(history);
     editor.show_customer_side(reply, status);
     if (sharing_->read_only())
         editor.set_read_only();
@@ -248,7 +249,8 @@ void ReviewSession::open_point_editor(int page_index, const QString& id, ReviewP
 {
     const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
         tr("Bewerken: ") + id, id, file_name_of(documents_.document()->path()), page_index + 1,
-        file_->point_anchor(page_index, point), point.customer_reply, point.status());
+        file_->point_anchor(page_index, point), point.customer_reply, point.status(),
+        point.history);
     // The store is looked up anew: the editor ran an event loop.
     if (answer.saved)
         save_editor_answer(file_->store_to_change(), page_index, id, answer.internal,

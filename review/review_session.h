@@ -101,7 +101,7 @@ public:
     CommentAnswer ask_for_large_comment(const QString& internal_text, const QString& response_text,
         const QString& title, const QString& point_id, const QString& file_name, int page_num,
         const ClauseAnchor& anchor = {}, const QString& reply = {},
-        PointStatus status = PointStatus::Open);
+        PointStatus status = PointStatus::Open, const std::vector<RoundEntry>& history = {});
     // Changes the open document's points by `change` (which returns how many it changed) and
     // saves them as every change is saved; returns "" when they are stored, else why not.
     QString change_points(const std::function<int(PointStore& store)>& change);

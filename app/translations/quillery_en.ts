@@ -689,6 +689,22 @@ Add them to the comment file now?</translation>
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Round %1</source>
+        <translation>Round %1</translation>
+    </message>
+    <message>
+        <source>Our response:</source>
+        <translation>Our response:</translation>
+    </message>
+    <message>
+        <source>Their text of the response:</source>
+        <translation>Their text of the response:</translation>
+    </message>
+    <message>
+        <source>Conversation:</source>
+        <translation>Conversation:</translation>
+    </message>
 </context>
 <context>
     <name>quillery::PointStatus</name>
@@ -1138,10 +1154,6 @@ The sheet that was there differed from the one last written (returned by the cus
         <translation>Writing the resolution sheet...</translation>
     </message>
     <message>
-        <source>Resolution sheet saved as </source>
-        <translation>Resolution sheet saved as </translation>
-    </message>
-    <message>
         <source>The sheet that was there was kept as </source>
         <translation>The sheet that was there was kept as </translation>
     </message>
@@ -1173,6 +1185,14 @@ The sheet that was there differed from the one last written (returned by the cus
     <message>
         <source>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</source>
         <translation>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</translation>
+    </message>
+    <message>
+        <source>Resolution sheet (round %1) saved as </source>
+        <translation>Resolution sheet (round %1) saved as </translation>
+    </message>
+    <message>
+        <source>Round %1 is not kept in the points&apos; history of </source>
+        <translation>Round %1 is not kept in the points&apos; history of </translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1328,186 @@ Save them with &quot;Save Comments&quot;, or make the comment file writable, and
     <message>
         <source>Opslaan</source>
         <translation>Save</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::ImportSummary</name>
+    <message>
+        <source>%1: %2 read.</source>
+        <translation>%1: %2 read.</translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation>1 row</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file is not UTF-8: it is read as Windows-1252, which cannot hold every character.</source>
+        <translation>The file is not UTF-8: it is read as Windows-1252, which cannot hold every character.</translation>
+    </message>
+    <message>
+        <source>Answers to round %1 (%2).</source>
+        <translation>Answers to round %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Nothing to import: no reply or status differs from the points.</source>
+        <translation>Nothing to import: no reply or status differs from the points.</translation>
+    </message>
+    <message>
+        <source>No reply or status differs from the points.</source>
+        <translation>No reply or status differs from the points.</translation>
+    </message>
+    <message>
+        <source>To import:</source>
+        <translation>To import:</translation>
+    </message>
+    <message>
+        <source>1 new reply</source>
+        <translation>1 new reply</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new replies</source>
+        <translation>
+            <numerusform>%n new reply</numerusform>
+            <numerusform>%n new replies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 changed reply</source>
+        <translation>1 changed reply</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changed replies</source>
+        <translation>
+            <numerusform>%n changed reply</numerusform>
+            <numerusform>%n changed replies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 status changed</source>
+        <translation>1 status changed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n statuses changed</source>
+        <translation>
+            <numerusform>%n status changed</numerusform>
+            <numerusform>%n statuses changed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 late answer</source>
+        <translation>1 late answer</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n late answers</source>
+        <translation>
+            <numerusform>%n late answer</numerusform>
+            <numerusform>%n late answers</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (kept under round %1, the later answer stays)</source>
+        <translation> (kept under round %1, the later answer stays)</translation>
+    </message>
+    <message>
+        <source>1 response rewritten</source>
+        <translation>1 response rewritten</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n responses rewritten</source>
+        <translation>
+            <numerusform>%n response rewritten</numerusform>
+            <numerusform>%n responses rewritten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>    point %1 (row %2): %3 → %4</source>
+        <translation>    point %1 (row %2): %3 → %4</translation>
+    </message>
+    <message>
+        <source>Responses the customer rewrote (unless taken, theirs is kept in the history as their proposal):</source>
+        <translation>Responses the customer rewrote (unless taken, theirs is kept in the history as their proposal):</translation>
+    </message>
+    <message>
+        <source>Rows without a point, kept in the notepad as &quot;%1&quot;:</source>
+        <translation>Rows without a point, kept in the notepad as &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>  row %1: %2</source>
+        <translation>  row %1: %2</translation>
+    </message>
+    <message>
+        <source>  ... and %1 more</source>
+        <translation>  ... and %1 more</translation>
+    </message>
+    <message>
+        <source>Points of round %1 not in the returned sheet (left as they are):</source>
+        <translation>Points of round %1 not in the returned sheet (left as they are):</translation>
+    </message>
+    <message>
+        <source>Replies left as stored:</source>
+        <translation>Replies left as stored:</translation>
+    </message>
+    <message>
+        <source>Rows that match no point (not imported):</source>
+        <translation>Rows that match no point (not imported):</translation>
+    </message>
+    <message>
+        <source>Point ids a spreadsheet program may have changed (not imported):</source>
+        <translation>Point ids a spreadsheet program may have changed (not imported):</translation>
+    </message>
+    <message>
+        <source>Points given in rows that disagree (not imported):</source>
+        <translation>Points given in rows that disagree (not imported):</translation>
+    </message>
+    <message>
+        <source>Responses changed since the sheet was made (imported all the same):</source>
+        <translation>Responses changed since the sheet was made (imported all the same):</translation>
+    </message>
+    <message>
+        <source>Unknown status words (the status is left as it is):</source>
+        <translation>Unknown status words (the status is left as it is):</translation>
+    </message>
+    <message>
+        <source>Comment files that cannot be read (not imported):</source>
+        <translation>Comment files that cannot be read (not imported):</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::ImportSummaryDialog</name>
+    <message>
+        <source>Import Customer Replies</source>
+        <translation>Import Customer Replies</translation>
+    </message>
+    <message>
+        <source>Responses the customer rewrote:</source>
+        <translation>Responses the customer rewrote:</translation>
+    </message>
+    <message>
+        <source>%1, point %2 (row %3)</source>
+        <translation>%1, point %2 (row %3)</translation>
+    </message>
+    <message>
+        <source>Keep ours</source>
+        <translation>Keep ours</translation>
+    </message>
+    <message>
+        <source>Take the customer&apos;s text</source>
+        <translation>Take the customer&apos;s text</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1461,6 +1661,14 @@ Nothing was written.</translation>
     <message>
         <source>The other documents have their replies. Import the sheet again once these can be written.</source>
         <translation>The other documents have their replies. Import the sheet again once these can be written.</translation>
+    </message>
+    <message>
+        <source>
+
+The rounds of the project cannot be read (%1): the points the round sent are not compared with the sheet.</source>
+        <translation>
+
+The rounds of the project cannot be read (%1): the points the round sent are not compared with the sheet.</translation>
     </message>
 </context>
 <context>

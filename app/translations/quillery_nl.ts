@@ -689,6 +689,22 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
         <source>Close</source>
         <translation>Sluiten</translation>
     </message>
+    <message>
+        <source>Round %1</source>
+        <translation>Ronde %1</translation>
+    </message>
+    <message>
+        <source>Our response:</source>
+        <translation>Ons antwoord:</translation>
+    </message>
+    <message>
+        <source>Their text of the response:</source>
+        <translation>Hun tekst van het antwoord:</translation>
+    </message>
+    <message>
+        <source>Conversation:</source>
+        <translation>Gesprek:</translation>
+    </message>
 </context>
 <context>
     <name>quillery::PointStatus</name>
@@ -1138,10 +1154,6 @@ Het overzicht dat er al stond, verschilde van het laatst geschreven overzicht (t
         <translation>Het afhandelingsoverzicht wordt geschreven...</translation>
     </message>
     <message>
-        <source>Resolution sheet saved as </source>
-        <translation>Afhandelingsoverzicht opgeslagen als </translation>
-    </message>
-    <message>
         <source>The sheet that was there was kept as </source>
         <translation>Het overzicht dat er al stond, is bewaard als </translation>
     </message>
@@ -1173,6 +1185,14 @@ Het overzicht dat er al stond, verschilde van het laatst geschreven overzicht (t
     <message>
         <source>The page range chosen holds no page of &quot;%1&quot;, which has %2 pages.</source>
         <translation>Het gekozen paginabereik bevat geen pagina van &quot;%1&quot;, dat %2 pagina&apos;s heeft.</translation>
+    </message>
+    <message>
+        <source>Resolution sheet (round %1) saved as </source>
+        <translation>Afhandelingsoverzicht (ronde %1) opgeslagen als </translation>
+    </message>
+    <message>
+        <source>Round %1 is not kept in the points&apos; history of </source>
+        <translation>Ronde %1 is niet bewaard in de geschiedenis van de punten van </translation>
     </message>
 </context>
 <context>
@@ -1308,6 +1328,186 @@ Sla ze op met &quot;Opmerkingen opslaan&quot;, of maak het opmerkingenbestand be
     <message>
         <source>Opslaan</source>
         <translation>Opslaan</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::ImportSummary</name>
+    <message>
+        <source>%1: %2 read.</source>
+        <translation>%1: %2 gelezen.</translation>
+    </message>
+    <message>
+        <source>1 row</source>
+        <translation>1 rij</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rows</source>
+        <translation>
+            <numerusform>%n rij</numerusform>
+            <numerusform>%n rijen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The file is not UTF-8: it is read as Windows-1252, which cannot hold every character.</source>
+        <translation>Het bestand is geen UTF-8: het wordt gelezen als Windows-1252, dat niet elk teken kan bevatten.</translation>
+    </message>
+    <message>
+        <source>Answers to round %1 (%2).</source>
+        <translation>Antwoorden op ronde %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Nothing to import: no reply or status differs from the points.</source>
+        <translation>Niets te importeren: geen antwoord of status verschilt van de punten.</translation>
+    </message>
+    <message>
+        <source>No reply or status differs from the points.</source>
+        <translation>Geen antwoord of status verschilt van de punten.</translation>
+    </message>
+    <message>
+        <source>To import:</source>
+        <translation>Te importeren:</translation>
+    </message>
+    <message>
+        <source>1 new reply</source>
+        <translation>1 nieuw antwoord</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n new replies</source>
+        <translation>
+            <numerusform>%n nieuw antwoord</numerusform>
+            <numerusform>%n nieuwe antwoorden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 changed reply</source>
+        <translation>1 gewijzigd antwoord</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n changed replies</source>
+        <translation>
+            <numerusform>%n gewijzigd antwoord</numerusform>
+            <numerusform>%n gewijzigde antwoorden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 status changed</source>
+        <translation>1 status gewijzigd</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n statuses changed</source>
+        <translation>
+            <numerusform>%n status gewijzigd</numerusform>
+            <numerusform>%n statussen gewijzigd</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>1 late answer</source>
+        <translation>1 laat antwoord</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n late answers</source>
+        <translation>
+            <numerusform>%n laat antwoord</numerusform>
+            <numerusform>%n late antwoorden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (kept under round %1, the later answer stays)</source>
+        <translation> (bewaard onder ronde %1, het latere antwoord blijft)</translation>
+    </message>
+    <message>
+        <source>1 response rewritten</source>
+        <translation>1 antwoord herschreven</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n responses rewritten</source>
+        <translation>
+            <numerusform>%n antwoord herschreven</numerusform>
+            <numerusform>%n antwoorden herschreven</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>    point %1 (row %2): %3 → %4</source>
+        <translation>    punt %1 (rij %2): %3 → %4</translation>
+    </message>
+    <message>
+        <source>Responses the customer rewrote (unless taken, theirs is kept in the history as their proposal):</source>
+        <translation>Antwoorden die de klant heeft herschreven (tenzij overgenomen, wordt hun tekst in de geschiedenis bewaard als hun voorstel):</translation>
+    </message>
+    <message>
+        <source>Rows without a point, kept in the notepad as &quot;%1&quot;:</source>
+        <translation>Rijen zonder punt, bewaard in het notitieblok als &quot;%1&quot;:</translation>
+    </message>
+    <message>
+        <source>  row %1: %2</source>
+        <translation>  rij %1: %2</translation>
+    </message>
+    <message>
+        <source>  ... and %1 more</source>
+        <translation>  ... en nog %1</translation>
+    </message>
+    <message>
+        <source>Points of round %1 not in the returned sheet (left as they are):</source>
+        <translation>Punten van ronde %1 die niet in het teruggestuurde overzicht staan (ongewijzigd gelaten):</translation>
+    </message>
+    <message>
+        <source>Replies left as stored:</source>
+        <translation>Antwoorden gelaten zoals ze zijn opgeslagen:</translation>
+    </message>
+    <message>
+        <source>Rows that match no point (not imported):</source>
+        <translation>Rijen die bij geen punt passen (niet geïmporteerd):</translation>
+    </message>
+    <message>
+        <source>Point ids a spreadsheet program may have changed (not imported):</source>
+        <translation>Puntnummers die een rekenbladprogramma mogelijk heeft gewijzigd (niet geïmporteerd):</translation>
+    </message>
+    <message>
+        <source>Points given in rows that disagree (not imported):</source>
+        <translation>Punten in rijen die elkaar tegenspreken (niet geïmporteerd):</translation>
+    </message>
+    <message>
+        <source>Responses changed since the sheet was made (imported all the same):</source>
+        <translation>Antwoorden gewijzigd sinds het overzicht werd gemaakt (toch geïmporteerd):</translation>
+    </message>
+    <message>
+        <source>Unknown status words (the status is left as it is):</source>
+        <translation>Onbekende statuswoorden (de status blijft zoals hij is):</translation>
+    </message>
+    <message>
+        <source>Comment files that cannot be read (not imported):</source>
+        <translation>Opmerkingenbestanden die niet kunnen worden gelezen (niet geïmporteerd):</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::reports::ImportSummaryDialog</name>
+    <message>
+        <source>Import Customer Replies</source>
+        <translation>Antwoorden van de klant importeren</translation>
+    </message>
+    <message>
+        <source>Responses the customer rewrote:</source>
+        <translation>Antwoorden die de klant heeft herschreven:</translation>
+    </message>
+    <message>
+        <source>%1, point %2 (row %3)</source>
+        <translation>%1, punt %2 (rij %3)</translation>
+    </message>
+    <message>
+        <source>Keep ours</source>
+        <translation>Onze tekst houden</translation>
+    </message>
+    <message>
+        <source>Take the customer&apos;s text</source>
+        <translation>De tekst van de klant overnemen</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importeren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
     </message>
 </context>
 <context>
@@ -1461,6 +1661,14 @@ Er is niets geschreven.</translation>
     <message>
         <source>The other documents have their replies. Import the sheet again once these can be written.</source>
         <translation>De andere documenten hebben hun antwoorden. Importeer het overzicht opnieuw zodra deze kunnen worden geschreven.</translation>
+    </message>
+    <message>
+        <source>
+
+The rounds of the project cannot be read (%1): the points the round sent are not compared with the sheet.</source>
+        <translation>
+
+De rondes van het project kunnen niet worden gelezen (%1): de punten die de ronde verstuurde, worden niet met het overzicht vergeleken.</translation>
     </message>
 </context>
 <context>

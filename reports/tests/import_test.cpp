@@ -20,6 +20,7 @@
 #include "reports/resolution_sheet.h"
 #include "reports/sheet_reader.h"
 #include "review/comment_store.h"
+#include "review/point_store.h"
 
 using namespace quillery;
 using namespace quillery::reports;
@@ -580,7 +581,7 @@ private slots:
             "Document,Point,Page,Response,Customer reply,Status\n"
             "Spec.pdf,9.9,9,Gone,A reply,Accepted\n" // the point no longer exists
             "Gone.pdf,1.1,1,x,A reply,Accepted\n" // nor the document
-            "Spec.pdf,1.2,1,Pump B (old text),New reply,Accepted\n" // response changed since
+            "Spec.pdf,1.2,1,Pump B (old text),New reply,Accepted\n" // the customer's text
             "Other.pdf,1.1,1,Other one,,Akzeptiert\n" // a status that is none
             "Spec.pdf,6.1,6,Six one,One,Closed\n" // 6.1 and 6.10 both exist
             "Spec.pdf,1.1,1,Pump A,,Rejected\n"
@@ -590,7 +591,13 @@ private slots:
         QCOMPARE(plan.unmatched,
             (QList<RowNote> { { "Spec.pdf", "9.9", 2, "no such point" },
                 { "Gone.pdf", "1.1", 3, "no such document" } }));
-        QCOMPARE(plan.response_changed, (QList<RowNote> { { "Spec.pdf", "1.2", 4, "" } }));
+        // No round kept what was sent: the response is the customer's, to take or to keep.
+        QVERIFY(plan.response_changed.isEmpty());
+        QCOMPARE(plan.proposals.size(), 1);
+        QCOMPARE(plan.proposals[0].point, QString("1.2"));
+        QCOMPARE(plan.proposals[0].line, 4);
+        QCOMPARE(plan.proposals[0].ours, QString("Pump B"));
+        QCOMPARE(plan.proposals[0].theirs, QString("Pump B (old text)"));
         QCOMPARE(plan.unknown_status, (QList<RowNote> { { "Other.pdf", "1.1", 5, "Akzeptiert" } }));
         QCOMPARE(plan.doubtful_id,
             (QList<RowNote> { { "Spec.pdf", "6.1", 6, "matches the points 6.1 and 6.10" } }));
@@ -608,8 +615,8 @@ private slots:
                 "such point\n  Gone.pdf, point 1.1 (row 3): no such document",
                 "Unknown status words (the status is left as it is):\n  Other.pdf, point 1.1 "
                 "(row 5): Akzeptiert",
-                "Responses changed since the sheet was made (imported all the same):\n  "
-                "Spec.pdf, point 1.2 (row 4)" })
+                "Responses the customer rewrote (unless taken, theirs is kept in the history as "
+                "their proposal):\n  Spec.pdf, point 1.2 (row 4)" })
             QVERIFY2(summary.contains(expected), qPrintable(summary));
         import(path);
         QCOMPARE(customer_side(review), QStringList { "Spec.pdf 1.2: New reply | Accepted" });
@@ -851,6 +858,122 @@ private slots:
         changed[whole.indexOf("xl/worksheets/sheet1.xml") + 40] ^= 0x55;
         save_file_whole(path, changed);
         QVERIFY_THROWS_EXCEPTION(FormatError, read_returned_sheet(path));
+    }
+
+    // The rows above the header give the round; rows below it without a point but with
+    // text are the customer's remarks.
+    void round_and_remarks_of_a_sheet_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<int>("round");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QStringList>("remarks");
+        QTest::addColumn<int>("rows");
+        const QList<SheetRow> one { { "Spec.pdf", 1, "1.1", "c", "q", "Pump A" } };
+        QTest::newRow("our export's heading")
+            << sheet_csv(one, { "P", "R-1", 3, QDate(2027, 1, 4) }) << 3 << QDate(2027, 1, 4)
+            << QStringList() << 1;
+        QTest::newRow("no heading") << sheet_csv(one) << 0 << QDate() << QStringList() << 1;
+        QTest::newRow("a heading as a customer retyped it")
+            << QByteArray("x,  round   12 \n,Date: 2027-02-01\nDocument,Point,Status\n") << 12
+            << QDate(2027, 2, 1) << QStringList() << 0;
+        QTest::newRow("a free-text row under a document of its own")
+            << QByteArray("No.,Document,Point,Customer reply\n1,Spec.pdf,1.1,Fine\n"
+                          "2,General,,Please state delivery time\n")
+            << 0 << QDate() << QStringList { "General — Please state delivery time" } << 1;
+        QTest::newRow("text in any column; a numbered empty row is none")
+            << QByteArray("No.,Document,Point,Response,Customer reply\n7,,,,\n"
+                          "8,,,Also for B?,See 4.2\n")
+            << 0 << QDate() << QStringList { "Also for B? — See 4.2" } << 0;
+    }
+    void round_and_remarks_of_a_sheet()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(int, round);
+        QFETCH(QDate, date);
+        QFETCH(QStringList, remarks);
+        QFETCH(int, rows);
+        const QString path = tmp.filePath("heading.csv");
+        save_file_whole(path, csv);
+        const ReturnedSheet sheet = read_returned_sheet(path);
+        QCOMPARE(sheet.round, round);
+        QCOMPARE(sheet.round_date, date);
+        QStringList texts;
+        for (const SheetRemark& remark : sheet.remarks)
+            texts << remark.text;
+        QCOMPARE(texts, remarks);
+        QCOMPARE(sheet.rows.size(), rows);
+    }
+
+    // The sheet's response is compared with what its round sent: the customer's words when
+    // it differs (once, until they rewrite it again), ours when only the point's changed.
+    void responses_against_what_the_round_sent_data()
+    {
+        QTest::addColumn<QString>("sheet_response");
+        QTest::addColumn<QString>("their_text_kept");
+        QTest::addColumn<bool>("proposed");
+        QTest::addColumn<bool>("ours_changed");
+        QTest::newRow("as sent, ours changed since") << "Sent text"
+                                                     << "" << false << true;
+        QTest::newRow("rewritten by the customer") << "Their text"
+                                                   << "" << true << false;
+        QTest::newRow("their text kept already") << "Their text"
+                                                 << "Their text" << false << false;
+        QTest::newRow("rewritten again") << "Their new text"
+                                         << "Their text" << true << false;
+    }
+    void responses_against_what_the_round_sent()
+    {
+        QFETCH(QString, sheet_response);
+        QFETCH(QString, their_text_kept);
+        QFETCH(bool, proposed);
+        QFETCH(bool, ours_changed);
+        fresh_project();
+        Json store = quillery::read_comment_file(review + "/Spec_NoRef.json");
+        Json entry = Json::parse(R"({"round": 2, "date": "2027-01-04", "response": "Sent text"})");
+        if (!their_text_kept.isEmpty())
+            entry["customer_response"] = ustr(their_text_kept);
+        store["0"]["1.2"]["response"] = "Our new text";
+        store["0"]["1.2"]["history"] = Json::array({ entry });
+        write_comment_file(review + "/Spec_NoRef.json", store);
+        const QString path = tmp.filePath("round2.csv");
+        save_file_whole(path,
+            "Round 2\nDocument,Point,Page,Response,Customer reply\nSpec.pdf,1.2,1,"
+                + sheet_response.toUtf8() + ",\n");
+        const ImportPlan plan = plan_for(path);
+        QCOMPARE(plan.round, 2);
+        QCOMPARE(plan.proposals.size(), proposed ? 1 : 0);
+        QCOMPARE(plan.response_changed.size(), ours_changed ? 1 : 0);
+        if (!proposed)
+            return;
+        QCOMPARE(plan.proposals[0].ours, QString("Sent text"));
+        QCOMPARE(plan.proposals[0].theirs, sheet_response);
+        // Kept as their proposal by default; the response stays ours.
+        import(path);
+        const ReviewPoint point = ReviewPoint::from_record(
+            "1.2", quillery::read_comment_file(review + "/Spec_NoRef.json")["0"]["1.2"]);
+        QCOMPARE(point.response, QString("Our new text"));
+        QCOMPARE(point.history.size(), size_t(1));
+        QCOMPARE(point.history[0].customer_response, sheet_response);
+        QCOMPARE(point.history[0].response, QString("Sent text"));
+    }
+
+    // Round 3 went out with round 1's reply in its cell; round 2's late answer came after.
+    // The customer leaves the cell as it was: no answer, round 2's reply stays the latest.
+    void a_reply_the_sheet_carried_is_no_answer()
+    {
+        fresh_project();
+        Json store = quillery::read_comment_file(review + "/Spec_NoRef.json");
+        store["0"]["1.2"]["customer_reply"] = "Late answer";
+        store["0"]["1.2"]["history"] = Json::parse(R"([
+            {"round": 1, "date": "2027-01-04", "response": "Pump B", "customer_reply": "First"},
+            {"round": 2, "date": "2027-01-11", "response": "Pump B", "customer_reply": "Late answer"},
+            {"round": 3, "date": "2027-01-18", "response": "Pump B"}])");
+        write_comment_file(review + "/Spec_NoRef.json", store);
+        const QString path = tmp.filePath("round3.csv");
+        save_file_whole(path,
+            "Round 3\nDocument,Point,Page,Response,Customer reply\nSpec.pdf,1.2,1,Pump B,First\n");
+        QVERIFY(!plan_for(path).writes_anything());
     }
 };
 

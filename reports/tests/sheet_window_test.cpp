@@ -62,6 +62,10 @@ private slots:
         const QString csv = review + "/Resolution_Sheet_PQ.csv";
         QVERIFY(read_file(xlsx).startsWith("PK"));
         const QString text = QString::fromUtf8(read_file(csv));
+        // The project, its reference, the round and its day above the table.
+        QVERIFY2(text.startsWith("\xEF\xBB\xBFProject: P/Q\r\nReference: \r\nRound 1\r\nDate: "
+                     + QDate::currentDate().toString(Qt::ISODate) + "\r\n\r\nNo.,Document,"),
+            qPrintable(text));
         QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open\r\n"));
         QVERIFY(!text.contains("never shown"));
         QVERIFY(!read_file(xlsx).contains("never shown"));
@@ -97,10 +101,11 @@ private slots:
         info.set("Projectname", "P");
         start_project(v, project.path(), info);
         const QString csv = review + "/Resolution_Sheet_P.csv";
+        // The rows below the header row.
         const auto lines = [&] {
             QStringList rows = QString::fromUtf8(read_file(csv).mid(3)).split("\r\n");
             rows.removeAll(QString());
-            return rows.mid(1);
+            return rows.mid(rows.indexOf(reports::sheet_columns().join(',')) + 1);
         };
 
         v.dialogs->message_answers = { 2 };
@@ -119,7 +124,8 @@ private slots:
                 "2,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
         QCOMPARE(v.dialogs->messages.size(), 2);
         QVERIFY(v.dialogs->messages[1].text.endsWith("\n\n1 closed point left out."));
-        QCOMPARE(list_folder(review).size(), 5); // the comment file, two sheets, two records
+        // The comment file, two sheets, two records, the rounds.
+        QCOMPARE(list_folder(review).size(), 6);
 
         // The customer's sheet saved over ours: kept aside, named in the box.
         const QByteArray customers = read_file(csv) + "4,Spec.pdf,,,9.9,,,,Extra row,Open\r\n";
