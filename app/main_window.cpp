@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -29,10 +31,14 @@
 #include "notes/notepad.h"
 #include "project/project_session.h"
 #include "reports/report_commands.h"
+#include "review/changes_tab.h"
 #include "review/overview.h"
+#include "review/point_mover.h"
 #include "review/points_panel.h"
 #include "review/read_only_bar.h"
 #include "review/review_session.h"
+#include "review/revision_bar.h"
+#include "review/revisions.h"
 #include "review/save_failure_bar.h"
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
@@ -46,6 +52,8 @@ namespace quillery {
 namespace {
     // The least width the panel asks for at first (a narrow window gives it less).
     constexpr int kPanelWidth = 360;
+    // The frame of the tabs around the panel, both sides.
+    constexpr int kTabFrameWidth = 4;
 } // namespace
 
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs)
@@ -74,6 +82,8 @@ void MainWindow::create_parts()
     overview_ = new Overview(*documents_, *pages_, *review_, *find_, this);
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
     notepad_ = new Notepad(dialogs(), this);
+    revisions_ = new Revisions(dialogs(), this, *project_, *documents_, *pages_, *review_);
+    mover_ = new PointMover(this, *documents_, *pages_, *review_);
     // The window's own commands.
     full_screen_command_ = new Command(
         tr("Full Screen"), tr("Switch to full screen."), [this] { toggle_fullscreen(); }, this);
@@ -121,6 +131,7 @@ void MainWindow::connect_parts()
             pages_->show_document();
             overview_->document_changed();
             review_->comment_file().after_document_opened();
+            revisions_->document_opened();
         });
     });
     // A closed document leaves an empty window: no pages, no search, no points.
@@ -138,15 +149,36 @@ void MainWindow::connect_parts()
     // The path of one click: the page column hands it to the review session, which stores
     // the point, saves the comment file and has the page painted anew (its markers drawn
     // from the store); its points_changed brings the panel and the status bar along.
+    // A click while a point is being moved ("Move point") puts it there; a dot dragged on
+    // its page moves with its id, texts, status and history.
     connect(pages_, &PageColumn::page_clicked, review_, [this](const QPoint& at, int page) {
-        run_operation([&] { review_->handle_pdf_click(at, page); });
+        run_operation([&] {
+            if (!mover_->take_click(at, page))
+                review_->handle_pdf_click(at, page);
+        });
     });
+    pages_->set_grab([this](int page, const QPoint& at) {
+        return !review_->read_only() && !mover_->point_at(page, at).isEmpty();
+    });
+    connect(pages_, &PageColumn::page_dragged, mover_,
+        [this](const QPoint& from, const QPoint& to, int page) {
+            run_operation([&] { mover_->drag(page, from, to); });
+        });
+    connect(overview_->panel(), &PointsPanel::point_selected, mover_,
+        [this](int page, const QString& id) { mover_->select(page, id); });
+    // "Move point" in the menu of the panel's rows.
+    overview_->panel()->table()->addAction(mover_->move_command());
+    overview_->panel()->table()->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(pages_, &PageColumn::geometry_changed, review_,
         operation_slot([this] { review_->place_markers(); }));
     connect(pages_, &PageColumn::view_changed, overview_,
         operation_slot([this] { overview_->update_status_bar(); }));
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
+    connect(review_, &ReviewSession::points_changed, revisions_,
+        operation_slot([this] { revisions_->points_changed(); }));
+    pages_->add_overlay(
+        [this](int page, PageOverlay& overlay) { revisions_->add_to_overlay(overlay, page); });
     pages_->set_tooltip(
         [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
@@ -182,6 +214,8 @@ void MainWindow::setup_menus()
     actions->addAction(reports_->commands().import_replies);
     actions->addAction(reports_->commands().open_points_sheet);
     actions->addAction(reports_->commands().print);
+    actions->addAction(revisions_->compare_action());
+    actions->addAction(revisions_->report_action());
     actions->addSeparator();
     actions->addAction(close_command_);
 
@@ -290,16 +324,23 @@ void MainWindow::init_ui()
     pages_->add_above(review_->comment_file().save_failure_bar());
     pages_->add_above(review_->sharing().read_only_bar());
     pages_->add_above(review_->comment_file().source_changed_bar());
+    pages_->add_above(revisions_->bar());
     // The panel stands beside the page column, below the toolbar, so that the toolbar keeps
     // the window's whole width. The reviewer can drag the border between them.
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName(QStringLiteral("content_splitter"));
     splitter->setChildrenCollapsible(false);
     splitter->addWidget(pages_->widget());
-    splitter->addWidget(overview_->panel());
+    // The points panel and the "Changes" of the last comparison of revisions, as tabs.
+    auto* side_tabs = new QTabWidget;
+    side_tabs->setObjectName(QStringLiteral("side_tabs"));
+    side_tabs->addTab(overview_->panel(), tr("Points"));
+    side_tabs->addTab(revisions_->changes_tab(), tr("Changes"));
+    splitter->addWidget(side_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
-    // The panel starts wide enough that no column title is cut short, within a third of
+    // The panel (in its tab, with the tabs' frame around it) starts wide enough that no
+    // column title is cut short, within a third of
     // the window, the page column keeping three fifths of it; the window's width is
     // shared so at every resize until the reviewer drags the border.
     connect(splitter, &QSplitter::splitterMoved, splitter,
@@ -309,7 +350,7 @@ void MainWindow::init_ui()
             && overview_->panel()->isVisibleTo(splitter)) {
             const ContentWidths widths
                 = content_widths(width(), splitter->width() - splitter->handleWidth(),
-                    qMax(kPanelWidth, overview_->panel()->width_for_titles()));
+                    qMax(kPanelWidth, overview_->panel()->width_for_titles() + kTabFrameWidth));
             splitter->setSizes({ widths.pages, widths.panel });
         }
         return false;

@@ -23,6 +23,8 @@ class PageColumn;
 class ProjectSession;
 class ReportCommands;
 class ReviewSession;
+class Revisions;
+class PointMover;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
     Overview& overview() { return *overview_; }
     ReportCommands& reports() { return *reports_; }
     Notepad& notepad() { return *notepad_; }
+    Revisions& revisions() { return *revisions_; }
+    PointMover& point_mover() { return *mover_; }
 
     void toggle_fullscreen();
     // "User Manual".
@@ -69,6 +73,8 @@ private:
     Overview* overview_ = nullptr;
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;
+    Revisions* revisions_ = nullptr;
+    PointMover* mover_ = nullptr;
     Command* full_screen_command_ = nullptr;
     Command* close_command_ = nullptr;
     Command* manual_command_ = nullptr;

@@ -24,6 +24,13 @@
 # DOCUMENT: debian-reference, cea-manual, circuit-macros, refman, text-10000-lines,
 # docx-30-pages, project-2000 (default: all).
 #
+# revision_compare_ratio (debian-reference, refman) (bench/revision_bench.cpp) is the time to
+# read and compare two revisions of the document made at run time (its text laid out, and
+# edited: a clause inserted early, sentences reworded, a clause removed, a clause moved)
+# divided by `mutool draw -F txt` of both; carry_points_s the seconds to place 500 points
+# after the comparison; revision_gui_block_ms and revision_peak_rss_mb the window's longest
+# block and its peak memory while it compares them.
+#
 # Build directory: $QUILLERY_BUILD_DIR, default build-bench.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,7 +55,7 @@ fi
 
 if [ "$build" = 1 ]; then
   QUILLERY_BUILD_DIR="$BUILD_DIR" QUILLERY_CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release" bash scripts/build.sh
-  cmake --build "$BUILD_DIR" --target render_bench find_bench open_bench project_bench
+  cmake --build "$BUILD_DIR" --target render_bench find_bench open_bench project_bench revision_bench
 fi
 
 # fetch PACKAGE PATH-INSIDE-PACKAGE NAME-IN-DATA
@@ -78,3 +85,4 @@ fetch r-doc-pdf usr/share/R/doc/manual/refman.pdf refman.pdf
 if [ "$#" -eq 0 ] || [[ " $* " == *" project-2000 "* ]]; then
   "$BUILD_DIR/bench/project_bench" run "$RUNS"
 fi
+"$BUILD_DIR/bench/revision_bench" run "$DATA" "$RUNS" "$@"

@@ -26,7 +26,8 @@ const QStringList& sheet_columns()
     static const QStringList columns { QStringLiteral("No."), QStringLiteral("Document"),
         QStringLiteral("Page"), QStringLiteral("Printed page"), QStringLiteral("Point"),
         QStringLiteral("Clause"), QStringLiteral("Quoted text"), QStringLiteral("Response"),
-        QStringLiteral("Customer reply"), QStringLiteral("Status") };
+        QStringLiteral("Customer reply"), QStringLiteral("Status"),
+        QStringLiteral("Carried from") };
     return columns;
 }
 
@@ -144,6 +145,9 @@ QList<SheetRow> gather_sheet_rows(const QString& project_folder, const QString& 
                 const ClauseAnchor anchor = anchors.of(point.page, *point.record);
                 row.clause = anchor.clause;
                 row.quote = anchor.quote;
+                if (const auto from = point.record->find(kCarriedFrom);
+                    from != point.record->end() && from->is_string())
+                    row.carried_from = qstr(from->get<std::string>());
             }
             row.response = response_cell_text(row.document, row.page, row.point, row.response);
             rows.append(std::move(row));
@@ -176,7 +180,7 @@ namespace {
     // wide as the response it answers, the status as its longest word.
     constexpr SheetColumn kSheetColumns[]
         = { { 6, false }, { 28, true }, { 6, false }, { 12, false }, { 8, false }, { 30, true },
-              { 45, true }, { 60, true }, { 60, true }, { 24, false } };
+              { 45, true }, { 60, true }, { 60, true }, { 24, false }, { 28, true } };
     // A line of the default font (11 points), with the room Calc and Excel leave around it.
     constexpr double kLinePoints = 15;
     // The tallest row a workbook may hold.
@@ -187,7 +191,7 @@ namespace {
     {
         return { row.document, QString(), row.page_label, row.point, row.clause, row.quote,
             row.response, row.customer_reply,
-            row.status.isEmpty() ? sheet_statuses().first() : row.status };
+            row.status.isEmpty() ? sheet_statuses().first() : row.status, row.carried_from };
     }
 } // namespace
 
@@ -323,7 +327,7 @@ namespace {
                 error = e;
         };
         constexpr lxw_col_t kColumns = lxw_col_t(std::size(kSheetColumns));
-        constexpr lxw_col_t kPageColumn = 2, kStatusColumn = kColumns - 1;
+        constexpr lxw_col_t kPageColumn = 2, kStatusColumn = 9;
         for (lxw_col_t c = 0; c < kColumns; ++c)
             check(worksheet_set_column(
                 sheet, c, c, kSheetColumns[c].width, kSheetColumns[c].wraps ? wrapped : plain));

@@ -23,6 +23,7 @@ struct SheetRow {
     QString page_label; // the page's printed label, when the document defines labels
     QString customer_reply;
     QString status; // empty for "Open"
+    QString carried_from; // "{earlier document} {earlier id}" for a point carried from a revision
     bool operator==(const SheetRow&) const = default;
 };
 

@@ -5,6 +5,10 @@
 #include <map>
 #include <unordered_map>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -99,7 +103,25 @@ QString RevisionText::line_text(int line) const
 RevisionText revision_text(
     const QList<QList<fitz::WordLine>>& pages, const QList<QRectF>& page_bounds)
 {
+    QList<QList<fitz::WordLine>> copy = pages;
+    return revision_text(std::move(copy), page_bounds);
+}
+
+RevisionText revision_text(QList<QList<fitz::WordLine>>&& pages, const QList<QRectF>& page_bounds)
+{
     RevisionText text;
+    // One string for each distinct word: a long document repeats most of its words.
+    QHash<QString, QString> distinct;
+    const auto shared = [&distinct](const QString& word) {
+        auto it = distinct.constFind(word);
+        if (it == distinct.constEnd()) {
+            // A copy of its own: the page's strings were made on the reading threads, whose
+            // heaps go back to the system only once nothing of theirs is held.
+            const QString own(word.constData(), word.size());
+            it = distinct.insert(own, own);
+        }
+        return it.value();
+    };
     const qsizetype page_count = pages.size();
     // Running heads and feet: the same words (numbers aside) near the top or bottom of at
     // least three pages and of two pages in five.
@@ -114,6 +136,14 @@ RevisionText revision_text(
     }
     const int repeat_floor = std::max(3, int(std::ceil(page_count * 0.4)));
 
+    size_t word_count = 0, line_count = 0;
+    for (const QList<fitz::WordLine>& page : pages)
+        for (const fitz::WordLine& line : page) {
+            word_count += size_t(line.words.size());
+            ++line_count;
+        }
+    text.words.reserve(word_count);
+    text.lines.reserve(line_count);
     text.clauses.push_back({});
     text.page_lines.resize(size_t(page_count));
     for (qsizetype p = 0; p < page_count; ++p) {
@@ -142,10 +172,19 @@ RevisionText revision_text(
                 text.clauses.push_back(clause);
             }
             for (const fitz::TextWord& word : line.words)
-                text.words.push_back({ word.text, int(p), word.box, line_index });
-            text.lines.push_back({ int(p), line.line, first, int(text.words.size()) });
+                text.words.push_back({ shared(word.text), int(p), word.box, line_index });
+            fitz::LineBox box = line.line;
+            box.text = QString(box.text.constData(), box.text.size()); // as for the words
+            text.lines.push_back({ int(p), std::move(box), first, int(text.words.size()) });
             text.page_lines[size_t(p)].push_back(line_index);
         }
+        pages[p] = QList<fitz::WordLine>();
+#ifdef __GLIBC__
+        // The pages' lines were made on the reading threads, in heaps of their own: what
+        // they held goes back to the system as the text grows, not once it is whole.
+        if (p % 256 == 255)
+            malloc_trim(0);
+#endif
     }
     text.clauses.back().end_word = int(text.words.size());
     if (text.clauses.front().end_word == 0 && text.clauses.size() > 1)
@@ -178,6 +217,23 @@ RevisionText read_revision_text(const fitz::Document& doc,
             progress(i + 1, count);
     }
     return revision_text(pages, bounds);
+}
+
+RevisionText read_revision_text(const fitz::Source& source, const QString& password, int workers,
+    const std::function<void(int, int)>& progress, const std::function<bool()>& cancelled)
+{
+    fitz::DocumentWords words
+        = fitz::read_document_words(source, password, workers, progress, cancelled);
+    if (words.cancelled)
+        return {};
+    RevisionText text = revision_text(std::move(words.pages), words.bounds);
+    words = fitz::DocumentWords();
+#ifdef __GLIBC__
+    // The workers' lines were made in their own heaps: what they held goes back to the
+    // system now, not at the end of the comparison.
+    malloc_trim(0);
+#endif
+    return text;
 }
 
 QString change_kind_text(ClauseChangeKind kind)

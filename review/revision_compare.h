@@ -64,11 +64,22 @@ struct RevisionText {
 // The text of a revision from the lines of its pages (tests build these by hand).
 RevisionText revision_text(
     const QList<QList<fitz::WordLine>>& pages, const QList<QRectF>& page_bounds);
+// The same, letting each page's lines go once they are taken (a long document's lines and
+// its text are not held twice).
+RevisionText revision_text(QList<QList<fitz::WordLine>>&& pages, const QList<QRectF>& page_bounds);
 
 // The text of every page of `doc`. `progress(done, total)` is called now and then;
 // `cancelled` ends the reading early (the result is then empty). Pages that cannot be read
 // count as pages without text. Call on one thread at a time for one document.
 RevisionText read_revision_text(const fitz::Document& doc,
+    const std::function<void(int, int)>& progress = {},
+    const std::function<bool()>& cancelled = {});
+
+// The same, the pages read in parallel by `workers` threads, each with the document opened
+// anew from `source` (fitz::read_document_words): the document on screen is not touched, and
+// any thread may call it. Empty when cancelled. Throws RenderError when the document cannot
+// be opened.
+RevisionText read_revision_text(const fitz::Source& source, const QString& password, int workers,
     const std::function<void(int, int)>& progress = {},
     const std::function<bool()>& cancelled = {});
 

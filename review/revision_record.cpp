@@ -94,4 +94,28 @@ QString keep_revision_copy(
     return copy;
 }
 
+QString keep_new_revision_copy(
+    const QString& document_path, const QString& review_folder, const QDate& day)
+{
+    const QString folder = join_path(review_folder, kRevisionsFolderName);
+    const QString error = make_review_folder(folder);
+    if (!error.isEmpty())
+        throw IoError(error);
+    const QByteArray bytes = read_file(document_path);
+    const QFileInfo name(revision_copy_name(document_path, day));
+    const QString suffix = name.suffix().isEmpty() ? QString() : QLatin1Char('.') + name.suffix();
+    for (int n = 1;; ++n) {
+        const QString copy = join_path(folder,
+            n == 1 ? name.fileName()
+                   : name.completeBaseName() + QStringLiteral(" (%1)").arg(n) + suffix);
+        if (!entry_exists(copy)) {
+            save_file_whole(copy, bytes);
+            share_with_group(copy);
+            return copy;
+        }
+        if (read_file(copy) == bytes)
+            return copy;
+    }
+}
+
 } // namespace quillery

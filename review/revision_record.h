@@ -48,5 +48,10 @@ QString revision_copy_name(const QString& document_path, const QDate& day);
 // Throws IoError.
 QString keep_revision_copy(
     const QString& document_path, const QString& review_folder, const QDate& day);
+// As keep_revision_copy, for a revision that replaced the one kept: when a copy of that name
+// holds another revision (two revisions reviewed on one day), that one stays and this one is
+// named "{base} {day} (2).{extension}", "(3)", ...; a copy holding the same bytes is reused.
+QString keep_new_revision_copy(
+    const QString& document_path, const QString& review_folder, const QDate& day);
 
 } // namespace quillery

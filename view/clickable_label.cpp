@@ -1,6 +1,6 @@
 #include "view/clickable_label.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -51,9 +51,48 @@ bool ClickableLabel::event(QEvent* event)
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && hub_)
-        run_operation([&] { emit hub_->clicked(page_index_, event->position().toPoint()); });
-    // Other buttons do nothing and are not handed on.
+    if (event->button() != Qt::LeftButton || !hub_)
+        return; // other buttons do nothing and are not handed on
+    const QPoint at = event->position().toPoint();
+    run_operation([&] {
+        if (hub_->grabs && hub_->grabs(page_index_, at)) {
+            grabbed_ = true;
+            dragging_ = false;
+            grabbed_at_ = at;
+            return;
+        }
+        emit hub_->clicked(page_index_, at);
+    });
+}
+
+void ClickableLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!grabbed_)
+        return;
+    if (!dragging_
+        && (event->position().toPoint() - grabbed_at_).manhattanLength()
+            >= QApplication::startDragDistance()) {
+        dragging_ = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+}
+
+void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !grabbed_ || !hub_)
+        return;
+    grabbed_ = false;
+    unsetCursor();
+    const QPoint at = event->position().toPoint();
+    const bool dragged
+        = dragging_ || (at - grabbed_at_).manhattanLength() >= QApplication::startDragDistance();
+    dragging_ = false;
+    run_operation([&] {
+        if (dragged)
+            emit hub_->dragged(page_index_, grabbed_at_, at);
+        else
+            emit hub_->clicked(page_index_, grabbed_at_);
+    });
 }
 
 void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed)

@@ -71,11 +71,18 @@ public:
     // Asked for when the mouse rests on a page widget: the tooltip at `position` (its
     // pixels), rich text; empty for none.
     std::function<QString(int page_index, const QPoint& position)> tooltip;
+    // Asked for at a press of the left button: true when the press at `position` picks up
+    // something that may be dragged (a dot). Its click then comes at the release, or, when
+    // the mouse moved further than the drag distance while the button was held, a drag.
+    std::function<bool(int page_index, const QPoint& position)> grabs;
 
 signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
-    // that widget's pixels. Its receivers run inside the press handler's run_operation.
+    // that widget's pixels (for a press that `grabs`, its release without a drag). Its
+    // receivers run inside the mouse handler's run_operation.
     void clicked(int page_index, const QPoint& position);
+    // What the press at `from` picked up was dragged to `to` and let go there.
+    void dragged(int page_index, const QPoint& from, const QPoint& to);
 
 private:
     std::vector<OverlayProvider> providers_;
@@ -101,6 +108,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -112,6 +121,10 @@ private:
     QList<PageTile> tiles_;
     bool failed_ = false;
     PageColumnHub* hub_;
+    // A press that picked up a dot, and whether the mouse has moved far enough to drag it.
+    bool grabbed_ = false;
+    bool dragging_ = false;
+    QPoint grabbed_at_;
 };
 
 // Paints the page itself as the widget shows it, everything that lies under the markers:

@@ -143,6 +143,11 @@ void PageColumn::update_page(int page_index) const
         label->update();
 }
 
+void PageColumn::set_grab(std::function<bool(int, const QPoint&)> grabs)
+{
+    page_view_->set_grab(std::move(grabs));
+}
+
 void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
 {
     page_view_->set_tooltip(std::move(tooltip));

@@ -56,6 +56,9 @@ public:
     // The tooltip of a page widget at a position in its pixels, asked when the mouse rests
     // there; empty for none.
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
+    // What a press on a page picks up to drag: true for a press at a dot (its click then
+    // comes at the release, a drag as page_dragged).
+    void set_grab(std::function<bool(int page_index, const QPoint& position)> grabs);
 
     // ---- the view ----------------------------------------------------------------
     // The session whose document the column shows.
@@ -115,6 +118,8 @@ public:
 signals:
     // A left click on page `page_index` at `position`, in its widget's pixels.
     void page_clicked(const QPoint& position, int page_index);
+    // What a press at `from` on page `page_index` picked up (set_grab) was dragged to `to`.
+    void page_dragged(const QPoint& from, const QPoint& to, int page_index);
     // The pages were laid out anew at another zoom or rotation: every marker's place changed.
     void geometry_changed();
     // The view moved, was laid out or zoomed: emitted once the event loop is back, once for

@@ -61,6 +61,11 @@ PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QL
         complete();
         emit pages_->page_clicked(position, page);
     });
+    connect(hub_, &PageColumnHub::dragged, this,
+        [this](int page, const QPoint& from, const QPoint& to) {
+            complete();
+            emit pages_->page_dragged(from, to, page);
+        });
     area->viewport()->installEventFilter(this);
     connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
         operation_slot([this] { schedule_update(); }));
@@ -74,6 +79,11 @@ PageView::PageView(PageColumn* pages, QScrollArea* area, QVBoxLayout* column, QL
 void PageView::add_overlay(std::function<void(int, PageOverlay&)> provider)
 {
     hub_->add_overlay(std::move(provider));
+}
+
+void PageView::set_grab(std::function<bool(int, const QPoint&)> grabs)
+{
+    hub_->grabs = std::move(grabs);
 }
 
 void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)

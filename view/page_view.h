@@ -86,6 +86,8 @@ public:
     void add_overlay(std::function<void(int page_index, PageOverlay& overlay)> provider);
     // What a page widget shows when the mouse rests on it (PageColumnHub::tooltip).
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
+    // What a press picks up to drag (PageColumnHub::grabs).
+    void set_grab(std::function<bool(int page_index, const QPoint& position)> grabs);
 
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);

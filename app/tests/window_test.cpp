@@ -151,7 +151,7 @@ private slots:
             (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
                 "Export PDF with comment dots", "Export Resolution Sheet",
                 "Import Customer Replies", "Export Resolution Sheet (without closed points)",
-                "Print…", "|", "Close" }));
+                "Print…", "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 2);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         QCOMPARE(menus[2]->menu()->actions()[1]->text(), QStringLiteral("Language"));

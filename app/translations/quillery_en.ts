@@ -29,6 +29,98 @@
     </message>
 </context>
 <context>
+    <name>quillery::CarryDialog</name>
+    <message>
+        <source>Unchanged</source>
+        <translation>Unchanged</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Moved</translation>
+    </message>
+    <message>
+        <source>Clause renumbered</source>
+        <translation>Clause renumbered</translation>
+    </message>
+    <message>
+        <source>Text changed</source>
+        <translation>Text changed</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>Carry points</source>
+        <translation>Carry points</translation>
+    </message>
+    <message>
+        <source>Points of %1 carried into %2:</source>
+        <translation>Points of %1 carried into %2:</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Earlier page</source>
+        <translation>Earlier page</translation>
+    </message>
+    <message>
+        <source>Earlier clause</source>
+        <translation>Earlier clause</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>New page</source>
+        <translation>New page</translation>
+    </message>
+    <message>
+        <source>New clause</source>
+        <translation>New clause</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Carry</source>
+        <translation>Carry</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::ChangesTab</name>
+    <message>
+        <source>No revisions compared yet.</source>
+        <translation>No revisions compared yet.</translation>
+    </message>
+    <message>
+        <source>Clause</source>
+        <translation>Clause</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>
+No clause changed.</source>
+        <translation>
+No clause changed.</translation>
+    </message>
+</context>
+<context>
     <name>quillery::ClickableLabel</name>
     <message>
         <source>This page could not be shown</source>
@@ -550,6 +642,14 @@ Add them to the comment file now?</translation>
         <source>Manual (manual_E_***.md) not found.</source>
         <translation>Manual (manual_E_***.md) not found.</translation>
     </message>
+    <message>
+        <source>Points</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Changes</translation>
+    </message>
 </context>
 <context>
     <name>quillery::Notepad</name>
@@ -704,6 +804,41 @@ Add them to the comment file now?</translation>
     <message>
         <source>Conversation:</source>
         <translation>Conversation:</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::PointMover</name>
+    <message>
+        <source>Move point</source>
+        <translation>Move point</translation>
+    </message>
+    <message>
+        <source>Move the selected point: then click its new place on its page.</source>
+        <translation>Move the selected point: then click its new place on its page.</translation>
+    </message>
+    <message>
+        <source>Select the point to move in the points panel first.</source>
+        <translation>Select the point to move in the points panel first.</translation>
+    </message>
+    <message>
+        <source>Click the new place of point %1 on page %2.</source>
+        <translation>Click the new place of point %1 on page %2.</translation>
+    </message>
+    <message>
+        <source>Point %1 stays where it was: a point moves on its own page.</source>
+        <translation>Point %1 stays where it was: a point moves on its own page.</translation>
+    </message>
+    <message>
+        <source>Point %1 moved.</source>
+        <translation>Point %1 moved.</translation>
+    </message>
+    <message>
+        <source>Point %1 not moved: %2</source>
+        <translation>Point %1 not moved: %2</translation>
+    </message>
+    <message>
+        <source>the point is no longer there</source>
+        <translation>the point is no longer there</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1399,161 @@ Save them with &quot;Save Comments&quot;, or make the comment file writable, and
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>Closed %1: it does not lie in the project folder %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::RevisionBar</name>
+    <message>
+        <source>Compare and carry points</source>
+        <translation>Compare and carry points</translation>
+    </message>
+    <message>
+        <source>Keep points where they are</source>
+        <translation>Keep points where they are</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::Revisions</name>
+    <message>
+        <source>Added</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>Removed</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Moved</translation>
+    </message>
+    <message>
+        <source>Renumbered</source>
+        <translation>Renumbered</translation>
+    </message>
+    <message>
+        <source>Compare with Earlier Revision…</source>
+        <translation>Compare with Earlier Revision…</translation>
+    </message>
+    <message>
+        <source>Revision Report</source>
+        <translation>Revision Report</translation>
+    </message>
+    <message>
+        <source>Compare the open document with an earlier revision and carry its points.</source>
+        <translation>Compare the open document with an earlier revision and carry its points.</translation>
+    </message>
+    <message>
+        <source>Write what changed since the earlier revision (PDF and TXT).</source>
+        <translation>Write what changed since the earlier revision (PDF and TXT).</translation>
+    </message>
+    <message>
+        <source>Compare and carry points</source>
+        <translation>Compare and carry points</translation>
+    </message>
+    <message>
+        <source>The copy of the revision its points were placed on is not in the review folder&apos;s &quot;Revisions&quot; folder any more.</source>
+        <translation>The copy of the revision its points were placed on is not in the review folder&apos;s &quot;Revisions&quot; folder any more.</translation>
+    </message>
+    <message>
+        <source>Keep points where they are</source>
+        <translation>Keep points where they are</translation>
+    </message>
+    <message>
+        <source>%1 is not the revision its points were placed on (%2)</source>
+        <translation>%1 is not the revision its points were placed on (%2)</translation>
+    </message>
+    <message>
+        <source>No copy of this revision kept: </source>
+        <translation>No copy of this revision kept: </translation>
+    </message>
+    <message>
+        <source>Earlier revision: %1</source>
+        <translation>Earlier revision: %1</translation>
+    </message>
+    <message>
+        <source>Open a document first.</source>
+        <translation>Open a document first.</translation>
+    </message>
+    <message>
+        <source>Earlier revision</source>
+        <translation>Earlier revision</translation>
+    </message>
+    <message>
+        <source>Documents (*.pdf *.docx *.doc *.txt);;All files (*)</source>
+        <translation>Documents (*.pdf *.docx *.doc *.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Choose another file than the open document as its earlier revision.</source>
+        <translation>Choose another file than the open document as its earlier revision.</translation>
+    </message>
+    <message>
+        <source>Converting %1…</source>
+        <translation>Converting %1…</translation>
+    </message>
+    <message>
+        <source>Comparing %1 with %2…</source>
+        <translation>Comparing %1 with %2…</translation>
+    </message>
+    <message>
+        <source>Comparison cancelled; nothing was changed.</source>
+        <translation>Comparison cancelled; nothing was changed.</translation>
+    </message>
+    <message>
+        <source>The revisions could not be compared:
+</source>
+        <translation>The revisions could not be compared:
+</translation>
+    </message>
+    <message>
+        <source>(before the first clause)</source>
+        <translation>(before the first clause)</translation>
+    </message>
+    <message>
+        <source>%1 compared with %2</source>
+        <translation>%1 compared with %2</translation>
+    </message>
+    <message>
+        <source>%1 has no points to carry; %2 changed clauses shown in &quot;Changes&quot;.</source>
+        <translation>%1 has no points to carry; %2 changed clauses shown in &quot;Changes&quot;.</translation>
+    </message>
+    <message>
+        <source>No points carried.</source>
+        <translation>No points carried.</translation>
+    </message>
+    <message>
+        <source>Carry</source>
+        <translation>Carry</translation>
+    </message>
+    <message>
+        <source>The points could not be carried: </source>
+        <translation>The points could not be carried: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n points carried from %1.</source>
+        <translation>
+            <numerusform>%n point carried from %1.</numerusform>
+            <numerusform>%n points carried from %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Compare the open document with its earlier revision first (&quot;Compare with Earlier Revision…&quot;).</source>
+        <translation>Compare the open document with its earlier revision first (&quot;Compare with Earlier Revision…&quot;).</translation>
+    </message>
+    <message>
+        <source>Revision report written:
+%1.pdf
+%1.txt</source>
+        <translation>Revision report written:
+%1.pdf
+%1.txt</translation>
     </message>
 </context>
 <context>

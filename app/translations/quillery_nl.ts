@@ -29,6 +29,98 @@
     </message>
 </context>
 <context>
+    <name>quillery::CarryDialog</name>
+    <message>
+        <source>Unchanged</source>
+        <translation>Ongewijzigd</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Verplaatst</translation>
+    </message>
+    <message>
+        <source>Clause renumbered</source>
+        <translation>Clausule hernummerd</translation>
+    </message>
+    <message>
+        <source>Text changed</source>
+        <translation>Tekst gewijzigd</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>Verwijderd</translation>
+    </message>
+    <message>
+        <source>Carry points</source>
+        <translation>Punten overnemen</translation>
+    </message>
+    <message>
+        <source>Points of %1 carried into %2:</source>
+        <translation>Punten van %1 overgenomen in %2:</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punt</translation>
+    </message>
+    <message>
+        <source>Earlier page</source>
+        <translation>Eerdere pagina</translation>
+    </message>
+    <message>
+        <source>Earlier clause</source>
+        <translation>Eerdere clausule</translation>
+    </message>
+    <message>
+        <source>Quote</source>
+        <translation>Citaat</translation>
+    </message>
+    <message>
+        <source>New page</source>
+        <translation>Nieuwe pagina</translation>
+    </message>
+    <message>
+        <source>New clause</source>
+        <translation>Nieuwe clausule</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>Resultaat</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Carry</source>
+        <translation>Overnemen</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::ChangesTab</name>
+    <message>
+        <source>No revisions compared yet.</source>
+        <translation>Nog geen revisies vergeleken.</translation>
+    </message>
+    <message>
+        <source>Clause</source>
+        <translation>Clausule</translation>
+    </message>
+    <message>
+        <source>Kind</source>
+        <translation>Soort</translation>
+    </message>
+    <message>
+        <source>Points</source>
+        <translation>Punten</translation>
+    </message>
+    <message>
+        <source>
+No clause changed.</source>
+        <translation>
+Geen clausule gewijzigd.</translation>
+    </message>
+</context>
+<context>
     <name>quillery::ClickableLabel</name>
     <message>
         <source>This page could not be shown</source>
@@ -550,6 +642,14 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
         <source>Manual (manual_E_***.md) not found.</source>
         <translation>Handleiding (manual_E_***.md) niet gevonden.</translation>
     </message>
+    <message>
+        <source>Points</source>
+        <translation>Punten</translation>
+    </message>
+    <message>
+        <source>Changes</source>
+        <translation>Wijzigingen</translation>
+    </message>
 </context>
 <context>
     <name>quillery::Notepad</name>
@@ -704,6 +804,41 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
     <message>
         <source>Conversation:</source>
         <translation>Gesprek:</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::PointMover</name>
+    <message>
+        <source>Move point</source>
+        <translation>Punt verplaatsen</translation>
+    </message>
+    <message>
+        <source>Move the selected point: then click its new place on its page.</source>
+        <translation>Het geselecteerde punt verplaatsen: klik daarna op de nieuwe plaats op de pagina.</translation>
+    </message>
+    <message>
+        <source>Select the point to move in the points panel first.</source>
+        <translation>Selecteer eerst in het puntenpaneel het punt dat u wilt verplaatsen.</translation>
+    </message>
+    <message>
+        <source>Click the new place of point %1 on page %2.</source>
+        <translation>Klik op de nieuwe plaats van punt %1 op pagina %2.</translation>
+    </message>
+    <message>
+        <source>Point %1 stays where it was: a point moves on its own page.</source>
+        <translation>Punt %1 blijft waar het was: een punt verplaatst alleen op de eigen pagina.</translation>
+    </message>
+    <message>
+        <source>Point %1 moved.</source>
+        <translation>Punt %1 verplaatst.</translation>
+    </message>
+    <message>
+        <source>Point %1 not moved: %2</source>
+        <translation>Punt %1 niet verplaatst: %2</translation>
+    </message>
+    <message>
+        <source>the point is no longer there</source>
+        <translation>het punt is er niet meer</translation>
     </message>
 </context>
 <context>
@@ -1264,6 +1399,161 @@ Sla ze op met &quot;Opmerkingen opslaan&quot;, of maak het opmerkingenbestand be
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>%1 gesloten: het staat niet in de projectmap %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::RevisionBar</name>
+    <message>
+        <source>Compare and carry points</source>
+        <translation>Vergelijken en punten overnemen</translation>
+    </message>
+    <message>
+        <source>Keep points where they are</source>
+        <translation>Punten laten waar ze zijn</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::Revisions</name>
+    <message>
+        <source>Added</source>
+        <translation>Toegevoegd</translation>
+    </message>
+    <message>
+        <source>Removed</source>
+        <translation>Verwijderd</translation>
+    </message>
+    <message>
+        <source>Changed</source>
+        <translation>Gewijzigd</translation>
+    </message>
+    <message>
+        <source>Moved</source>
+        <translation>Verplaatst</translation>
+    </message>
+    <message>
+        <source>Renumbered</source>
+        <translation>Hernummerd</translation>
+    </message>
+    <message>
+        <source>Compare with Earlier Revision…</source>
+        <translation>Vergelijken met eerdere revisie…</translation>
+    </message>
+    <message>
+        <source>Revision Report</source>
+        <translation>Revisierapport</translation>
+    </message>
+    <message>
+        <source>Compare the open document with an earlier revision and carry its points.</source>
+        <translation>Het geopende document vergelijken met een eerdere revisie en de punten ervan overnemen.</translation>
+    </message>
+    <message>
+        <source>Write what changed since the earlier revision (PDF and TXT).</source>
+        <translation>Schrijven wat er sinds de eerdere revisie is gewijzigd (PDF en TXT).</translation>
+    </message>
+    <message>
+        <source>Compare and carry points</source>
+        <translation>Vergelijken en punten overnemen</translation>
+    </message>
+    <message>
+        <source>The copy of the revision its points were placed on is not in the review folder&apos;s &quot;Revisions&quot; folder any more.</source>
+        <translation>De kopie van de revisie waarop de punten zijn geplaatst, staat niet meer in de map &quot;Revisions&quot; van de reviewmap.</translation>
+    </message>
+    <message>
+        <source>Keep points where they are</source>
+        <translation>Punten laten waar ze zijn</translation>
+    </message>
+    <message>
+        <source>%1 is not the revision its points were placed on (%2)</source>
+        <translation>%1 is niet de revisie waarop de punten zijn geplaatst (%2)</translation>
+    </message>
+    <message>
+        <source>No copy of this revision kept: </source>
+        <translation>Geen kopie van deze revisie bewaard: </translation>
+    </message>
+    <message>
+        <source>Earlier revision: %1</source>
+        <translation>Eerdere revisie: %1</translation>
+    </message>
+    <message>
+        <source>Open a document first.</source>
+        <translation>Open eerst een document.</translation>
+    </message>
+    <message>
+        <source>Earlier revision</source>
+        <translation>Eerdere revisie</translation>
+    </message>
+    <message>
+        <source>Documents (*.pdf *.docx *.doc *.txt);;All files (*)</source>
+        <translation>Documenten (*.pdf *.docx *.doc *.txt);;Alle bestanden (*)</translation>
+    </message>
+    <message>
+        <source>Choose another file than the open document as its earlier revision.</source>
+        <translation>Kies een ander bestand dan het geopende document als de eerdere revisie.</translation>
+    </message>
+    <message>
+        <source>Converting %1…</source>
+        <translation>%1 wordt omgezet…</translation>
+    </message>
+    <message>
+        <source>Comparing %1 with %2…</source>
+        <translation>%1 wordt vergeleken met %2…</translation>
+    </message>
+    <message>
+        <source>Comparison cancelled; nothing was changed.</source>
+        <translation>Vergelijking geannuleerd; er is niets gewijzigd.</translation>
+    </message>
+    <message>
+        <source>The revisions could not be compared:
+</source>
+        <translation>De revisies konden niet worden vergeleken:
+</translation>
+    </message>
+    <message>
+        <source>(before the first clause)</source>
+        <translation>(vóór de eerste clausule)</translation>
+    </message>
+    <message>
+        <source>%1 compared with %2</source>
+        <translation>%1 vergeleken met %2</translation>
+    </message>
+    <message>
+        <source>%1 has no points to carry; %2 changed clauses shown in &quot;Changes&quot;.</source>
+        <translation>%1 heeft geen punten om over te nemen; %2 gewijzigde clausules getoond in &quot;Wijzigingen&quot;.</translation>
+    </message>
+    <message>
+        <source>No points carried.</source>
+        <translation>Geen punten overgenomen.</translation>
+    </message>
+    <message>
+        <source>Carry</source>
+        <translation>Overnemen</translation>
+    </message>
+    <message>
+        <source>The points could not be carried: </source>
+        <translation>De punten konden niet worden overgenomen: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n points carried from %1.</source>
+        <translation>
+            <numerusform>%n punt overgenomen uit %1.</numerusform>
+            <numerusform>%n punten overgenomen uit %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Compare the open document with its earlier revision first (&quot;Compare with Earlier Revision…&quot;).</source>
+        <translation>Vergelijk eerst het geopende document met de eerdere revisie (&quot;Vergelijken met eerdere revisie…&quot;).</translation>
+    </message>
+    <message>
+        <source>Revision report written:
+%1.pdf
+%1.txt</source>
+        <translation>Revisierapport geschreven:
+%1.pdf
+%1.txt</translation>
     </message>
 </context>
 <context>

@@ -236,7 +236,8 @@ QList<SheetRow> tricky_rows()
     return {
         { "a,b.pdf", 3, "3.1", "4.2 Pumps", "He said \"no\"", "=SUM(A1:A3)\nsecond line" },
         { QStringLiteral("Ünïcode 𝄞.pdf"), 0, "@1", "-", "+31 pumps", "\tTabbed" },
-        { "plain.pdf", 12, "12.10", "", "", "\rreturn", "xii", "Noted", "Rejected" },
+        { "plain.pdf", 12, "12.10", "", "", "\rreturn", "xii", "Noted", "Rejected",
+            "plain A.pdf 12.3" },
     };
 }
 
@@ -274,7 +275,7 @@ private slots:
         save_file_whole(review + "/Spec1_R.json",
             QByteArray::fromStdString(write_json(spec1, JsonForm::Plain)));
         save_file_whole(review + "/Spec10_R.json", json_bytes(R"({"0": {"1.1": {"response":
-            "Ten", "quote": "q10", "clause": "c10"}}})"));
+            "Ten", "quote": "q10", "clause": "c10", "carried_from": "Spec10 Rev A.pdf 1.4"}}})"));
         save_file_whole(review + "/Spec2_OLD.json",
             json_bytes(R"({"4": {"5.1": {"response": "Old reference", "norm_x": 0.5}}})"));
         save_file_whole(review + "/Spec3_R.json", "{ not json");
@@ -308,7 +309,8 @@ private slots:
             (SheetRow {
                 "Spec1.pdf", 2, "2.1", "stored clause", "stored quote", "Line one\nLine two" }));
         QCOMPARE(row_of("Spec10.pdf", "1.1"),
-            (SheetRow { "Spec10.pdf", 1, "1.1", "c10", "q10", "Ten" }));
+            (SheetRow {
+                "Spec10.pdf", 1, "1.1", "c10", "q10", "Ten", "", "", "", "Spec10 Rev A.pdf 1.4" }));
         // Found under the old reference; its document cannot be read, so no anchor.
         QCOMPARE(row_of("Spec2.pdf", "5.1"),
             (SheetRow { "Spec2.pdf", 5, "5.1", "", "", "Old reference" }));
@@ -390,13 +392,13 @@ private slots:
         QCOMPARE(records[0], sheet_columns());
         QCOMPARE(records[1],
             QStringList({ "1", "a,b.pdf", "3", "", "3.1", "4.2 Pumps", "He said \"no\"",
-                "'=SUM(A1:A3)\nsecond line", "", "Open" }));
+                "'=SUM(A1:A3)\nsecond line", "", "Open", "" }));
         QCOMPARE(records[2],
             QStringList({ "2", QStringLiteral("Ünïcode 𝄞.pdf"), "", "", "'@1", "'-", "'+31 pumps",
-                "'\tTabbed", "", "Open" }));
+                "'\tTabbed", "", "Open", "" }));
         QCOMPARE(records[3],
             QStringList({ "3", "plain.pdf", "12", "xii", "12.10", "", "", "'\rreturn", "Noted",
-                "Rejected" }));
+                "Rejected", "plain A.pdf 12.3" }));
         // Every record ends in CRLF; a bare line feed stands only inside a quoted field.
         QCOMPARE(text.count("\r\n"), 4);
     }
@@ -409,7 +411,7 @@ private slots:
         QCOMPARE(book.sheet_names, QStringList { "Responses" });
         QVERIFY(!book.has_formula);
 
-        const QString letters = "ABCDEFGHIJ";
+        const QString letters = "ABCDEFGHIJK";
         for (int c = 0; c < 10; ++c) {
             const Cell cell = book.cells.value(letters[c] + QStringLiteral("1"));
             QCOMPARE(cell.type, QStringLiteral("s"));
@@ -447,10 +449,10 @@ private slots:
             QStringLiteral(
                 "\"Open,Accepted,Accepted with comment,Rejected,Clarification needed,Closed\""));
         // The text columns are wide and wrap; the number columns are narrow.
-        QCOMPARE(book.columns.size(), 10);
-        for (int c = 0; c < 10; ++c) {
+        QCOMPARE(book.columns.size(), 11);
+        for (int c = 0; c < 11; ++c) {
             const double width = book.columns[c].value("width").toDouble();
-            const bool text = c == 1 || (c >= 5 && c <= 8);
+            const bool text = c == 1 || (c >= 5 && c <= 8) || c == 10;
             QVERIFY2(text ? width >= 25 : width <= 25, qPrintable(QString::number(c)));
             QCOMPARE(book.xf_wrap.value(book.columns[c].value("style").toInt()), text);
         }

@@ -66,7 +66,7 @@ private slots:
         QVERIFY2(text.startsWith("\xEF\xBB\xBFProject: P/Q\r\nReference: \r\nRound 1\r\nDate: "
                      + QDate::currentDate().toString(Qt::ISODate) + "\r\n\r\nNo.,Document,"),
             qPrintable(text));
-        QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open\r\n"));
+        QVERIFY(text.contains("1,Spec.pdf,1,,1.1,c,q,Agreed,,Open,\r\n"));
         QVERIFY(!text.contains("never shown"));
         QVERIFY(!read_file(xlsx).contains("never shown"));
 
@@ -112,16 +112,16 @@ private slots:
         v->reports().export_resolution_sheet();
         QTRY_VERIFY(!v->reports().busy());
         QCOMPARE(lines(),
-            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
-                "2,Spec.pdf,1,,1.2,c,q,Done,,Closed", "3,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
+                "2,Spec.pdf,1,,1.2,c,q,Done,,Closed,", "3,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
 
         // Written by the program last: written over without a word.
         v.dialogs->message_answers = { 2 };
         v->reports().export_resolution_sheet(true);
         QTRY_VERIFY(!v->reports().busy());
         QCOMPARE(lines(),
-            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted",
-                "2,Spec.pdf,1,,1.3,c,q,Later,,Open" }));
+            (QStringList { "1,Spec.pdf,1,,1.1,c,q,Agreed,Thanks,Accepted,",
+                "2,Spec.pdf,1,,1.3,c,q,Later,,Open," }));
         QCOMPARE(v.dialogs->messages.size(), 2);
         QVERIFY(v.dialogs->messages[1].text.endsWith("\n\n1 closed point left out."));
         // The comment file, two sheets, two records, the rounds.

@@ -1,6 +1,8 @@
 // Two revisions of a specification compared, laid out as the program lays out texts, and
 // the points of the earlier one carried to the later.
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "core/files.h"
@@ -96,6 +98,51 @@ Found find_words(const RevisionText& text, const QString& words)
     return {};
 }
 
+// A small HTML file laid out by LibreOffice as a PDF in `dir`; empty when it could not be.
+QString office_pdf(const QTemporaryDir& dir, const QString& name, const QString& html)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        return QString();
+    const QString source = dir.filePath(name + ".html");
+    save_file_whole(source, html.toUtf8());
+    QProcess p;
+    p.start(soffice,
+        { "-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+            "--headless", "--convert-to", "pdf", "--outdir", dir.path(), source });
+    p.waitForFinished(120000);
+    const QString pdf = dir.filePath(name + ".pdf");
+    return QFileInfo::exists(pdf) ? pdf : QString();
+}
+
+QString two_columns(const QString& left_extra)
+{
+    return "<html><body><p>Pump specification, general part.</p><h2>1.1 Scope</h2><p>The "
+           "supplier shall provide the pump with its motor and baseplate.</p><multicol cols=\"2\">"
+           "<h2>2.1 Casing</h2><p>"
+        + left_extra
+        + "Left column words about the supply of the pump casing. The casing shall be tested at "
+          "1.5 x design pressure. More words fill the left column so that the text flows on into "
+          "the right column of the page in its reading order, as a two-column specification "
+          "does on every one of its pages.</p><h2>3.1 Bearings</h2><p>Right column text begins "
+          "here. Bearings shall have an L10 life of 25000 hours. Seals to plan 53B arrangement "
+          "with a reservoir.</p></multicol></body></html>";
+}
+
+QString data_table(const QString& test_pressure, const QString& extra_row)
+{
+    return "<html><body><p>Pump specification, general part.</p><h2>1.1 Scope</h2><p>The "
+           "supplier shall provide the pump with its motor and baseplate.</p><h2>2.1 Data</h2>"
+           "<table border=\"1\"><tr><th>Item</th><th>Value</th></tr>"
+        + extra_row
+        + "<tr><td>Design pressure</td><td>16 bar gauge at the flange</td></tr><tr><td>Test "
+          "pressure</td><td>"
+        + test_pressure
+        + "</td></tr><tr><td>Noise limit</td><td>85 dB(A) at one metre</td></tr></table>"
+          "<h2>3.1 Painting</h2><p>Painting system C5 with a topcoat in RAL "
+          "5015.</p></body></html>";
+}
+
 } // namespace
 
 class RevisionCompareTest : public QObject {
@@ -183,6 +230,87 @@ private slots:
                            .arg(expected.y())));
         if (outcome == QLatin1String("Text changed"))
             QVERIFY(!place.diff.isEmpty());
+    }
+
+    // Pages laid out by LibreOffice: two columns, and a table.
+    void carries_points_in_office_pages_data()
+    {
+        QTest::addColumn<QString>("earlier");
+        QTest::addColumn<QString>("later");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("later_words");
+        QTest::addColumn<QString>("clause");
+
+        const QString columns = two_columns("");
+        const QString more = two_columns("A sentence inserted at the head of the left column "
+                                         "pushes the rest of the casing text down by a line. ");
+        QTest::newRow("two columns, the same") << columns << columns << "L10 life"
+                                               << "Unchanged"
+                                               << "L10 life"
+                                               << "3.1 Bearings";
+        QTest::newRow("two columns, text flows on") << columns << more << "L10 life"
+                                                    << "Moved"
+                                                    << "L10 life"
+                                                    << "3.1 Bearings";
+        // The casing clause itself has the inserted sentence.
+        QTest::newRow("two columns, left column") << columns << more << "tested at 1.5"
+                                                  << "Text changed"
+                                                  << "tested at 1.5"
+                                                  << "2.1 Casing";
+        const QString table = data_table("24 bar for thirty minutes", "");
+        QTest::newRow("table cell reworded")
+            << table << data_table("25 bar for sixty minutes", "") << "for thirty"
+            << "Text changed"
+            << "for sixty"
+            << "2.1 Data";
+        QTest::newRow("table row inserted")
+            << table
+            << data_table("24 bar for thirty minutes",
+                   "<tr><td>Flow rate</td><td>120 cubic metres an hour</td></tr>")
+            << "85 dB(A)"
+            << "Text changed" // a row of its clause is new
+            << "85 dB(A)"
+            << "2.1 Data";
+    }
+
+    void carries_points_in_office_pages()
+    {
+        QFETCH(QString, earlier);
+        QFETCH(QString, later);
+        QFETCH(QString, words);
+        QFETCH(QString, outcome);
+        QFETCH(QString, later_words);
+        QFETCH(QString, clause);
+        QTemporaryDir dir;
+        const QString a = office_pdf(dir, "a", earlier);
+        const QString b = office_pdf(dir, "b", later);
+        if (a.isEmpty() || b.isEmpty())
+            QSKIP("LibreOffice is not installed");
+        const RevisionText ta = read_revision_text(*fitz::Document::open(a));
+        const RevisionText tb = read_revision_text(fitz::Source(b), QString(), 2);
+        const RevisionComparison comparison = compare_revisions(ta, tb);
+        const Found at = find_words(ta, words);
+        QVERIFY(at.page >= 0);
+        const QRectF bounds = ta.page_bounds[size_t(at.page)];
+        const QPointF dot = at.box.topLeft() + QPointF(3, 4);
+        const CarriedPlace place = carry_point(
+            ta, tb, comparison, at.page, dot.x() / bounds.width(), dot.y() / bounds.height());
+        QCOMPARE(carry_outcome_text(place.outcome), outcome);
+        QCOMPARE(place.later_clause, clause);
+        const Found to = find_words(tb, later_words);
+        QVERIFY(to.page >= 0);
+        QCOMPARE(place.page, to.page);
+        const QRectF later_bounds = tb.page_bounds[size_t(to.page)];
+        const QPointF landed(
+            place.norm_x * later_bounds.width(), place.norm_y * later_bounds.height());
+        const QPointF expected = to.box.topLeft() + QPointF(3, 4);
+        QVERIFY2(std::abs(landed.x() - expected.x()) < 3 && std::abs(landed.y() - expected.y()) < 3,
+            qPrintable(QStringLiteral("landed at %1,%2, expected %3,%4")
+                           .arg(landed.x())
+                           .arg(landed.y())
+                           .arg(expected.x())
+                           .arg(expected.y())));
     }
 
     void groups_changes_by_clause()

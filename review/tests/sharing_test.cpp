@@ -551,11 +551,13 @@ private slots:
                     QStringLiteral("%1 has mode %2").arg(path).arg(info.st_mode & 07777, 0, 8)));
             entries << file_name_of(path);
         }
-        for (const QString made : { "project_config.json", ".spec_status.json",
-                 "project_notes.json", "Review and Response", "spec_NoRef.json",
-                 "spec_NoRef.json.lock", "spec_NoRef.json.lock.owner" })
+        for (const QString made :
+            { "project_config.json", ".spec_status.json", "project_notes.json",
+                "Review and Response", "spec_NoRef.json", "spec_NoRef.json.lock",
+                "spec_NoRef.json.lock.owner", "Revisions", "spec_NoRef.json.revision" })
             QVERIFY2(entries.contains(made), qPrintable(made));
-        QCOMPARE(entries.filter(".pdf").size(), 1); // the customer report
+        // The customer report, and the copy of the revision the points were placed on.
+        QCOMPARE(entries.filter(".pdf").size(), 2);
     }
 };
 
