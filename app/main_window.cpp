@@ -179,6 +179,8 @@ void MainWindow::connect_parts()
         operation_slot([this] { revisions_->points_changed(); }));
     pages_->add_overlay(
         [this](int page, PageOverlay& overlay) { revisions_->add_to_overlay(overlay, page); });
+    pages_->set_point_description(
+        [this](int page, const QString& id) { return overview_->point_description(page, id); });
     pages_->set_tooltip(
         [this](int page, const QPoint& at) { return overview_->page_tooltip(page, at); });
 }
@@ -285,6 +287,7 @@ void MainWindow::init_ui()
         auto* button = new QPushButton(command->iconText());
         button->setObjectName(QString::fromLatin1(d.name));
         button->setToolTip(command->toolTip());
+        button->setAccessibleName(command->accessible_name());
         if (d.fixed_width)
             button->setFixedWidth(d.fixed_width);
         connect(button, &QPushButton::clicked, command,

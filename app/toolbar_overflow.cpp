@@ -9,7 +9,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "app/accessibility.h"
 #include "app/toolbar_fit.h"
+#include "core/command.h"
 
 namespace quillery {
 
@@ -29,8 +31,14 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
     menu_ = new QMenu(toolbar);
     menu_->setObjectName(QStringLiteral("overflow_menu"));
     menu_->setToolTipsVisible(true);
+    menu_->setAccessibleName(tr("More commands"));
     for (const Entry& e : entries_) {
-        QAction* action = menu_->addAction(e.button->text());
+        auto* action = new QAction(e.button->text(), menu_);
+        // Read by the button's name where it has one ("Zoom out" for "-"): set before the
+        // entry's accessible interface is first made, when it joins the menu.
+        if (!e.button->accessibleName().isEmpty())
+            action->setProperty(kAccessibleName, e.button->accessibleName());
+        menu_->addAction(action);
         action->setToolTip(e.button->toolTip());
         action->setVisible(false);
         // The same operation as the button: clicking a hidden button runs its connection.
@@ -39,6 +47,8 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
         actions_.append(action);
     }
     overflow_ = new QToolButton;
+    // Before anything makes the button's accessible interface.
+    expose_menu_button(overflow_);
     overflow_->setObjectName(QStringLiteral("btn_overflow"));
     overflow_->setText(QStringLiteral("»"));
     overflow_->setToolTip(tr("More commands"));

@@ -20,4 +20,14 @@ void Command::run_as(const QString& name) const
     run_operation(operation_, name);
 }
 
+void Command::set_accessible_name(const QString& name)
+{
+    setProperty(kAccessibleName, name);
+}
+
+QString Command::accessible_name() const
+{
+    return property(kAccessibleName).toString();
+}
+
 } // namespace quillery

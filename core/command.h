@@ -10,6 +10,9 @@
 
 namespace quillery {
 
+// The property of a QAction that holds the name a screen reader reads for it.
+inline constexpr char kAccessibleName[] = "quillery_accessible_name";
+
 class Command : public QAction {
 public:
     // `text` is the menu entry's text, `tip` the tooltip. `button_text` is the toolbar
@@ -21,6 +24,11 @@ public:
 
     // Runs the operation as the entry or button named `name` does; throws nothing.
     void run_as(const QString& name) const;
+
+    // The name a screen reader reads for the command's entries and buttons where its text
+    // is a sign ("-", "+"): kept as the action's property kAccessibleName, empty for none.
+    void set_accessible_name(const QString& name);
+    QString accessible_name() const;
 
 private:
     std::function<void()> operation_;

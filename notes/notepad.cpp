@@ -25,6 +25,7 @@ Notepad::Notepad(Dialogs& dialogs, QWidget* window)
     new_note_button_->setObjectName(QStringLiteral("btn_new_note"));
     new_note_button_->setToolTip(tr("Maak snel een nieuw geel notitieblaadje aan."));
     list_->setObjectName(QStringLiteral("notes_list"));
+    list_->setAccessibleName(tr("Notitieblok"));
     list_->setStyleSheet(QStringLiteral(
         "QToolTip { background-color: #FFF9C4; color: #212121; font-family: 'Segoe UI', Arial; "
         "font-size: 13px; border: 1px solid #FBC02D; padding: 5px; }"));

@@ -194,4 +194,10 @@ void Overview::add_overlay(int page_index, PageOverlay& overlay) const
         }
 }
 
+QString Overview::point_description(int page_index, const QString& id) const
+{
+    const ReviewPoint* point = review_.comments().find(page_index, id);
+    return point ? point_summary(PointRow { page_index, id, *point, QString() }) : QString();
+}
+
 } // namespace quillery

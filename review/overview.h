@@ -43,6 +43,9 @@ public:
     void add_overlay(int page_index, PageOverlay& overlay) const;
     // What add_overlay gives page `page_index` alone.
     PageOverlay page_overlay(int page_index) const;
+    // What a screen reader is told of the dot of point `id` on page `page_index`: its
+    // status and the first words of its response (point_summary); empty when there is none.
+    QString point_description(int page_index, const QString& id) const;
     // The tooltip at `position` (pixels of page `page_index`'s widget): the author and text
     // of each of the document's own notes there (note_tooltip); empty where there is none.
     QString page_tooltip(int page_index, const QPoint& position) const;

@@ -149,6 +149,19 @@ QString response_line(const PointRow& row, const QString& response)
     return lines.value(0);
 }
 
+QString point_summary(const PointRow& row)
+{
+    const QString status = point_status::word(row.point.status());
+    QStringList words
+        = response_line(row, row.point.response).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return status;
+    const bool more = words.size() > kSummaryWords;
+    words = words.mid(0, kSummaryWords);
+    return status + QStringLiteral(": ") + words.join(QLatin1Char(' '))
+        + (more ? QStringLiteral("…") : QString());
+}
+
 PointsModel::PointsModel(QObject* parent)
     : QAbstractTableModel(parent)
 {

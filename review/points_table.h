@@ -62,6 +62,12 @@ QString first_line(const QString& text);
 // - Point {id} :"), which every new point would otherwise show.
 QString response_line(const PointRow& row, const QString& response);
 
+// What a screen reader is told of a point's dot: its status, and after a colon the first
+// kSummaryWords words of its response line (response_line), "…" when more follow: "Open",
+// "Rejected: The pump is rated for 10 bar".
+QString point_summary(const PointRow& row);
+inline constexpr int kSummaryWords = 8;
+
 // The panel's rows as a table model: all points of the store, or those that the filter
 // keeps. Every change of the store or the filter resets the model.
 class PointsModel : public QAbstractTableModel {

@@ -23,6 +23,7 @@
 #include "view/clickable_label.h"
 #include "view/conversion_bar.h"
 #include "view/document_session.h"
+#include "view/page_accessible.h"
 #include "view/page_column.h"
 
 namespace quillery {
@@ -186,6 +187,7 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     const QString file_name = file_name_of(documents_.document()->path());
     const int page_num = page_index + 1;
 
+    QString new_id; // of the point placed by this click, if any
     if (hit >= 0) {
         const QString id = markers[hit].id;
         ReviewPoint point;
@@ -212,10 +214,14 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
             point.set_status(answer.status);
             file_->store_to_change().put(page_index, std::move(point));
             placed_dots_.insert(page_index, { id, click_pos });
+            new_id = id;
         }
     }
 
     pages_.update_page(page_index);
+    // A screen reader tells of the new point.
+    if (ClickableLabel* label = pages_.page_widget(page_index); label && !new_id.isEmpty())
+        announce_on_page(*label, tr("Point %1 placed").arg(new_id));
     file_->auto_save_comments();
     file_->changed();
 }

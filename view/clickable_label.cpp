@@ -95,6 +95,12 @@ void ClickableLabel::mouseReleaseEvent(QMouseEvent* event)
     });
 }
 
+void ClickableLabel::press(const QPoint& position)
+{
+    if (hub_)
+        run_operation([&] { emit hub_->clicked(page_index_, position); });
+}
+
 void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& tiles, bool failed)
 {
     const QRect page(QPoint(0, 0), size);

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
@@ -76,6 +77,13 @@ public:
     // the mouse moved further than the drag distance while the button was held, a drag.
     std::function<bool(int page_index, const QPoint& position)> grabs;
 
+    // What a screen reader is told of the pages (view/page_accessible.h): the number of
+    // pages, the labels printed on them (empty: none), and the description of point `id`
+    // on page `page_index` (its status and the first words of its response).
+    int page_total = 0;
+    QStringList page_labels;
+    std::function<QString(int page_index, const QString& id)> point_description;
+
 signals:
     // A press of the left mouse button on the widget of page `page_index` at `position`, in
     // that widget's pixels (for a press that `grabs`, its release without a drag). Its
@@ -104,6 +112,11 @@ public:
     const QList<PageTile>& tiles() const { return tiles_; }
     // The page could not be rendered: it shows as a grey page with a note.
     bool failed() const { return failed_; }
+
+    // What every page widget of the column shares (may be null).
+    PageColumnHub* hub() const { return hub_; }
+    // Does what a press of the left mouse button at `position` (its pixels) does.
+    void press(const QPoint& position);
 
 protected:
     bool event(QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "view/clickable_label.h"
 #include "view/document_session.h"
 #include "view/geometry.h"
+#include "view/page_accessible.h"
 #include "view/page_view.h"
 
 namespace quillery {
@@ -37,6 +38,8 @@ namespace {
         if (row < 0 || row >= list->count() || list->currentRow() == row)
             return;
         const QSignalBlocker quiet(list);
+        // The list follows the view: a screen reader's focus stays where the reviewer is.
+        const QuietFocusNews no_focus_news;
         list->setCurrentRow(row);
     }
 } // namespace
@@ -51,6 +54,8 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
         QStringLiteral("-"), tr("Zoom out page."), [this] { zoom_out(); }, this);
     commands_.zoom_in = new Command(
         QStringLiteral("+"), tr("Zoom in page."), [this] { zoom_in(); }, this);
+    commands_.zoom_out->set_accessible_name(tr("Zoom out"));
+    commands_.zoom_in->set_accessible_name(tr("Zoom in"));
     commands_.fit = new Command(
         tr("Fit"), tr("Fit page to window width."), [this] { fit_to_width(); }, this);
     column_ = new QWidget;
@@ -60,16 +65,21 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     column_layout_->setSpacing(0);
     scroll_area_ = new QScrollArea;
     scroll_area_->setObjectName(QStringLiteral("scroll_area"));
+    // The pages take the keyboard focus here (focus_pages).
+    scroll_area_->setAccessibleName(tr("Pages"));
     scroll_area_->setWidgetResizable(true);
     page_container_ = new QWidget;
     page_container_->setObjectName(QStringLiteral("page_container"));
     page_layout_ = new QVBoxLayout(page_container_);
     page_layout_->setContentsMargins(5, 5, 5, 5);
+    // A screen reader meets the pages in it, not the widgets that lay them out.
+    expose_page_container(page_container_);
     scroll_area_->setWidget(page_container_);
     column_layout_->addWidget(scroll_area_, 1);
 
     page_list_ = new QListWidget;
     page_list_->setObjectName(QStringLiteral("page_list"));
+    page_list_->setAccessibleName(tr("Pagina's"));
     // Every row is one line of the same font: the list lays out thousands of pages at once.
     page_list_->setUniformItemSizes(true);
     connect(page_list_, &QListWidget::currentRowChanged, this,
@@ -151,6 +161,11 @@ void PageColumn::set_grab(std::function<bool(int, const QPoint&)> grabs)
 void PageColumn::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
 {
     page_view_->set_tooltip(std::move(tooltip));
+}
+
+void PageColumn::set_point_description(std::function<QString(int, const QString&)> describe)
+{
+    page_view_->set_point_description(std::move(describe));
 }
 
 void PageColumn::show_document()

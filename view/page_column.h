@@ -59,6 +59,9 @@ public:
     // What a press on a page picks up to drag: true for a press at a dot (its click then
     // comes at the release, a drag as page_dragged).
     void set_grab(std::function<bool(int page_index, const QPoint& position)> grabs);
+    // What a screen reader is told of the dot of point `id` on page `page_index`, asked
+    // when it reads it (view/page_accessible.h).
+    void set_point_description(std::function<QString(int page_index, const QString& id)> describe);
 
     // ---- the view ----------------------------------------------------------------
     // The session whose document the column shows.

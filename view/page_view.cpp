@@ -91,6 +91,11 @@ void PageView::set_tooltip(std::function<QString(int, const QPoint&)> tooltip)
     hub_->tooltip = std::move(tooltip);
 }
 
+void PageView::set_point_description(std::function<QString(int, const QString&)> describe)
+{
+    hub_->point_description = std::move(describe);
+}
+
 PageView::~PageView()
 {
     // The rendering threads stop before anything they deliver to is gone.
@@ -223,6 +228,9 @@ void PageView::lay_out()
         // Another document's list may have been scrolled far down.
         list->scrollToTop();
     }
+
+    hub_->page_total = n;
+    hub_->page_labels = doc ? doc->page_labels() : QStringList();
 
     doc_ = doc;
     matrix_ = matrix;

@@ -88,6 +88,8 @@ public:
     void set_tooltip(std::function<QString(int page_index, const QPoint& position)> tooltip);
     // What a press picks up to drag (PageColumnHub::grabs).
     void set_grab(std::function<bool(int page_index, const QPoint& position)> grabs);
+    // What a screen reader is told of a dot (PageColumnHub::point_description).
+    void set_point_description(std::function<QString(int page_index, const QString& id)> describe);
 
     // The image budget and the tile limit in bytes (tests use small ones).
     void set_limits(qint64 budget, qint64 tile_limit);

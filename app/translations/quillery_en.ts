@@ -701,6 +701,10 @@ Add them to the comment file now?</translation>
         <source>Notitie %1</source>
         <translation>Note %1</translation>
     </message>
+    <message>
+        <source>Notitieblok</source>
+        <translation>Notepad</translation>
+    </message>
 </context>
 <context>
     <name>quillery::Overview</name>
@@ -719,6 +723,17 @@ Add them to the comment file now?</translation>
     <message>
         <source>%1 open of %2</source>
         <translation>%1 open of %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::PageAccessible</name>
+    <message>
+        <source>Point </source>
+        <translation>Point </translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 of %2</translation>
     </message>
 </context>
 <context>
@@ -746,6 +761,22 @@ Add them to the comment file now?</translation>
     <message>
         <source>Fit page to window width.</source>
         <translation>Fit page to window width.</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Zoom out</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Zoom in</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Pagina&apos;s</source>
+        <translation>Pages</translation>
     </message>
 </context>
 <context>
@@ -1399,6 +1430,10 @@ Save them with &quot;Save Comments&quot;, or make the comment file writable, and
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>Closed %1: it does not lie in the project folder %2</translation>
+    </message>
+    <message>
+        <source>Point %1 placed</source>
+        <translation>Point %1 placed</translation>
     </message>
 </context>
 <context>

@@ -701,6 +701,10 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
         <source>Notitie %1</source>
         <translation>Notitie %1</translation>
     </message>
+    <message>
+        <source>Notitieblok</source>
+        <translation>Notitieblok</translation>
+    </message>
 </context>
 <context>
     <name>quillery::Overview</name>
@@ -719,6 +723,17 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
     <message>
         <source>%1 open of %2</source>
         <translation>%1 open van %2</translation>
+    </message>
+</context>
+<context>
+    <name>quillery::PageAccessible</name>
+    <message>
+        <source>Point </source>
+        <translation>Punt </translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Pagina %1 van %2</translation>
     </message>
 </context>
 <context>
@@ -746,6 +761,22 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
     <message>
         <source>Fit page to window width.</source>
         <translation>Pagina aan de vensterbreedte aanpassen.</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>Uitzoomen</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>Inzoomen</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pagina&apos;s</translation>
+    </message>
+    <message>
+        <source>Pagina&apos;s</source>
+        <translation>Pagina&apos;s</translation>
     </message>
 </context>
 <context>
@@ -1399,6 +1430,10 @@ Sla ze op met &quot;Opmerkingen opslaan&quot;, of maak het opmerkingenbestand be
     <message>
         <source>Closed %1: it does not lie in the project folder %2</source>
         <translation>%1 gesloten: het staat niet in de projectmap %2</translation>
+    </message>
+    <message>
+        <source>Point %1 placed</source>
+        <translation>Punt %1 geplaatst</translation>
     </message>
 </context>
 <context>
