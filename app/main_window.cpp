@@ -32,6 +32,7 @@
 #include "project/project_session.h"
 #include "reports/report_commands.h"
 #include "review/changes_tab.h"
+#include "review/keyboard_points.h"
 #include "review/overview.h"
 #include "review/point_mover.h"
 #include "review/points_panel.h"
@@ -80,6 +81,8 @@ void MainWindow::create_parts()
     review_ = new ReviewSession(dialogs(), this, *project_, *documents_, *pages_);
     find_ = new Find(*documents_, *pages_, this);
     overview_ = new Overview(*documents_, *pages_, *review_, *find_, this);
+    keyboard_ = new KeyboardPoints(
+        dialogs(), this, *documents_, *pages_, *review_, *find_, *overview_->panel());
     reports_ = new ReportCommands(dialogs(), this, *project_, *documents_, *review_);
     notepad_ = new Notepad(dialogs(), this);
     revisions_ = new Revisions(dialogs(), this, *project_, *documents_, *pages_, *review_);
@@ -87,10 +90,13 @@ void MainWindow::create_parts()
     // The window's own commands.
     full_screen_command_ = new Command(
         tr("Full Screen"), tr("Switch to full screen."), [this] { toggle_fullscreen(); }, this);
+    full_screen_command_->set_keys({ QKeySequence(Qt::Key_F11) });
     close_command_ = new Command(
         tr("Close"), QString(), [this] { close(); }, this);
+    close_command_->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_Q) });
     manual_command_ = new Command(
         tr("User Manual"), QString(), [this] { show_help(); }, this);
+    manual_command_->set_keys({ QKeySequence(Qt::Key_F1) });
 }
 
 void MainWindow::connect_parts()
@@ -173,6 +179,13 @@ void MainWindow::connect_parts()
         operation_slot([this] { review_->place_markers(); }));
     connect(pages_, &PageColumn::view_changed, overview_,
         operation_slot([this] { overview_->update_status_bar(); }));
+    // Enter on the crosshair is a click there, a pending "Move point" included.
+    keyboard_->set_click([this](const QPoint& at, int page) {
+        if (!mover_->take_click(at, page))
+            review_->handle_pdf_click(at, page);
+    });
+    connect(overview_->panel(), &PointsPanel::point_delete_requested, keyboard_,
+        [this](int page, const QString& id) { keyboard_->delete_point(page, id); });
     connect(review_, &ReviewSession::points_changed, overview_,
         operation_slot([this] { overview_->points_changed(); }));
     connect(review_, &ReviewSession::points_changed, revisions_,
@@ -208,8 +221,20 @@ void MainWindow::setup_menus()
     QMenu* actions = menuBar()->addMenu(tr("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
     // Each entry is a command of its part: a failure is shown in a box that names it.
+    const PageColumn::Commands& view = pages_->commands();
+    const ReportCommands::Commands& reports = reports_->commands();
+    const KeyboardPoints::Commands& points = keyboard_->commands();
     actions->addAction(project_->start_command());
     project_->add_recent_menu(actions);
+    actions->addAction(documents_->open_command());
+    actions->addAction(review_->load_command());
+    actions->addAction(review_->save_command());
+    actions->addSeparator();
+    actions->addAction(points.new_point);
+    actions->addAction(points.at_find_hit);
+    actions->addAction(points.move_point);
+    actions->addSeparator();
+    actions->addAction(reports.review_report);
     actions->addAction(reports_->commands().customer_report);
     actions->addAction(reports_->commands().marked_pdf);
     actions->addAction(reports_->commands().resolution_sheet);
@@ -225,9 +250,19 @@ void MainWindow::setup_menus()
     beeld->setObjectName(QStringLiteral("menu_beeld"));
     beeld->addAction(overview_->panel_action());
     beeld->addAction(find_->action());
+    beeld->addSeparator();
+    beeld->addAction(view.zoom_in);
+    beeld->addAction(view.zoom_out);
+    beeld->addAction(view.fit);
+    beeld->addAction(view.rotate);
+    beeld->addAction(full_screen_command_);
     // The window's own actions work while the menu bar is hidden (full screen) too.
     addAction(find_->action());
-    addAction(reports_->commands().print);
+    for (QMenu* menu : { actions, beeld })
+        for (QAction* action : menu->actions())
+            if (!action->menu() && !action->isSeparator())
+                addAction(action);
+    addAction(manual_command_);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));

@@ -17,6 +17,7 @@ class Command;
 class Dialogs;
 class DocumentSession;
 class Find;
+class KeyboardPoints;
 class Notepad;
 class Overview;
 class PageColumn;
@@ -70,6 +71,7 @@ private:
     PageColumn* pages_ = nullptr;
     ReviewSession* review_ = nullptr;
     Find* find_ = nullptr;
+    KeyboardPoints* keyboard_ = nullptr;
     Overview* overview_ = nullptr;
     ReportCommands* reports_ = nullptr;
     Notepad* notepad_ = nullptr;

@@ -15,6 +15,17 @@ Command::Command(const QString& text, const QString& tip, std::function<void()> 
     connect(this, &QAction::triggered, this, [this] { run_as(this->text()); });
 }
 
+Command& Command::set_keys(const QList<QKeySequence>& keys)
+{
+    setShortcuts(keys);
+    setShortcutContext(Qt::WindowShortcut);
+    // Without a tip of its own, toolTip() is the text without its "&".
+    if (!keys.isEmpty())
+        setToolTip(QStringLiteral("%1 (%2)").arg(
+            toolTip(), keys.first().toString(QKeySequence::NativeText)));
+    return *this;
+}
+
 void Command::run_as(const QString& name) const
 {
     run_operation(operation_, name);

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QAction>
+#include <QKeySequence>
 
 namespace quillery {
 
@@ -21,6 +22,11 @@ public:
     // text the reviewer chose it by.
     Command(const QString& text, const QString& tip, std::function<void()> operation,
         QObject* owner, const QString& button_text = QString());
+
+    // Gives the command its keys: the first is shown in the menu and appended to the tip
+    // ("Open an individual PDF file to review. (Ctrl+O)"), the others work as well. They work
+    // anywhere in the window the command is placed in (Qt::WindowShortcut).
+    Command& set_keys(const QList<QKeySequence>& keys);
 
     // Runs the operation as the entry or button named `name` does; throws nothing.
     void run_as(const QString& name) const;

@@ -121,6 +121,7 @@ int Dialogs::message(QWidget* parent, const MessageBoxContent& spec)
 
 int Dialogs::exec(QDialog& dialog)
 {
+    const FocusReturn focus;
     return dialog.exec();
 }
 

@@ -1,11 +1,13 @@
 #include "notes/notepad.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/event_hook.h"
 #include "core/files.h"
 #include "core/operation.h"
 #include "core/status.h"
@@ -33,6 +35,17 @@ Notepad::Notepad(Dialogs& dialogs, QWidget* window)
         operation_slot(new_note_button_->text(), [this] { create_new_note(); }));
     connect(list_, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { run_operation([&] { open_existing_note(item); }); });
+    // Enter opens the current note, as a click on it does.
+    on_event(list_, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !list_->currentItem())
+            return false;
+        run_operation([&] { open_existing_note(list_->currentItem()); });
+        return true;
+    });
     update_list();
 }
 

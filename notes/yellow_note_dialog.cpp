@@ -77,6 +77,8 @@ YellowNoteDialog::YellowNoteDialog(
     text_edit->setObjectName(QStringLiteral("text_edit"));
     text_edit->setAcceptRichText(false); // a plain-text field that the QTextEdit style rules reach
     text_edit->setPlainText(record_text(*note_data, kNoteContent));
+    // Tab goes on to the buttons rather than into the text, as in the point editor.
+    text_edit->setTabChangesFocus(true);
     opened_text_ = text_edit->toPlainText();
     text_column->addWidget(text_edit);
     main_layout->addWidget(text_widget);

@@ -224,16 +224,22 @@ std::shared_ptr<Document> Document::open(const Source& opened, const QString& pa
     impl->doc = doc.release();
     // Before the bounds, whose reader may go on on a thread of its own.
     QStringList labels = read_page_labels(ctx, impl->doc, count);
-    QList<DocumentNote> notes = read_document_notes(ctx, impl->doc, count);
     impl->read_bounds(ctx, std::max(count, 0));
     std::shared_ptr<Document> result(new Document());
     result->source_ = std::move(source);
     result->password_ = password;
     result->page_count_ = count;
     result->page_labels_ = std::move(labels);
-    result->notes_ = std::move(notes);
     result->d_ = std::move(impl);
     return result;
+}
+
+const QList<DocumentNote>& Document::notes() const
+{
+    std::call_once(notes_read_, [this] {
+        notes_ = read_document_notes(thread_context(), d_->doc, page_count_, d_->mutex);
+    });
+    return notes_;
 }
 
 void Document::set_bounds_time_at_open(std::chrono::milliseconds time)

@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <QImage>
@@ -69,9 +70,11 @@ public:
     // The label printed on each page, from the PDF's /PageLabels (pdf/page_labels.h), read
     // at open; empty when the document defines none.
     const QStringList& page_labels() const { return page_labels_; }
-    // The notes the document arrived with (pdf/notes.h), page by page, read at open from
-    // the page objects alone; empty for a document that has none or is no PDF.
-    const QList<DocumentNote>& notes() const { return notes_; }
+    // The notes the document arrived with (pdf/notes.h), page by page, read from the page
+    // objects alone on the first call (which takes a while on a document of thousands of
+    // pages: the window asks on a job of its own) and kept; empty for a document that has
+    // none or is no PDF. Safe on any thread of the adapter; does not throw.
+    const QList<DocumentNote>& notes() const;
 
     // The page bounds in points: upright, the page's own rotation applied, top-left at
     // (0, 0) for ordinary pages, exactly as MuPDF bounds the loaded page. A page whose box
@@ -106,7 +109,8 @@ private:
     QString password_;
     int page_count_ = 0;
     QStringList page_labels_;
-    QList<DocumentNote> notes_;
+    mutable std::once_flag notes_read_;
+    mutable QList<DocumentNote> notes_;
     std::unique_ptr<Impl> d_;
 };
 

@@ -70,11 +70,13 @@ namespace {
     }
 } // namespace
 
-QList<DocumentNote> read_document_notes(fz_context* ctx, fz_document* doc, int count)
+QList<DocumentNote> read_document_notes(
+    fz_context* ctx, fz_document* doc, int count, std::mutex& doc_mutex)
 {
     QList<DocumentNote> notes;
     pdf_document* pdf = nullptr;
     try {
+        const std::lock_guard<std::mutex> lock(doc_mutex);
         guarded(ctx, [&] { pdf = pdf_specifics(ctx, doc); });
     } catch (const RenderError&) {
         return notes;
@@ -83,6 +85,7 @@ QList<DocumentNote> read_document_notes(fz_context* ctx, fz_document* doc, int c
         return notes;
     for (int page = 0; page < count; ++page) {
         try {
+            const std::lock_guard<std::mutex> lock(doc_mutex);
             page_notes(ctx, pdf, page, notes);
         } catch (const RenderError&) {
             // A damaged page has no notes that can be read.

@@ -76,6 +76,8 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     spec_list->setObjectName(QStringLiteral("spec_list"));
     connect(spec_list, &QListWidget::itemClicked, this,
         [this](QListWidgetItem* item) { run_operation([&] { handle_item_click(item); }); });
+    // Enter opens the current file, as a click on it does (eventFilter).
+    spec_list->installEventFilter(this);
     layout->addWidget(spec_list);
     if (!current_path.isEmpty())
         load_specs(current_path);
@@ -92,6 +94,14 @@ bool ProjectSetupDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
             specifications->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    if (watched == spec_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            run_operation([&] { handle_item_click(spec_list->currentItem()); });
             return true;
         }
     }

@@ -56,7 +56,7 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     commands_.print = new Command(
         tr("Print…"), tr("Print the current document with its red dots."),
         [this] { print_document(); }, this);
-    commands_.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    commands_.print->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_P) });
     work_ = new reports::BackgroundWork(this);
     connect(work_, &reports::BackgroundWork::finished, this, &ReportCommands::finished);
 }

@@ -86,6 +86,7 @@ CommentFileSession::CommentFileSession(Dialogs& dialogs, QWidget* window, Projec
     save_command_ = new Command(
         tr("Save Comments"), tr("Manually save the current comments and dots."),
         [this] { save_comments(); }, this);
+    save_command_->set_keys({ QKeySequence::Save });
     source_changed_bar_ = new SourceChangedBar;
     source_changed_bar_->hide();
     save_failure_bar_ = new SaveFailureBar;

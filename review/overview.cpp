@@ -1,5 +1,7 @@
 #include "review/overview.h"
 
+#include "pdf/runner.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include "core/operation.h"
 #include "core/records.h"
 #include "pdf/document.h"
+#include "pdf/runner.h"
 #include "review/comment_store.h"
 #include "review/point_status.h"
 #include "review/points.h"
@@ -39,6 +42,7 @@ Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession&
     , review_(review)
     , find_(find)
 {
+    notes_job_ = new fitz::Job(this);
     panel_ = new PointsPanel;
     panel_->setFeatures(QDockWidget::DockWidgetClosable);
     panel_->toggleViewAction()->setText(tr("Review Points Panel"));
@@ -75,8 +79,23 @@ void Overview::document_changed()
 {
     clear_ring();
     const auto doc = documents_.document();
-    panel_->set_document_notes(
-        doc ? doc->notes() : QList<fitz::DocumentNote>(), doc ? doc->page_labels() : QStringList());
+    notes_job_->cancel();
+    notes_.clear();
+    panel_->set_document_notes(notes_, QStringList());
+    if (doc) {
+        // Read off the window's thread from a copy of its own, so that the pages are drawn
+        // meanwhile; shown when read, unless another document came first.
+        notes_job_->set_document(doc->source(), doc->password());
+        notes_job_->start([this, doc](fitz::JobControl& control) {
+            QList<fitz::DocumentNote> notes = control.document()->notes();
+            control.post([this, doc, notes = std::move(notes)] {
+                if (documents_.document() != doc)
+                    return;
+                notes_ = notes;
+                panel_->set_document_notes(notes_, doc->page_labels());
+            });
+        });
+    }
     points_changed();
 }
 
@@ -152,7 +171,7 @@ QString Overview::page_tooltip(int page_index, const QPoint& position) const
     if (!doc)
         return QString();
     QStringList tips;
-    for (const fitz::DocumentNote& note : doc->notes())
+    for (const fitz::DocumentNote& note : notes_)
         if (note.page == page_index
             && pages_.page_box_to_view(page_index, note_area(note.box)).contains(position))
             tips << note_tooltip(note);
@@ -162,9 +181,9 @@ QString Overview::page_tooltip(int page_index, const QPoint& position) const
 void Overview::show_note(int index)
 {
     const auto doc = documents_.document();
-    if (!doc || index < 0 || index >= doc->notes().size())
+    if (!doc || index < 0 || index >= notes_.size())
         return;
-    const fitz::DocumentNote& note = doc->notes()[index];
+    const fitz::DocumentNote note = notes_[index];
     const QRectF bounds = doc->page_bounds(note.page);
     if (bounds.isEmpty())
         return;

@@ -4,9 +4,12 @@
 // each page widget draws over its page (find's hits, the ring, the rings of the points'
 // statuses), and the status bar's page, zoom and points.
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QString>
+
+#include "pdf/notes.h"
 
 class QAction;
 class QLabel;
@@ -17,6 +20,9 @@ namespace quillery {
 
 class DocumentSession;
 class Find;
+namespace fitz {
+    class Job;
+}
 class PageColumn;
 class PointsPanel;
 class ReviewSession;
@@ -75,6 +81,10 @@ private:
     int ringed_page_ = -1;
     QString ringed_point_;
     QTimer* ring_timer_ = nullptr;
+    // The open document's own notes, read on a job of their own after it opened (a
+    // document of thousands of pages takes a moment); empty until then.
+    fitz::Job* notes_job_ = nullptr;
+    QList<fitz::DocumentNote> notes_;
 };
 
 } // namespace quillery

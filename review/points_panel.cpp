@@ -69,6 +69,8 @@ PointsPanel::PointsPanel(QWidget* parent)
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->horizontalHeader()->setHighlightSections(false);
     table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes on to the next control, not to the next cell: the arrow keys move in the table.
+    table_->setTabKeyNavigation(false);
     table_->installEventFilter(this);
     table_->viewport()->installEventFilter(this);
     rows->addWidget(table_, 1);
@@ -173,16 +175,16 @@ PointsPanel::PointsPanel(QWidget* parent)
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex& current) {
             if (!restoring_ && current.isValid())
-                emit_for_row(current.row(), false);
+                emit_for_row(current.row(), RowAction::Selected);
         });
     connect(table_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // A click on the row already selected selects it again.
         if (press_on_current_)
-            emit_for_row(index.row(), false);
+            emit_for_row(index.row(), RowAction::Selected);
         press_on_current_ = false;
     });
     connect(table_, &QAbstractItemView::doubleClicked, this,
-        [this](const QModelIndex& index) { emit_for_row(index.row(), true); });
+        [this](const QModelIndex& index) { emit_for_row(index.row(), RowAction::Activated); });
 
     update_count();
 }
@@ -318,7 +320,7 @@ void PointsPanel::update_count()
         unstored ? QStringLiteral("color: #c62828; font-weight: bold;") : QString());
 }
 
-void PointsPanel::emit_for_row(int row, bool activated)
+void PointsPanel::emit_for_row(int row, RowAction action)
 {
     const PointRow* point = model_->row_at(row);
     if (!point)
@@ -327,8 +329,10 @@ void PointsPanel::emit_for_row(int row, bool activated)
     const int page = point->page_index;
     const QString id = point->id;
     run_operation([&] {
-        if (activated)
+        if (action == RowAction::Activated)
             emit point_activated(page, id);
+        else if (action == RowAction::Delete)
+            emit point_delete_requested(page, id);
         else
             emit point_selected(page, id);
     });
@@ -348,7 +352,13 @@ bool PointsPanel::eventFilter(QObject* watched, QEvent* event)
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             if (table_->currentIndex().isValid())
-                emit_for_row(table_->currentIndex().row(), true);
+                emit_for_row(table_->currentIndex().row(), RowAction::Activated);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (table_->currentIndex().isValid())
+                emit_for_row(table_->currentIndex().row(), RowAction::Delete);
             return true;
         }
     }

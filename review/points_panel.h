@@ -65,6 +65,8 @@ signals:
     void point_selected(int page_index, const QString& id);
     // A row was double-clicked, or Enter was pressed on it.
     void point_activated(int page_index, const QString& id);
+    // Delete was pressed on a row.
+    void point_delete_requested(int page_index, const QString& id);
     // A document note's row was selected: its index in the list set_document_notes had.
     void note_selected(int index);
 
@@ -80,7 +82,8 @@ private:
     // The texts' columns: each as wide as its title, and an equal share of the rest of the
     // table's width.
     void fit_columns();
-    void emit_for_row(int row, bool activated);
+    enum class RowAction { Selected, Activated, Delete };
+    void emit_for_row(int row, RowAction action);
 
     PointsModel* model_ = nullptr;
     QLineEdit* filter_ = nullptr;

@@ -114,6 +114,7 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
 {
     open_command_ = new Command(
         tr("Open PDF"), tr("Open an individual PDF file to review."), [this] { load_pdf(); }, this);
+    open_command_->set_keys({ QKeySequence::Open });
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
     title_layout_ = new QVBoxLayout(title_bar_);

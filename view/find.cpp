@@ -70,6 +70,7 @@ void Find::stop_search()
 void Find::start_search(const QString& text)
 {
     stop_search();
+    searched_ = text;
     const auto doc = documents_.document();
     const int start = qMax(pages_.page_at_view_middle(), 0);
     results_->reset(doc ? doc->page_count() : 0, start);
@@ -128,6 +129,17 @@ void Find::search_finished(quint64 generation, const QString& error)
     if (!error.isEmpty())
         status_line(tr("Search failed: ") + error, StatusKind::Failure);
     bar_->count_label()->setText(results_->count_text());
+}
+
+Find::Hit Find::current_hit() const
+{
+    Hit hit;
+    if (results_->current_page() < 0 || !documents_.document())
+        return hit;
+    hit.page = results_->current_page();
+    hit.boxes = results_->current_boxes();
+    hit.text = searched_;
+    return hit;
 }
 
 void Find::find_next()

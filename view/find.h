@@ -47,6 +47,13 @@ public:
     void close_find();
     // A new document: the search ends, its text and hits go.
     void clear_search();
+    // The current hit: its page (-1: none), its boxes in page space and the text searched.
+    struct Hit {
+        int page = -1;
+        QList<QRectF> boxes;
+        QString text;
+    };
+    Hit current_hit() const;
     // The hits of the search on page `page_index`'s widget, the current one apart.
     FindHighlights highlights_on(int page_index) const;
 
@@ -66,6 +73,7 @@ private:
     QAction* action_ = nullptr;
     std::unique_ptr<SearchResults> results_;
     quint64 generation_ = 0; // results of other generations are stale
+    QString searched_; // the text of the search
     // The search (pdf/runner.h). Declared last: destroyed first, so that its workers end
     // before anything they use.
     std::unique_ptr<fitz::Job> search_job_;

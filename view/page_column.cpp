@@ -50,14 +50,19 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
 {
     commands_.rotate = new Command(
         tr("Rotate 90°"), tr("Rotate all pages 90 degrees."), [this] { rotate_all(); }, this);
+    commands_.rotate->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_R) });
     commands_.zoom_out = new Command(
-        QStringLiteral("-"), tr("Zoom out page."), [this] { zoom_out(); }, this);
+        tr("Zoom Out"), tr("Zoom out page."), [this] { zoom_out(); }, this, QStringLiteral("-"));
+    commands_.zoom_out->set_keys({ QKeySequence::ZoomOut });
     commands_.zoom_in = new Command(
-        QStringLiteral("+"), tr("Zoom in page."), [this] { zoom_in(); }, this);
+        tr("Zoom In"), tr("Zoom in page."), [this] { zoom_in(); }, this, QStringLiteral("+"));
+    // Ctrl+= too: the key that carries "+" on most keyboards, without Shift.
+    commands_.zoom_in->set_keys({ QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal) });
     commands_.zoom_out->set_accessible_name(tr("Zoom out"));
     commands_.zoom_in->set_accessible_name(tr("Zoom in"));
     commands_.fit = new Command(
         tr("Fit"), tr("Fit page to window width."), [this] { fit_to_width(); }, this);
+    commands_.fit->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_0) });
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("page_column"));
     column_layout_ = new QVBoxLayout(column_);

@@ -271,7 +271,7 @@ private slots:
         const double zoom = v->pages().zoom();
         QAccessibleInterface* zoom_in = menu->child(int(names.indexOf("Zoom in")));
         QCOMPARE(zoom_in->role(), QAccessible::MenuItem);
-        QCOMPARE(zoom_in->text(QAccessible::Description), QStringLiteral("Zoom in page."));
+        QCOMPARE(zoom_in->text(QAccessible::Description), QStringLiteral("Zoom in page. (Ctrl++)"));
         zoom_in->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(v->pages().zoom(), zoom * 1.2);
     }

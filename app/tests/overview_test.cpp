@@ -133,7 +133,7 @@ private slots:
             if (a->text() == QStringLiteral("Full Screen"))
                 full_screen = a;
         QVERIFY(full_screen && full_screen->isVisible());
-        QCOMPARE(full_screen->toolTip(), QStringLiteral("Switch to full screen."));
+        QCOMPARE(full_screen->toolTip(), QStringLiteral("Switch to full screen. (F11)"));
         full_screen->trigger();
         QVERIFY(v->isFullScreen());
         v->toggle_fullscreen();

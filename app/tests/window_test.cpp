@@ -61,16 +61,16 @@ private slots:
                            << "Open project folder and set project details." << 0 << true;
         QTest::newRow("2") << 1 << "btn_open"
                            << "Open PDF"
-                           << "Open an individual PDF file to review." << 0 << false;
+                           << "Open an individual PDF file to review. (Ctrl+O)" << 0 << false;
         QTest::newRow("3") << 2 << "btn_load"
                            << "Load Comments"
                            << "Load a previously saved JSON comment file." << 0 << false;
         QTest::newRow("4") << 3 << "btn_save"
                            << "Save Comments"
-                           << "Manually save the current comments and dots." << 0 << false;
+                           << "Manually save the current comments and dots. (Ctrl+S)" << 0 << false;
         QTest::newRow("5") << 4 << "btn_rotate"
                            << "Rotate 90°"
-                           << "Rotate all pages 90 degrees." << 0 << true;
+                           << "Rotate all pages 90 degrees. (Ctrl+R)" << 0 << true;
         QTest::newRow("6") << 5 << "btn_report"
                            << "Generate Customer Report"
                            << "Create a merged PDF and TXT report for the customer." << 0 << false;
@@ -84,16 +84,16 @@ private slots:
                            << true;
         QTest::newRow("9") << 8 << "btn_out"
                            << "-"
-                           << "Zoom out page." << 30 << false;
+                           << "Zoom out page. (Ctrl+-)" << 30 << false;
         QTest::newRow("10") << 9 << "btn_in"
                             << "+"
-                            << "Zoom in page." << 30 << false;
+                            << "Zoom in page. (Ctrl++)" << 30 << false;
         QTest::newRow("11") << 10 << "btn_fit"
                             << "Fit"
-                            << "Fit page to window width." << 0 << true;
+                            << "Fit page to window width. (Ctrl+0)" << 0 << true;
         QTest::newRow("12") << 11 << "btn_fs"
                             << "Full Screen"
-                            << "Switch to full screen." << 0 << false;
+                            << "Switch to full screen. (F11)" << 0 << false;
     }
     void toolbar()
     {
@@ -148,17 +148,60 @@ private slots:
         for (QAction* a : menus[0]->menu()->actions())
             entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
         QCOMPARE(entries,
-            (QStringList { "Start Project", "Recent Projects", "Generate Client Report",
-                "Export PDF with comment dots", "Export Resolution Sheet",
-                "Import Customer Replies", "Export Resolution Sheet (without closed points)",
-                "Print…", "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
+            (QStringList { "Start Project", "Recent Projects", "Open PDF", "Load Comments",
+                "Save Comments", "|", "New Point", "New Point at Find Hit", "Move Point", "|",
+                "Export PDF", "Generate Client Report", "Export PDF with comment dots",
+                "Export Resolution Sheet", "Import Customer Replies",
+                "Export Resolution Sheet (without closed points)", "Print…",
+                "Compare with Earlier Revision…", "Revision Report", "|", "Close" }));
+        QStringList view_entries;
+        for (QAction* a : menus[1]->menu()->actions())
+            view_entries << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        QCOMPARE(view_entries,
+            (QStringList { "Review Points Panel", "Find", "|", "Zoom In", "Zoom Out", "Fit",
+                "Rotate 90°", "Full Screen" }));
         QCOMPARE(menus[2]->menu()->actions().size(), 2);
         QCOMPARE(menus[2]->menu()->actions()[0]->text(), QStringLiteral("User Manual"));
         QCOMPARE(menus[2]->menu()->actions()[1]->text(), QStringLiteral("Language"));
-        // Only "Print…" has a shortcut of its own.
-        for (QAction* a : menus[0]->menu()->actions())
-            QCOMPARE(a->shortcut(),
-                a->text() == "Print…" ? QKeySequence(Qt::CTRL | Qt::Key_P) : QKeySequence());
+    }
+
+    // The usual keys, each on its menu entry (where the menu shows it), and named in the tips
+    // of the toolbar's buttons.
+    void shortcuts_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("open") << "Open PDF" << QKeySequence(QKeySequence::Open);
+        QTest::newRow("save") << "Save Comments" << QKeySequence(QKeySequence::Save);
+        QTest::newRow("new point") << "New Point" << QKeySequence(Qt::Key_Insert);
+        QTest::newRow("find hit") << "New Point at Find Hit"
+                                  << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+        QTest::newRow("move") << "Move Point" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M);
+        QTest::newRow("close") << "Close" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("zoom in") << "Zoom In" << QKeySequence(QKeySequence::ZoomIn);
+        QTest::newRow("zoom out") << "Zoom Out" << QKeySequence(QKeySequence::ZoomOut);
+        QTest::newRow("fit") << "Fit" << QKeySequence(Qt::CTRL | Qt::Key_0);
+        QTest::newRow("rotate") << "Rotate 90°" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("full screen") << "Full Screen" << QKeySequence(Qt::Key_F11);
+        QTest::newRow("find") << "Find" << QKeySequence(QKeySequence::Find);
+        QTest::newRow("manual") << "User Manual" << QKeySequence(Qt::Key_F1);
+        QTest::newRow("print") << "Print…" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    }
+    void shortcuts()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QKeySequence, keys);
+        Viewer v = make_viewer();
+        QAction* found = nullptr;
+        for (QAction* menu : v->menuBar()->actions())
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == entry)
+                    found = a;
+        QVERIFY(found);
+        QCOMPARE(found->shortcut(), keys);
+        // Each works wherever the focus is in the window, also with the menu bar out of reach.
+        QVERIFY(v->actions().contains(found));
+        QCOMPARE(found->shortcutContext(), Qt::WindowShortcut);
     }
 
     void full_screen_and_escape()

@@ -258,6 +258,13 @@ Its points are not shown.</translation>
     </message>
 </context>
 <context>
+    <name>quillery::Crosshair</name>
+    <message>
+        <source>New point position</source>
+        <translation>New point position</translation>
+    </message>
+</context>
+<context>
     <name>quillery::Dialogs</name>
     <message>
         <source>Discard your changes?</source>
@@ -566,6 +573,65 @@ Add them to the comment file now?</translation>
     </message>
 </context>
 <context>
+    <name>quillery::KeyboardPoints</name>
+    <message>
+        <source>New Point</source>
+        <translation>New Point</translation>
+    </message>
+    <message>
+        <source>Place a point with the keyboard: arrows move the crosshair, Enter places the point, Escape cancels.</source>
+        <translation>Place a point with the keyboard: arrows move the crosshair, Enter places the point, Escape cancels.</translation>
+    </message>
+    <message>
+        <source>New Point at Find Hit</source>
+        <translation>New Point at Find Hit</translation>
+    </message>
+    <message>
+        <source>Place a point on the current find hit.</source>
+        <translation>Place a point on the current find hit.</translation>
+    </message>
+    <message>
+        <source>Move Point</source>
+        <translation>Move Point</translation>
+    </message>
+    <message>
+        <source>Move the point selected in the points panel with the crosshair.</source>
+        <translation>Move the point selected in the points panel with the crosshair.</translation>
+    </message>
+    <message>
+        <source>Open a document to place a point</source>
+        <translation>Open a document to place a point</translation>
+    </message>
+    <message>
+        <source>No find hit to place a point on</source>
+        <translation>No find hit to place a point on</translation>
+    </message>
+    <message>
+        <source>Select a point in the points panel to move it</source>
+        <translation>Select a point in the points panel to move it</translation>
+    </message>
+    <message>
+        <source>Delete Point</source>
+        <translation>Delete Point</translation>
+    </message>
+    <message>
+        <source>Delete point %1?</source>
+        <translation>Delete point %1?</translation>
+    </message>
+    <message>
+        <source>Point %1 not deleted: %2</source>
+        <translation>Point %1 not deleted: %2</translation>
+    </message>
+    <message>
+        <source>Point %1 not moved: %2</source>
+        <translation>Point %1 not moved: %2</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Page %1</translation>
+    </message>
+</context>
+<context>
     <name>quillery::LanguageMenu</name>
     <message>
         <source>Language</source>
@@ -777,6 +843,14 @@ Add them to the comment file now?</translation>
     <message>
         <source>Pagina&apos;s</source>
         <translation>Pages</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
     </message>
 </context>
 <context>

@@ -258,6 +258,13 @@ De punten ervan worden niet getoond.</translation>
     </message>
 </context>
 <context>
+    <name>quillery::Crosshair</name>
+    <message>
+        <source>New point position</source>
+        <translation>Nieuwe positie van het punt</translation>
+    </message>
+</context>
+<context>
     <name>quillery::Dialogs</name>
     <message>
         <source>Discard your changes?</source>
@@ -566,6 +573,65 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
     </message>
 </context>
 <context>
+    <name>quillery::KeyboardPoints</name>
+    <message>
+        <source>New Point</source>
+        <translation>Nieuw punt</translation>
+    </message>
+    <message>
+        <source>Place a point with the keyboard: arrows move the crosshair, Enter places the point, Escape cancels.</source>
+        <translation>Een punt plaatsen met het toetsenbord: de pijltjestoetsen verplaatsen het dradenkruis, Enter plaatst het punt, Escape annuleert.</translation>
+    </message>
+    <message>
+        <source>New Point at Find Hit</source>
+        <translation>Nieuw punt bij zoektreffer</translation>
+    </message>
+    <message>
+        <source>Place a point on the current find hit.</source>
+        <translation>Een punt plaatsen op de huidige zoektreffer.</translation>
+    </message>
+    <message>
+        <source>Move Point</source>
+        <translation>Punt verplaatsen</translation>
+    </message>
+    <message>
+        <source>Move the point selected in the points panel with the crosshair.</source>
+        <translation>Het in het puntenpaneel geselecteerde punt met het dradenkruis verplaatsen.</translation>
+    </message>
+    <message>
+        <source>Open a document to place a point</source>
+        <translation>Open een document om een punt te plaatsen</translation>
+    </message>
+    <message>
+        <source>No find hit to place a point on</source>
+        <translation>Geen zoektreffer om een punt op te plaatsen</translation>
+    </message>
+    <message>
+        <source>Select a point in the points panel to move it</source>
+        <translation>Selecteer een punt in het puntenpaneel om het te verplaatsen</translation>
+    </message>
+    <message>
+        <source>Delete Point</source>
+        <translation>Punt verwijderen</translation>
+    </message>
+    <message>
+        <source>Delete point %1?</source>
+        <translation>Punt %1 verwijderen?</translation>
+    </message>
+    <message>
+        <source>Point %1 not deleted: %2</source>
+        <translation>Punt %1 niet verwijderd: %2</translation>
+    </message>
+    <message>
+        <source>Point %1 not moved: %2</source>
+        <translation>Punt %1 niet verplaatst: %2</translation>
+    </message>
+    <message>
+        <source>Page %1</source>
+        <translation>Pagina %1</translation>
+    </message>
+</context>
+<context>
     <name>quillery::LanguageMenu</name>
     <message>
         <source>Language</source>
@@ -777,6 +843,14 @@ Nu aan het opmerkingenbestand toevoegen?</translation>
     <message>
         <source>Pagina&apos;s</source>
         <translation>Pagina&apos;s</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Uitzoomen</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Inzoomen</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,6 @@
-// The dialog seam's own boxes: once one closes, the keyboard focus is back where it was, also
-// when the box's parent is a window that a modal dialog blocks (a failure reported while the
-// project setup is open, say), so Escape reaches that dialog again.
+// The dialog seam's boxes and the program's own dialogs: once one closes, the keyboard focus is
+// back where it was, also when the box's parent is a window that a modal dialog blocks (a failure
+// reported while the project setup is open, say), so Escape reaches that dialog again.
 
 #include <QtTest>
 
@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("message box") << "message";
         QTest::newRow("password question") << "password";
         QTest::newRow("folder question") << "folder";
+        QTest::newRow("the program's own dialog") << "own";
     }
     void focus_comes_back_after_a_box()
     {
@@ -78,8 +79,12 @@ private slots:
                 show_critical(dialogs, &window, "Cannot open c.docx", "Cannot open c.docx:\nno");
             else if (box == "password")
                 dialogs.password(&window, "Password", "Password:");
-            else
+            else if (box == "folder")
                 dialogs.existing_directory(&window, "Select", QString());
+            else {
+                QDialog own(&window);
+                dialogs.exec(own);
+            }
             QCoreApplication::processEvents();
             focus_after = QApplication::focusWidget();
             active_after = QApplication::activeWindow();

@@ -198,6 +198,32 @@ private slots:
         QVERIFY(v.dialogs->unexpected.isEmpty());
     }
 
+    // Without the mouse: Enter on the list's current row opens that note; in the editor Tab
+    // leaves the text for the buttons.
+    void note_opened_and_saved_by_keys()
+    {
+        const QString folder = new_folder();
+        put(folder + "/project_notes.json", "[\"one\", \"two\"]");
+        Viewer v = project_viewer(folder);
+        bool tab_left_the_text = false;
+        v.dialogs->dialog_scripts.push_back([&](QDialog& d) {
+            QTextEdit* text = editor(d).text_edit;
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(text, " more");
+            QTest::keyClick(text, Qt::Key_Tab);
+            tab_left_the_text = !text->toPlainText().contains('\t');
+            QTest::keyClick(editor(d).btn_save, Qt::Key_Space);
+            return d.result();
+        });
+        notes_list(v)->setCurrentRow(1);
+        QTest::keyClick(notes_list(v), Qt::Key_Return);
+        QCOMPARE(v.dialogs->dialog_titles, QStringList { "Item 2" });
+        QVERIFY(tab_left_the_text);
+        QCOMPARE(titles(notes_list(v)), (QStringList { "one", "two more" }));
+        QVERIFY(v.dialogs->unexpected.isEmpty());
+    }
+
     void closed_editor_keeps_task_changes_in_memory_only()
     {
         const QString folder = new_folder();

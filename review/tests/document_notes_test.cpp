@@ -61,7 +61,8 @@ private slots:
         auto* list = part<QListWidget>(*v.window, "document_notes");
         auto* title = part<QLabel>(*v.window, "document_notes_title");
         QCOMPARE(title->text(), QStringLiteral("Document notes"));
-        QVERIFY(!list->isHidden() && !title->isHidden());
+        // Read off the window's thread once the document is open.
+        QTRY_VERIFY(!list->isHidden() && !title->isHidden());
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(0)->text(),
             QStringLiteral("Page 1 \u00b7 Ann Smith: Is 1.5 mm enough? See 4.3."));
@@ -85,6 +86,7 @@ private slots:
         v->show();
         QVERIFY(QTest::qWaitForWindowExposed(v.window.get()));
         v->documents().load_pdf(with_notes);
+        QTRY_VERIFY(!v->overview().page_tooltip(0, at(v, 310, 710)).isEmpty());
         const QString tip = v->overview().page_tooltip(0, at(v, 310, 710));
         QVERIFY2(
             tip.contains("<b>Ann Smith</b>") && tip.contains("Is 1.5 mm enough?"), qPrintable(tip));
