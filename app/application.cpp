@@ -119,8 +119,10 @@ int run_program(int argc, char** argv, const std::function<std::unique_ptr<QWidg
 
     QuilleryApplication app(argc, argv);
     // The language chosen in Help → Language; as installed, the program's own texts.
+    QTranslator qt_catalog;
     QTranslator catalog;
     const Language language = read_language(language_file());
+    install_qt_catalog(language, qt_catalog);
     if (language != Language::AsInstalled && !install_catalog(language, catalog))
         DebugLog::write(QStringLiteral("ERROR"),
             QStringLiteral("The catalog of the chosen language cannot be loaded: ")

@@ -60,8 +60,7 @@ namespace {
 MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs)
     : dialogs_(dialogs ? std::move(dialogs) : std::make_unique<Dialogs>())
 {
-    setWindowTitle(QStringLiteral("Quillery --- version ") + QLatin1String(kVersion)
-        + QStringLiteral("     by Yxler"));
+    setWindowTitle(tr("Quillery --- version %1     by Yxler").arg(QLatin1String(kVersion)));
     create_parts();
     setup_menus();
     init_ui();
@@ -90,14 +89,13 @@ void MainWindow::create_parts()
     mover_ = new PointMover(this, *documents_, *pages_, *review_);
     // The window's own commands.
     full_screen_command_ = new Command(
-        QStringLiteral("Full Screen"), QStringLiteral("Switch to full screen."),
-        [this] { toggle_fullscreen(); }, this);
+        tr("Full Screen"), tr("Switch to full screen."), [this] { toggle_fullscreen(); }, this);
     full_screen_command_->set_keys({ QKeySequence(Qt::Key_F11) });
     close_command_ = new Command(
-        QStringLiteral("Close"), QString(), [this] { close(); }, this);
+        tr("Close"), QString(), [this] { close(); }, this);
     close_command_->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_Q) });
     manual_command_ = new Command(
-        QStringLiteral("User Manual"), QString(), [this] { show_help(); }, this);
+        tr("User Manual"), QString(), [this] { show_help(); }, this);
     manual_command_->set_keys({ QKeySequence(Qt::Key_F1) });
 }
 
@@ -211,7 +209,7 @@ void MainWindow::show_status_lines()
         MessageBoxContent box;
         box.icon = QMessageBox::Critical;
         box.title = operation;
-        box.text = QStringLiteral("\"%1\" could not be completed:\n%2").arg(operation, reason);
+        box.text = tr("\"%1\" could not be completed:\n%2").arg(operation, reason);
         box.buttons = { MessageButton { QMessageBox::Ok } };
         dialogs().message(this, box);
     };
@@ -220,7 +218,7 @@ void MainWindow::show_status_lines()
 
 void MainWindow::setup_menus()
 {
-    QMenu* actions = menuBar()->addMenu(QStringLiteral("&Acties"));
+    QMenu* actions = menuBar()->addMenu(tr("&Acties"));
     actions->setObjectName(QStringLiteral("menu_acties"));
     // Each entry is a command of its part: a failure is shown in a box that names it.
     const PageColumn::Commands& view = pages_->commands();
@@ -248,7 +246,7 @@ void MainWindow::setup_menus()
     actions->addSeparator();
     actions->addAction(close_command_);
 
-    QMenu* beeld = menuBar()->addMenu(QStringLiteral("&Beeld"));
+    QMenu* beeld = menuBar()->addMenu(tr("&Beeld"));
     beeld->setObjectName(QStringLiteral("menu_beeld"));
     beeld->addAction(overview_->panel_action());
     beeld->addAction(find_->action());
@@ -266,7 +264,7 @@ void MainWindow::setup_menus()
                 addAction(action);
     addAction(manual_command_);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menu_help"));
     help->addAction(manual_command_);
     help->addMenu(new LanguageMenu(*dialogs_, this, language_file(), help));
@@ -351,10 +349,10 @@ void MainWindow::init_ui()
     sidebar->setFixedWidth(150);
     auto* side = new QVBoxLayout(sidebar);
     side->setContentsMargins(0, 0, 0, 0);
-    side->addWidget(new QLabel(QStringLiteral("<b>Pagina's:</b>")));
+    side->addWidget(new QLabel(tr("<b>Pagina's:</b>")));
     side->addWidget(pages_->page_list());
     side->addSpacing(10);
-    side->addWidget(new QLabel(QStringLiteral("<b>Notitieblok:</b>")));
+    side->addWidget(new QLabel(tr("<b>Notitieblok:</b>")));
     side->addWidget(notepad_->new_note_button());
     side->addWidget(notepad_->list());
     content->addWidget(sidebar);
@@ -374,8 +372,8 @@ void MainWindow::init_ui()
     // The points panel and the "Changes" of the last comparison of revisions, as tabs.
     auto* side_tabs = new QTabWidget;
     side_tabs->setObjectName(QStringLiteral("side_tabs"));
-    side_tabs->addTab(overview_->panel(), QStringLiteral("Points"));
-    side_tabs->addTab(revisions_->changes_tab(), QStringLiteral("Changes"));
+    side_tabs->addTab(overview_->panel(), tr("Points"));
+    side_tabs->addTab(revisions_->changes_tab(), tr("Changes"));
     splitter->addWidget(side_tabs);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
@@ -450,7 +448,7 @@ void MainWindow::wheelEvent(QWheelEvent* event)
 void MainWindow::show_help()
 {
     QDialog dialog(this);
-    dialog.setWindowTitle(QStringLiteral("User Manual"));
+    dialog.setWindowTitle(tr("User Manual"));
     dialog.resize(1000, 600);
     auto* layout = new QVBoxLayout(&dialog);
     auto* browser = new QTextBrowser;
@@ -460,7 +458,7 @@ void MainWindow::show_help()
     if (entry_exists(path))
         browser->setMarkdown(decode_utf8(read_file(path)));
     else
-        browser->setPlainText(QStringLiteral("Manual (manual_E_***.md) not found."));
+        browser->setPlainText(tr("Manual (manual_E_***.md) not found."));
     dialogs().exec(dialog);
 }
 

@@ -31,7 +31,7 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
     menu_ = new QMenu(toolbar);
     menu_->setObjectName(QStringLiteral("overflow_menu"));
     menu_->setToolTipsVisible(true);
-    menu_->setAccessibleName(QStringLiteral("More commands"));
+    menu_->setAccessibleName(tr("More commands"));
     for (const Entry& e : entries_) {
         auto* action = new QAction(e.button->text(), menu_);
         // Read by the button's name where it has one ("Zoom out" for "-"): set before the
@@ -51,8 +51,8 @@ ToolbarOverflow::ToolbarOverflow(QWidget* toolbar, QBoxLayout* row, const QList<
     expose_menu_button(overflow_);
     overflow_->setObjectName(QStringLiteral("btn_overflow"));
     overflow_->setText(QStringLiteral("»"));
-    overflow_->setToolTip(QStringLiteral("More commands"));
-    overflow_->setAccessibleName(QStringLiteral("More commands"));
+    overflow_->setToolTip(tr("More commands"));
+    overflow_->setAccessibleName(tr("More commands"));
     overflow_->setMenu(menu_);
     overflow_->setPopupMode(QToolButton::InstantPopup);
     overflow_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -16,6 +17,20 @@
 #include "core/status.h"
 
 namespace quillery {
+
+namespace {
+    // The texts Qt gives the standard buttons the program's boxes show, which it asks the
+    // installed catalogs for: in the program's catalogs too, so that they follow the chosen
+    // language where Qt's own catalogs are not installed.
+    [[maybe_unused]] const char* const kStandardButtonTexts[] = {
+        QT_TRANSLATE_NOOP("QPlatformTheme", "OK"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Save"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Discard"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "&Yes"),
+        QT_TRANSLATE_NOOP("QPlatformTheme", "&No"),
+    };
+} // namespace
 
 QMessageBox* build_message_box(
     QWidget* parent, const MessageBoxContent& spec, QList<QAbstractButton*>* made)
@@ -133,11 +148,13 @@ bool ask_discard_changes(Dialogs& dialogs, QWidget* editor, const QString& title
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
     spec.title = title;
-    spec.text = QStringLiteral("Discard your changes?");
+    spec.text = QCoreApplication::translate("quillery::Dialogs", "Discard your changes?");
     // "Keep editing" takes the reject role: Escape and the box's close button keep the text.
-    spec.buttons
-        = { { QMessageBox::NoButton, QStringLiteral("Discard"), QMessageBox::DestructiveRole },
-              { QMessageBox::NoButton, QStringLiteral("Keep editing"), QMessageBox::RejectRole } };
+    spec.buttons = { { QMessageBox::NoButton,
+                         QCoreApplication::translate("quillery::Dialogs", "Discard"),
+                         QMessageBox::DestructiveRole },
+        { QMessageBox::NoButton, QCoreApplication::translate("quillery::Dialogs", "Keep editing"),
+            QMessageBox::RejectRole } };
     spec.default_button = 1;
     return dialogs.message(editor, spec) == 0;
 }

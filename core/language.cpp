@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "core/errors.h"
@@ -89,6 +91,16 @@ bool install_catalog(Language language, QTranslator& translator)
 {
     const QString catalog = catalog_of(language);
     if (catalog.isEmpty() || !translator.load(catalog))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+bool install_qt_catalog(Language language, QTranslator& translator)
+{
+    if (language != Language::Dutch)
+        return false;
+    if (!translator.load(QLocale(QLocale::Dutch), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return false;
     return QCoreApplication::installTranslator(&translator);
 }

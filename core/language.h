@@ -31,4 +31,10 @@ QString catalog_of(Language language);
 // installed) for As installed or a catalog that cannot be loaded.
 bool install_catalog(Language language, QTranslator& translator);
 
+// Loads Qt's own catalog of `language` (the texts of its file dialogs, standard buttons and
+// text boxes' menus, from the translations Qt is installed with) into `translator` and
+// installs it; false for As installed, English (Qt's own language) or a catalog that is not
+// installed. Install it before the program's catalog, which then goes first.
+bool install_qt_catalog(Language language, QTranslator& translator);
+
 } // namespace quillery

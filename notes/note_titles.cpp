@@ -1,5 +1,6 @@
 #include "notes/note_titles.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 #include "core/records.h"
@@ -48,8 +49,9 @@ QString note_title(const Json& note, int position)
         int done = 0;
         for (const Json& task : tasks)
             done += task_done(task) ? 1 : 0;
-        const QString first
-            = tasks.empty() ? QStringLiteral("Lege lijst") : record_text(tasks.front(), kTaskText);
+        const QString first = tasks.empty()
+            ? QCoreApplication::translate("quillery::Notepad", "Lege lijst")
+            : record_text(tasks.front(), kTaskText);
         // One pass: a task text holding "%2" must stay as typed.
         return QStringLiteral("[To-Do] %1 (%2/%3)")
             .arg(cut_code_points(first, 15), QString::number(done),
@@ -58,7 +60,7 @@ QString note_title(const Json& note, int position)
     const QString content = record_text(note, kNoteContent);
     const QString first_line = content.section(QLatin1Char('\n'), 0, 0).trimmed();
     if (first_line.isEmpty())
-        return QStringLiteral("Notitie %1").arg(position);
+        return QCoreApplication::translate("quillery::Notepad", "Notitie %1").arg(position);
     return cut_code_points(first_line, 18);
 }
 

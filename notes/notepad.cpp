@@ -21,13 +21,13 @@ Notepad::Notepad(Dialogs& dialogs, QWidget* window)
     : QObject(window)
     , dialogs_(dialogs)
     , window_(window)
-    , new_note_button_(new QPushButton(QStringLiteral("Nieuwe Notitie")))
+    , new_note_button_(new QPushButton(tr("Nieuwe Notitie")))
     , list_(new QListWidget)
 {
     new_note_button_->setObjectName(QStringLiteral("btn_new_note"));
-    new_note_button_->setToolTip(QStringLiteral("Maak snel een nieuw geel notitieblaadje aan."));
+    new_note_button_->setToolTip(tr("Maak snel een nieuw geel notitieblaadje aan."));
     list_->setObjectName(QStringLiteral("notes_list"));
-    list_->setAccessibleName(QStringLiteral("Notitieblok"));
+    list_->setAccessibleName(tr("Notitieblok"));
     list_->setStyleSheet(QStringLiteral(
         "QToolTip { background-color: #FFF9C4; color: #212121; font-family: 'Segoe UI', Arial; "
         "font-size: 13px; border: 1px solid #FBC02D; padding: 5px; }"));
@@ -102,8 +102,7 @@ void Notepad::load()
         try {
             notes_ = read_notes_file(path);
         } catch (const Error& e) {
-            status_line(
-                QStringLiteral("Fout bij laden notities: ") + e.message(), StatusKind::Failure);
+            status_line(tr("Fout bij laden notities: ") + e.message(), StatusKind::Failure);
             notes_ = Json::array();
             // Still unread: the next write must not replace the file unseen.
             held_back_.hold(path);
@@ -114,7 +113,7 @@ void Notepad::load()
         for (Json& note : carried)
             notes_.push_back(std::move(note));
         update_list();
-        status_line(QStringLiteral("Notes made before the project was started are kept in %1")
+        status_line(tr("Notes made before the project was started are kept in %1")
                         .arg(join_path(folder_, kNotesFileName)));
         save();
     }
@@ -139,7 +138,7 @@ void Notepad::save()
         } catch (const FormatError&) {
             try {
                 const QString aside = keep_aside(path);
-                status_line(QStringLiteral("Unreadable notes file kept aside as %1").arg(aside));
+                status_line(tr("Unreadable notes file kept aside as %1").arg(aside));
             } catch (const IoError& e) {
                 not_saved(e.message());
                 return false;
@@ -157,8 +156,7 @@ void Notepad::save()
                     stored.push_back(std::move(note));
                 return stored;
             },
-            QStringLiteral("Notes already stored in %1 were read in and kept before saving")
-                .arg(path));
+            tr("Notes already stored in %1 were read in and kept before saving").arg(path));
         if (!go_on)
             return;
         held_back_.loaded(path);
@@ -167,7 +165,7 @@ void Notepad::save()
         // both windows' notes are kept.
         const bool go_on = combine_with_stored(
             [&](Json stored) { return merge_notes(std::move(stored), notes_); },
-            QStringLiteral("Notes merged with the ones saved meanwhile in %1").arg(path));
+            tr("Notes merged with the ones saved meanwhile in %1").arg(path));
         if (!go_on)
             return;
     }
@@ -186,7 +184,7 @@ void Notepad::save()
 
 void Notepad::not_saved(const QString& error)
 {
-    status_line(QStringLiteral("Fout bij opslaan notities: ") + error, StatusKind::Failure);
+    status_line(tr("Fout bij opslaan notities: ") + error, StatusKind::Failure);
     emit not_stored(error);
 }
 
@@ -194,7 +192,7 @@ void Notepad::create_new_note()
 {
     Json note;
     {
-        YellowNoteDialog dialog(dialogs_, window_, QStringLiteral("Nieuwe Notitie / To-Do"));
+        YellowNoteDialog dialog(dialogs_, window_, tr("Nieuwe Notitie / To-Do"));
         if (dialogs_.exec(dialog) != QDialog::Accepted || dialog.should_delete)
             return;
         note = dialog.get_data();
@@ -231,7 +229,7 @@ void Notepad::open_existing_note(QListWidgetItem* item)
         // The editor holds the list's own record; nothing changes notes_ while it runs
         // (it is modal), and it is gone before the list is changed below.
         YellowNoteDialog dialog(
-            dialogs_, window_, QStringLiteral("Item %1").arg(row + 1), &notes_[size_t(row)]);
+            dialogs_, window_, tr("Item %1").arg(row + 1), &notes_[size_t(row)]);
         accepted = dialogs_.exec(dialog) == QDialog::Accepted;
         remove = dialog.should_delete || !note_has_substance(notes_[size_t(row)]);
     }

@@ -56,9 +56,9 @@ YellowNoteDialog::YellowNoteDialog(
     main_layout = new QVBoxLayout(this);
 
     auto* type_row = new QHBoxLayout;
-    btn_type_text = new QPushButton(QStringLiteral("Vrije Tekst"));
+    btn_type_text = new QPushButton(tr("Vrije Tekst"));
     btn_type_text->setObjectName(QStringLiteral("btn_type_text"));
-    btn_type_todo = new QPushButton(QStringLiteral("To-Do Lijst"));
+    btn_type_todo = new QPushButton(tr("To-Do Lijst"));
     btn_type_todo->setObjectName(QStringLiteral("btn_type_todo"));
     connect(btn_type_text, &QPushButton::clicked, this,
         operation_slot([this] { switch_type(QStringLiteral("text")); }));
@@ -72,7 +72,7 @@ YellowNoteDialog::YellowNoteDialog(
     text_widget->setObjectName(QStringLiteral("text_widget"));
     auto* text_column = new QVBoxLayout(text_widget);
     text_column->setContentsMargins(0, 5, 0, 5);
-    text_column->addWidget(new QLabel(QStringLiteral("Inhoud van de notitie:")));
+    text_column->addWidget(new QLabel(tr("Inhoud van de notitie:")));
     text_edit = new QTextEdit;
     text_edit->setObjectName(QStringLiteral("text_edit"));
     text_edit->setAcceptRichText(false); // a plain-text field that the QTextEdit style rules reach
@@ -87,13 +87,13 @@ YellowNoteDialog::YellowNoteDialog(
     todo_widget->setObjectName(QStringLiteral("todo_widget"));
     auto* todo_column = new QVBoxLayout(todo_widget);
     todo_column->setContentsMargins(0, 5, 0, 5);
-    todo_column->addWidget(new QLabel(QStringLiteral("To-Do Items (vink aan om af te ronden):")));
+    todo_column->addWidget(new QLabel(tr("To-Do Items (vink aan om af te ronden):")));
     auto* input_row = new QHBoxLayout;
     task_input = new QLineEdit;
     task_input->setObjectName(QStringLiteral("task_input"));
-    task_input->setPlaceholderText(QStringLiteral("Typ een taak en klik op Toevoegen..."));
+    task_input->setPlaceholderText(tr("Typ een taak en klik op Toevoegen..."));
     task_input->installEventFilter(this);
-    btn_add_task = new QPushButton(QStringLiteral("Toevoegen"));
+    btn_add_task = new QPushButton(tr("Toevoegen"));
     btn_add_task->setObjectName(QStringLiteral("btn_add_task"));
     connect(btn_add_task, &QPushButton::clicked, this, operation_slot([this] { add_todo_item(); }));
     input_row->addWidget(task_input);
@@ -105,13 +105,13 @@ YellowNoteDialog::YellowNoteDialog(
     main_layout->addWidget(todo_widget);
 
     auto* button_row = new QHBoxLayout;
-    btn_delete = new QPushButton(QStringLiteral("Verwijderen"));
+    btn_delete = new QPushButton(tr("Verwijderen"));
     btn_delete->setObjectName(QStringLiteral("btn_delete"));
     btn_delete->setStyleSheet(QStringLiteral(
         "QPushButton { background-color: #FFCDD2; color: #B71C1C; border: 1px solid #E57373; } "
         "QPushButton:hover { background-color: #EF9A9A; }"));
     connect(btn_delete, &QPushButton::clicked, this, operation_slot([this] { handle_delete(); }));
-    btn_save = new QPushButton(QStringLiteral("Opslaan"));
+    btn_save = new QPushButton(tr("Opslaan"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
     connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { handle_save(); }));
     button_row->addWidget(btn_delete);

@@ -1,6 +1,7 @@
 #include "project/project_session.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -31,8 +32,10 @@ namespace {
         try {
             return read_project_record(path);
         } catch (const Error& e) {
-            status_line(
-                QStringLiteral("Fault during loading config: ") + e.message(), StatusKind::Failure);
+            status_line(QCoreApplication::translate(
+                            "quillery::ProjectSession", "Fault during loading config: ")
+                    + e.message(),
+                StatusKind::Failure);
             return ProjectInfo();
         }
     }
@@ -45,9 +48,8 @@ ProjectSession::ProjectSession(Dialogs& dialogs, QWidget* window)
     , window_(window)
 {
     start_command_ = new Command(
-        QStringLiteral("Start Project"),
-        QStringLiteral("Open project folder and set project details."), [this] { open_setup(); },
-        this);
+        tr("Start Project"), tr("Open project folder and set project details."),
+        [this] { open_setup(); }, this);
 }
 
 void ProjectSession::keep_changed_file_aside(const QString& path)
@@ -63,11 +65,11 @@ void ProjectSession::tell_kept_aside(const QString& path, const QString& aside)
                                "version is kept as: %2")
                     .arg(file_name_of(path), aside));
     if (file_guard_.first_notice(path))
-        show_information(dialogs_, window_, QStringLiteral("File changed on disk"),
-            QStringLiteral("\"%1\" was changed outside this window since it was last read or "
-                           "saved here (by another reviewer, a sync tool or an editor).\n\n"
-                           "That version is kept as \"%2\" in the same folder; this window's "
-                           "version is saved in its place.")
+        show_information(dialogs_, window_, tr("File changed on disk"),
+            tr("\"%1\" was changed outside this window since it was last read or "
+               "saved here (by another reviewer, a sync tool or an editor).\n\n"
+               "That version is kept as \"%2\" in the same folder; this window's "
+               "version is saved in its place.")
                 .arg(file_name_of(path), file_name_of(aside)));
 }
 
@@ -88,7 +90,7 @@ void ProjectSession::open_setup()
 {
     if (folder_.isEmpty()) {
         const QString folder = dialogs_.existing_directory(
-            window_, QStringLiteral("Select a Project directory to start"), document_folder_);
+            window_, tr("Select a Project directory to start"), document_folder_);
         if (folder.isEmpty() || !may_change_to(folder))
             return;
         set_folder(folder);
@@ -115,8 +117,8 @@ void ProjectSession::open_setup()
         write_project_record(folder_, record_);
         file_guard_.remember(record_path);
     } catch (const IoError& e) {
-        show_critical(dialogs_, window_, QStringLiteral("Save file fault"),
-            QStringLiteral("Can not save the configuration:\n") + e.message());
+        show_critical(dialogs_, window_, tr("Save file fault"),
+            tr("Can not save the configuration:\n") + e.message());
         dialog.save_spec_status();
         return;
     }
@@ -127,7 +129,7 @@ void ProjectSession::open_setup()
 bool ProjectSession::open_recent(const QString& folder)
 {
     if (!QFileInfo(folder).isDir()) {
-        status_line(QStringLiteral("Project folder not found: ") + folder, StatusKind::Failure);
+        status_line(tr("Project folder not found: ") + folder, StatusKind::Failure);
         return false;
     }
     if (QFileInfo(folder) == QFileInfo(folder_))
@@ -135,7 +137,7 @@ bool ProjectSession::open_recent(const QString& folder)
     if (!may_change_to(folder))
         return false;
     enter(folder);
-    status_line(QStringLiteral("Project folder: ") + folder);
+    status_line(tr("Project folder: ") + folder);
     return true;
 }
 
@@ -163,7 +165,7 @@ void ProjectSession::open_last()
 
 void ProjectSession::add_recent_menu(QMenu* menu)
 {
-    QMenu* recent = menu->addMenu(QStringLiteral("Recent Projects"));
+    QMenu* recent = menu->addMenu(tr("Recent Projects"));
     recent->setObjectName(QStringLiteral("menu_recent_projects"));
     // Filled as it opens: another window may have started a project meanwhile.
     connect(recent, &QMenu::aboutToShow, this, operation_slot([this, recent] {
@@ -173,11 +175,10 @@ void ProjectSession::add_recent_menu(QMenu* menu)
             QString text = QDir::toNativeSeparators(folder);
             text.replace(QLatin1Char('&'), QStringLiteral("&&"));
             connect(recent->addAction(text), &QAction::triggered, this,
-                operation_slot(
-                    QStringLiteral("Recent Projects"), [this, folder] { open_recent(folder); }));
+                operation_slot(tr("Recent Projects"), [this, folder] { open_recent(folder); }));
         }
         if (folders.isEmpty())
-            recent->addAction(QStringLiteral("No recent projects"))->setEnabled(false);
+            recent->addAction(tr("No recent projects"))->setEnabled(false);
     }));
 }
 
@@ -187,8 +188,8 @@ void ProjectSession::remember(const QString& folder)
     try {
         write_recent_projects(file, with_recent_project(read_recent_projects(file), folder));
     } catch (const Error& e) {
-        status_line(QStringLiteral("Could not keep the list of recent projects: ") + e.message(),
-            StatusKind::Failure);
+        status_line(
+            tr("Could not keep the list of recent projects: ") + e.message(), StatusKind::Failure);
     }
 }
 
@@ -204,7 +205,7 @@ void ProjectSession::take_project_of(const QString& document_path)
     // file, in its review folder, where its reports look for them. The document open before
     // gives way to it, so no change check is asked.
     enter(folder);
-    status_line(QStringLiteral("Project folder of the document: ") + folder);
+    status_line(tr("Project folder of the document: ") + folder);
 }
 
 } // namespace quillery

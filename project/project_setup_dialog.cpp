@@ -30,7 +30,7 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     , file_guard_(file_guard)
     , open_document_(std::move(open_document))
 {
-    setWindowTitle(QStringLiteral("Project Setup & Specifications"));
+    setWindowTitle(tr("Project Setup & Specifications"));
     resize(600, 700);
     auto* layout = new QVBoxLayout(this);
 
@@ -44,13 +44,13 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     reviewer = line_edit("reviewer", current_info.value(kReviewedBy));
     date = line_edit("date", current_info.value(kDate));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Project Name:"), project_name);
-    form->addRow(QStringLiteral("Ref. Number:"), ref_number);
-    form->addRow(QStringLiteral("Reviewer (s):"), reviewer);
-    form->addRow(QStringLiteral("Date:"), date);
+    form->addRow(tr("Project Name:"), project_name);
+    form->addRow(tr("Ref. Number:"), ref_number);
+    form->addRow(tr("Reviewer (s):"), reviewer);
+    form->addRow(tr("Date:"), date);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(QStringLiteral("Project Specifications (General):")));
+    layout->addWidget(new QLabel(tr("Project Specifications (General):")));
     specifications = new QPlainTextEdit;
     specifications->setObjectName(QStringLiteral("specifications"));
     specifications->setPlainText(current_info.value(kSpecs));
@@ -61,17 +61,17 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     specifications->installEventFilter(this);
     layout->addWidget(specifications);
 
-    layout->addWidget(new QLabel(QStringLiteral("--- Specification Documents Management ---")));
-    btn_folder = new QPushButton(QStringLiteral("Select Project-directory"));
+    layout->addWidget(new QLabel(tr("--- Specification Documents Management ---")));
+    btn_folder = new QPushButton(tr("Select Project-directory"));
     btn_folder->setObjectName(QStringLiteral("btn_folder"));
     connect(btn_folder, &QPushButton::clicked, this, operation_slot([this] { select_folder(); }));
     layout->addWidget(btn_folder);
     // A long folder path is shortened in the middle rather than widening the dialog.
-    lbl_path = new ElidedLabel(QStringLiteral("Current Directory: ") + current_path);
+    lbl_path = new ElidedLabel(tr("Current Directory: ") + current_path);
     lbl_path->setObjectName(QStringLiteral("lbl_path"));
     layout->addWidget(lbl_path);
 
-    layout->addWidget(new QLabel(QStringLiteral("Files in directory (check for 'Reviewed'):")));
+    layout->addWidget(new QLabel(tr("Files in directory (check for 'Reviewed'):")));
     spec_list = new QListWidget;
     spec_list->setObjectName(QStringLiteral("spec_list"));
     connect(spec_list, &QListWidget::itemClicked, this,
@@ -82,7 +82,7 @@ ProjectSetupDialog::ProjectSetupDialog(QWidget* parent, Dialogs& dialogs, FileGu
     if (!current_path.isEmpty())
         load_specs(current_path);
 
-    btn_start = new QPushButton(QStringLiteral("Save and Start"));
+    btn_start = new QPushButton(tr("Save and Start"));
     btn_start->setObjectName(QStringLiteral("btn_start"));
     connect(btn_start, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     layout->addWidget(btn_start);
@@ -111,11 +111,11 @@ bool ProjectSetupDialog::eventFilter(QObject* watched, QEvent* event)
 void ProjectSetupDialog::select_folder()
 {
     const QString folder
-        = dialogs_.existing_directory(this, QStringLiteral("Select Project Directory"), QString());
+        = dialogs_.existing_directory(this, tr("Select Project Directory"), QString());
     if (folder.isEmpty())
         return;
     project_path = folder;
-    lbl_path->setText(QStringLiteral("Current Directory: ") + folder);
+    lbl_path->setText(tr("Current Directory: ") + folder);
     load_specs(folder);
     load_project_config(folder);
 }
@@ -146,7 +146,7 @@ void ProjectSetupDialog::load_project_config(const QString& folder)
     if (specifications->toPlainText() != fields[4])
         specifications->setPlainText(fields[4]);
     if (fault)
-        status_line(QStringLiteral("Fault during loading config: ") + *fault, StatusKind::Failure);
+        status_line(tr("Fault during loading config: ") + *fault, StatusKind::Failure);
 }
 
 void ProjectSetupDialog::handle_item_click(QListWidgetItem* item)
@@ -186,11 +186,10 @@ void ProjectSetupDialog::save_spec_status()
     try {
         const QString aside = write_ticks(project_path, rows);
         if (!aside.isEmpty())
-            status_line(QStringLiteral("Unreadable ticks file kept aside as %1").arg(aside));
+            status_line(tr("Unreadable ticks file kept aside as %1").arg(aside));
         file_guard_.remember(path);
     } catch (const IoError& e) {
-        status_line(
-            QStringLiteral("Fault during saving Status: ") + e.message(), StatusKind::Failure);
+        status_line(tr("Fault during saving Status: ") + e.message(), StatusKind::Failure);
     }
 }
 

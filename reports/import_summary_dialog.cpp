@@ -18,7 +18,7 @@ ImportSummaryDialog::ImportSummaryDialog(
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("import_summary"));
-    setWindowTitle(QStringLiteral("Import Customer Replies"));
+    setWindowTitle(tr("Import Customer Replies"));
     resize(760, 600);
     auto* column = new QVBoxLayout(this);
 
@@ -32,14 +32,13 @@ ImportSummaryDialog::ImportSummaryDialog(
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     rows->addWidget(text);
 
-    rows->addWidget(new QLabel(QStringLiteral("Responses the customer rewrote:")));
+    rows->addWidget(new QLabel(tr("Responses the customer rewrote:")));
     for (qsizetype i = 0; i < proposals.size(); ++i) {
         const ResponseProposal& proposal = proposals[i];
         auto* box = new QGroupBox;
         auto* inside = new QVBoxLayout(box);
-        auto* point = new QLabel(QStringLiteral("%1, point %2 (row %3)")
-                                     .arg(proposal.document, proposal.point)
-                                     .arg(proposal.line));
+        auto* point = new QLabel(
+            tr("%1, point %2 (row %3)").arg(proposal.document, proposal.point).arg(proposal.line));
         point->setObjectName(QStringLiteral("lbl_point_%1").arg(i));
         point->setTextFormat(Qt::PlainText);
         inside->addWidget(point);
@@ -49,10 +48,10 @@ ImportSummaryDialog::ImportSummaryDialog(
         diff->setWordWrap(true);
         diff->setTextInteractionFlags(Qt::TextSelectableByMouse);
         inside->addWidget(diff);
-        auto* keep = new QRadioButton(QStringLiteral("Keep ours"));
+        auto* keep = new QRadioButton(tr("Keep ours"));
         keep->setObjectName(QStringLiteral("rb_keep_%1").arg(i));
         keep->setChecked(true);
-        auto* take = new QRadioButton(QStringLiteral("Take the customer's text"));
+        auto* take = new QRadioButton(tr("Take the customer's text"));
         take->setObjectName(QStringLiteral("rb_take_%1").arg(i));
         inside->addWidget(keep);
         inside->addWidget(take);
@@ -66,9 +65,9 @@ ImportSummaryDialog::ImportSummaryDialog(
     column->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox;
-    auto* import = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
+    auto* import = buttons->addButton(tr("Import"), QDialogButtonBox::AcceptRole);
     import->setObjectName(QStringLiteral("btn_import"));
-    auto* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    auto* cancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btn_cancel"));
     cancel->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, operation_slot([this] { accept(); }));

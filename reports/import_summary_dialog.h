@@ -17,6 +17,8 @@ class QRadioButton;
 namespace quillery::reports {
 
 class ImportSummaryDialog : public QDialog {
+    Q_OBJECT
+
 public:
     ImportSummaryDialog(
         QWidget* parent, const QString& summary, const QList<ResponseProposal>& proposals);

@@ -66,21 +66,21 @@ void PrintRun::start(
 {
     running_ = true;
     if (!folder_.isValid()) {
-        end(QStringLiteral("no temporary folder for the printed copy: ") + folder_.errorString());
+        end(tr("no temporary folder for the printed copy: ") + folder_.errorString());
         return;
     }
     painter_ = std::make_unique<QPainter>();
     if (!painter_->begin(printer_.get())) {
-        end(QStringLiteral("the printer could not be started."));
+        end(tr("the printer could not be started."));
         return;
     }
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
 
     progress_ = new QProgressDialog(window_);
     progress_->setObjectName(QStringLiteral("print_progress"));
-    progress_->setWindowTitle(QStringLiteral("Print…"));
-    progress_->setLabelText(QStringLiteral("Printing \"%1\"…").arg(name_));
-    progress_->setCancelButtonText(QStringLiteral("Cancel"));
+    progress_->setWindowTitle(tr("Print…"));
+    progress_->setLabelText(tr("Printing \"%1\"…").arg(name_));
+    progress_->setCancelButtonText(tr("Cancel"));
     progress_->setRange(0, total_);
     progress_->setValue(0);
     progress_->setAutoClose(false);
@@ -124,7 +124,7 @@ void PrintRun::take_pages()
         return;
     while (std::optional<fitz::PageImage> page = images_->take()) {
         if (printed_ > 0 && !printer_->newPage()) {
-            end(QStringLiteral("the printer did not take page %1.").arg(page->page + 1));
+            end(tr("the printer did not take page %1.").arg(page->page + 1));
             return;
         }
         // Fitted to the paper's printable area, in its middle.
@@ -136,7 +136,7 @@ void PrintRun::take_pages()
         if (progress_)
             progress_->setValue(printed_);
         if (printer_->printerState() == QPrinter::Error) {
-            end(QStringLiteral("the printer reported an error at page %1.").arg(page->page + 1));
+            end(tr("the printer reported an error at page %1.").arg(page->page + 1));
             return;
         }
     }
@@ -156,24 +156,23 @@ void PrintRun::end(const QString& error)
         if (cancelled_ || !why.isEmpty())
             printer_->abort();
         if (!painter_->end() && why.isEmpty() && !cancelled_)
-            why = QStringLiteral("the printer reported an error.");
+            why = tr("the printer reported an error.");
     }
     if (why.isEmpty() && !cancelled_ && printer_->printerState() == QPrinter::Error)
-        why = QStringLiteral("the printer reported an error.");
+        why = tr("the printer reported an error.");
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();
         progress_ = nullptr;
     }
     if (!why.isEmpty())
-        show_critical(dialogs_, window_, QStringLiteral("Printing error"),
-            QStringLiteral("\"%1\" could not be printed:\n%2").arg(name_, why));
+        show_critical(dialogs_, window_, tr("Printing error"),
+            tr("\"%1\" could not be printed:\n%2").arg(name_, why));
     else if (cancelled_)
-        status_line(QStringLiteral("Printing of \"%1\" cancelled").arg(name_));
+        status_line(tr("Printing of \"%1\" cancelled").arg(name_));
     else
-        status_line(printed_ == 1
-                ? QStringLiteral("Printed \"%1\": 1 page").arg(name_)
-                : QStringLiteral("Printed \"%1\": %2 pages").arg(name_).arg(printed_));
+        status_line(printed_ == 1 ? tr("Printed \"%1\": 1 page").arg(name_)
+                                  : tr("Printed \"%1\": %n pages", nullptr, printed_).arg(name_));
     emit finished();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
@@ -575,9 +576,12 @@ namespace {
             + QLatin1Char('"');
     }
 
-    QString counted(int n, const QString& one, const QString& many)
+    // "1 row" or "{n} rows" in the window's language.
+    QString counted(int n, const char* one, const char* many)
     {
-        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 ").arg(n) + many;
+        return n == 1
+            ? QCoreApplication::translate("quillery::reports::ImportSummary", one)
+            : QCoreApplication::translate("quillery::reports::ImportSummary", many, nullptr, n);
     }
 
 } // namespace
@@ -585,48 +589,64 @@ namespace {
 QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
 {
     QStringList out;
-    out << QStringLiteral("%1: %2 read.")
-               .arg(sheet_name, counted(plan.rows, QStringLiteral("row"), QStringLiteral("rows")));
+    out << QCoreApplication::translate("quillery::reports::ImportSummary", "%1: %2 read.")
+               .arg(sheet_name,
+                   counted(plan.rows,
+                       QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 row"),
+                       QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n rows")));
     if (plan.encoding == SheetEncoding::Windows1252)
-        out << QStringLiteral("The file is not UTF-8: it is read as Windows-1252, which cannot "
-                              "hold every character.");
-    out << QStringLiteral("Answers to round %1 (%2).")
+        out << QCoreApplication::translate("quillery::reports::ImportSummary",
+            "The file is not UTF-8: it is read as Windows-1252, which cannot "
+            "hold every character.");
+    out << QCoreApplication::translate(
+        "quillery::reports::ImportSummary", "Answers to round %1 (%2).")
                .arg(plan.round)
                .arg(plan.round_date.toString(Qt::ISODate));
     out << QString();
     if (plan.documents.isEmpty() && plan.remarks.isEmpty()) {
-        out << QStringLiteral("Nothing to import: no reply or status differs from the points.");
+        out << QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Nothing to import: no reply or status differs from the points.");
     } else if (plan.documents.isEmpty()) {
-        out << QStringLiteral("No reply or status differs from the points.");
+        out << QCoreApplication::translate(
+            "quillery::reports::ImportSummary", "No reply or status differs from the points.");
     } else {
-        out << QStringLiteral("To import:");
+        out << QCoreApplication::translate("quillery::reports::ImportSummary", "To import:");
         for (const DocumentImport& document : plan.documents) {
             QStringList parts;
             if (document.new_replies > 0)
-                parts << counted(document.new_replies, QStringLiteral("new reply"),
-                    QStringLiteral("new replies"));
+                parts << counted(document.new_replies,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 new reply"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n new replies"));
             if (document.changed_replies > 0)
-                parts << counted(document.changed_replies, QStringLiteral("changed reply"),
-                    QStringLiteral("changed replies"));
+                parts << counted(document.changed_replies,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 changed reply"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n changed replies"));
             if (document.changed_statuses > 0)
-                parts << counted(document.changed_statuses, QStringLiteral("status changed"),
-                    QStringLiteral("statuses changed"));
+                parts << counted(document.changed_statuses,
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 status changed"),
+                    QT_TRANSLATE_N_NOOP("quillery::reports::ImportSummary", "%n statuses changed"));
             if (document.late_answers > 0)
-                parts << counted(document.late_answers, QStringLiteral("late answer"),
-                             QStringLiteral("late answers"))
-                        + QStringLiteral(" (kept under round %1, the later answer stays)")
+                parts << counted(document.late_answers,
+                             QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 late answer"),
+                             QT_TRANSLATE_N_NOOP(
+                                 "quillery::reports::ImportSummary", "%n late answers"))
+                        + QCoreApplication::translate("quillery::reports::ImportSummary",
+                            " (kept under round %1, the later answer stays)")
                               .arg(plan.round);
             const qsizetype rewritten
                 = std::count_if(plan.proposals.cbegin(), plan.proposals.cend(),
                     [&](const ResponseProposal& p) { return p.document == document.document; });
             if (rewritten > 0)
-                parts << counted(int(rewritten), QStringLiteral("response rewritten"),
-                    QStringLiteral("responses rewritten"));
+                parts << counted(int(rewritten),
+                    QT_TRANSLATE_NOOP("quillery::reports::ImportSummary", "1 response rewritten"),
+                    QT_TRANSLATE_N_NOOP(
+                        "quillery::reports::ImportSummary", "%n responses rewritten"));
             out << QStringLiteral("  %1: %2")
                        .arg(document.document, parts.join(QStringLiteral(", ")));
             // Every reply that is replaced, so that none is replaced unseen.
             for (const ReplacedReply& reply : document.replaced)
-                out << QStringLiteral("    point %1 (row %2): %3 → %4")
+                out << QCoreApplication::translate(
+                    "quillery::reports::ImportSummary", "    point %1 (row %2): %3 → %4")
                            .arg(reply.point)
                            .arg(reply.line)
                            .arg(first_line(reply.before), first_line(reply.after));
@@ -637,39 +657,57 @@ QString plan_summary(const ImportPlan& plan, const QString& sheet_name)
         for (const ResponseProposal& p : plan.proposals)
             rewritten.append({ p.document, p.point, p.line, QString() });
         add_list(out,
-            QStringLiteral("Responses the customer rewrote (unless taken, theirs is kept in the "
-                           "history as their proposal):"),
+            QCoreApplication::translate("quillery::reports::ImportSummary",
+                "Responses the customer rewrote (unless taken, theirs is kept in the "
+                "history as their proposal):"),
             rewritten);
     }
     if (!plan.remarks.isEmpty()) {
         out << QString()
-            << QStringLiteral("Rows without a point, kept in the notepad as \"%1\":")
+            << QCoreApplication::translate("quillery::reports::ImportSummary",
+                   "Rows without a point, kept in the notepad as \"%1\":")
                    .arg(remarks_note_title(plan.round, plan.round_date));
         for (qsizetype i = 0; i < plan.remarks.size() && i < kListedRows; ++i)
-            out << QStringLiteral("  row %1: %2")
+            out << QCoreApplication::translate("quillery::reports::ImportSummary", "  row %1: %2")
                        .arg(plan.remarks[i].line)
                        .arg(first_line(plan.remarks[i].text));
         if (plan.remarks.size() > kListedRows)
-            out << QStringLiteral("  ... and %1 more").arg(plan.remarks.size() - kListedRows);
+            out << QCoreApplication::translate(
+                "quillery::reports::ImportSummary", "  ... and %1 more")
+                       .arg(plan.remarks.size() - kListedRows);
     }
     add_list(out,
-        QStringLiteral("Points of round %1 not in the returned sheet (left as they are):")
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Points of round %1 not in the returned sheet (left as they are):")
             .arg(plan.round),
         plan.missing);
-    add_list(out, QStringLiteral("Replies left as stored:"), plan.lost_characters);
-    add_list(out, QStringLiteral("Rows that match no point (not imported):"), plan.unmatched);
     add_list(out,
-        QStringLiteral("Point ids a spreadsheet program may have changed (not imported):"),
+        QCoreApplication::translate("quillery::reports::ImportSummary", "Replies left as stored:"),
+        plan.lost_characters);
+    add_list(out,
+        QCoreApplication::translate(
+            "quillery::reports::ImportSummary", "Rows that match no point (not imported):"),
+        plan.unmatched);
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Point ids a spreadsheet program may have changed (not imported):"),
         plan.doubtful_id);
-    add_list(out, QStringLiteral("Points given in rows that disagree (not imported):"),
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Points given in rows that disagree (not imported):"),
         plan.conflicting);
     add_list(out,
-        QStringLiteral("Responses changed since the sheet was made (imported all the same):"),
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Responses changed since the sheet was made (imported all the same):"),
         plan.response_changed);
-    add_list(out, QStringLiteral("Unknown status words (the status is left as it is):"),
+    add_list(out,
+        QCoreApplication::translate("quillery::reports::ImportSummary",
+            "Unknown status words (the status is left as it is):"),
         plan.unknown_status);
     if (!plan.unreadable.isEmpty()) {
-        out << QString() << QStringLiteral("Comment files that cannot be read (not imported):");
+        out << QString()
+            << QCoreApplication::translate("quillery::reports::ImportSummary",
+                   "Comment files that cannot be read (not imported):");
         for (const RowNote& note : plan.unreadable)
             out << QStringLiteral("  %1: %2").arg(note.document, note.detail);
     }

@@ -1,5 +1,6 @@
 #include "reports/reply_importer.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "core/crash.h"
@@ -16,8 +17,16 @@
 namespace quillery::reports {
 
 namespace {
-    const QString kTitle = QStringLiteral("Import Customer Replies");
-    const QString kSheetFilter = QStringLiteral("Resolution sheets (*.xlsx *.ods *.csv)");
+    QString import_title()
+    {
+        return QCoreApplication::translate(
+            "quillery::reports::ReplyImporter", "Import Customer Replies");
+    }
+    QString sheet_filter()
+    {
+        return QCoreApplication::translate(
+            "quillery::reports::ReplyImporter", "Resolution sheets (*.xlsx *.ods *.csv)");
+    }
 } // namespace
 
 // What the thread reads: the sheet and the comment files of the documents it names.
@@ -50,11 +59,11 @@ void ReplyImporter::start(
     const QString& project_folder, const QString& review_folder, const QString& internal_ref)
 {
     if (busy_) {
-        status_line(QStringLiteral("A customer sheet is being read already."));
+        status_line(tr("A customer sheet is being read already."));
         return;
     }
-    const QString path
-        = window_.dialogs->open_file_name(window_.widget, kTitle, review_folder, kSheetFilter);
+    const QString path = window_.dialogs->open_file_name(
+        window_.widget, import_title(), review_folder, sheet_filter());
     if (path.isEmpty())
         return;
     busy_ = true;
@@ -63,7 +72,7 @@ void ReplyImporter::start(
     reading_->project_folder = project_folder;
     reading_->review_folder = review_folder;
     reading_->internal_ref = internal_ref;
-    status_line(QStringLiteral("Reading the customer's sheet: ") + path);
+    status_line(tr("Reading the customer's sheet: ") + path);
     // A sheet of thousands of rows takes a moment to unpack and parse: not on the window's
     // thread. The reading's job (pdf/runner.h) gives a MuPDF context of its own to what reads
     // the documents' files.
@@ -72,7 +81,7 @@ void ReplyImporter::start(
         connect(reading_job_.get(), &fitz::Job::finished, this, [this] {
             if (window_.progress)
                 window_.progress->end();
-            run_operation([this] { read_done(); }, kTitle);
+            run_operation([this] { read_done(); }, import_title());
             // The comment files of the import may still be being written (write).
             if (writing_)
                 return;
@@ -81,7 +90,7 @@ void ReplyImporter::start(
         });
     }
     if (window_.progress)
-        window_.progress->begin(QStringLiteral("Reading the customer's sheet..."));
+        window_.progress->begin(tr("Reading the customer's sheet..."));
     reading_job_->start([reading = reading_](fitz::JobControl&) {
         try {
             reading->sheet = read_returned_sheet(reading->path);
@@ -108,10 +117,10 @@ void ReplyImporter::read_done()
 {
     const std::shared_ptr<Reading> reading = std::exchange(reading_, nullptr);
     if (!reading->error.isEmpty()) {
-        status_line(QStringLiteral("The customer's sheet was not imported: ") + reading->error,
-            StatusKind::Failure);
-        show_critical(*window_.dialogs, window_.widget, QStringLiteral("Importing error"),
-            QStringLiteral("The file cannot be imported:\n%1\n\n%2.\n\nNothing was written.")
+        status_line(
+            tr("The customer's sheet was not imported: ") + reading->error, StatusKind::Failure);
+        show_critical(*window_.dialogs, window_.widget, tr("Importing error"),
+            tr("The file cannot be imported:\n%1\n\n%2.\n\nNothing was written.")
                 .arg(reading->path, reading->error));
         return;
     }
@@ -128,11 +137,11 @@ void ReplyImporter::read_done()
     ImportPlan plan = plan_import(reading->sheet, documents, reading->rounds);
     QString summary = plan_summary(plan, file_name_of(reading->path));
     if (!reading->rounds_error.isEmpty())
-        summary += QStringLiteral("\n\nThe rounds of the project cannot be read (%1): the "
-                                  "points the round sent are not compared with the sheet.")
+        summary += tr("\n\nThe rounds of the project cannot be read (%1): the "
+                      "points the round sent are not compared with the sheet.")
                        .arg(reading->rounds_error);
     if (!ask(plan, summary)) {
-        status_line(QStringLiteral("Customer replies not imported: nothing was written."));
+        status_line(tr("Customer replies not imported: nothing was written."));
         return;
     }
     write(plan);
@@ -149,17 +158,15 @@ bool ReplyImporter::ask(ImportPlan& plan, const QString& summary)
     }
     MessageBoxContent box;
     box.icon = QMessageBox::Question;
-    box.title = kTitle;
+    box.title = import_title();
     box.text = summary;
     if (plan.writes_anything()) {
-        box.buttons
-            = { { QMessageBox::NoButton, QStringLiteral("Import"), QMessageBox::AcceptRole },
-                  { QMessageBox::NoButton, QStringLiteral("Cancel"), QMessageBox::RejectRole } };
+        box.buttons = { { QMessageBox::NoButton, tr("Import"), QMessageBox::AcceptRole },
+            { QMessageBox::NoButton, tr("Cancel"), QMessageBox::RejectRole } };
         box.default_button = 1;
     } else {
         box.icon = QMessageBox::Information;
-        box.buttons
-            = { { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole } };
+        box.buttons = { { QMessageBox::NoButton, tr("Close"), QMessageBox::RejectRole } };
     }
     return window_.dialogs->message(window_.widget, box) == 0 && plan.writes_anything();
 }
@@ -193,14 +200,14 @@ void ReplyImporter::write(const ImportPlan& plan)
     }
     writing_ = true;
     if (window_.progress)
-        window_.progress->begin(QStringLiteral("Writing the customer's replies..."));
+        window_.progress->begin(tr("Writing the customer's replies..."));
     if (!writing_job_)
         writing_job_ = std::make_unique<fitz::Job>();
     writing_job_->disconnect(this);
     connect(writing_job_.get(), &fitz::Job::finished, this, [this, report] {
         if (window_.progress)
             window_.progress->end();
-        run_operation(report, kTitle);
+        run_operation(report, import_title());
         writing_ = false;
         busy_ = false;
         emit finished();
@@ -220,23 +227,22 @@ void ReplyImporter::report_written(const ImportPlan& plan, const QStringList& re
         const DocumentImport& document = plan.documents[i];
         const QString& reason = reasons[i];
         if (reason.isEmpty()) {
-            status_line(QStringLiteral("Customer replies imported into ") + document.document);
+            status_line(tr("Customer replies imported into ") + document.document);
             continue;
         }
         skipped << QStringLiteral("%1: %2").arg(document.document, reason);
-        status_line(QStringLiteral("Customer replies not imported into %1: %2")
-                        .arg(document.document, reason),
+        status_line(tr("Customer replies not imported into %1: %2").arg(document.document, reason),
             StatusKind::Failure);
     }
     if (skipped.isEmpty())
         return;
     const bool none = skipped.size() == plan.documents.size();
-    show_warning(*window_.dialogs, window_.widget, kTitle,
-        QStringLiteral("The replies of these documents were not imported:\n\n%1\n\n%2")
+    show_warning(*window_.dialogs, window_.widget, import_title(),
+        tr("The replies of these documents were not imported:\n\n%1\n\n%2")
             .arg(skipped.join(QLatin1Char('\n')),
-                none ? QStringLiteral("Nothing was written.")
-                     : QStringLiteral("The other documents have their replies. Import the sheet "
-                                      "again once these can be written.")));
+                none ? tr("Nothing was written.")
+                     : tr("The other documents have their replies. Import the sheet "
+                          "again once these can be written.")));
 }
 
 } // namespace quillery::reports

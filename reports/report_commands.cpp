@@ -37,28 +37,24 @@ ReportCommands::ReportCommands(Dialogs& dialogs, QWidget* window, ProjectSession
     , review_(review)
 {
     commands_.review_report = new Command(
-        QStringLiteral("Export PDF"),
-        QStringLiteral("Generate a report of this document (saves both PDF & TXT)."),
+        tr("Export PDF"), tr("Generate a report of this document (saves both PDF & TXT)."),
         [this] { export_pdf_dialog(); }, this);
     commands_.customer_report = new Command(
-        QStringLiteral("Generate Client Report"),
-        QStringLiteral("Create a merged PDF and TXT report for the customer."),
-        [this] { generate_customer_report(); }, this, QStringLiteral("Generate Customer Report"));
+        tr("Generate Client Report"), tr("Create a merged PDF and TXT report for the customer."),
+        [this] { generate_customer_report(); }, this, tr("Generate Customer Report"));
     commands_.marked_pdf = new Command(
-        QStringLiteral("Export PDF with comment dots"),
-        QStringLiteral("Export the current document including permanently drawn red dots."),
-        [this] { export_marked_pdf(); }, this, QStringLiteral("Printable PDF (with dots)"));
+        tr("Export PDF with comment dots"),
+        tr("Export the current document including permanently drawn red dots."),
+        [this] { export_marked_pdf(); }, this, tr("Printable PDF (with dots)"));
     commands_.resolution_sheet = new Command(
-        QStringLiteral("Export Resolution Sheet"), QString(), [this] { export_resolution_sheet(); },
-        this);
+        tr("Export Resolution Sheet"), QString(), [this] { export_resolution_sheet(); }, this);
     commands_.open_points_sheet = new Command(
-        QStringLiteral("Export Resolution Sheet (without closed points)"), QString(),
+        tr("Export Resolution Sheet (without closed points)"), QString(),
         [this] { export_resolution_sheet(true); }, this);
     commands_.import_replies = new Command(
-        QStringLiteral("Import Customer Replies"), QString(), [this] { import_customer_replies(); },
-        this);
+        tr("Import Customer Replies"), QString(), [this] { import_customer_replies(); }, this);
     commands_.print = new Command(
-        QStringLiteral("Print…"), QStringLiteral("Print the current document with its red dots."),
+        tr("Print…"), tr("Print the current document with its red dots."),
         [this] { print_document(); }, this);
     commands_.print->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_P) });
     work_ = new reports::BackgroundWork(this);
@@ -97,12 +93,12 @@ namespace {
 void ReportCommands::export_pdf_dialog()
 {
     if (!documents_.document()) {
-        status_line(QStringLiteral("No PDF opened to create a report."));
+        status_line(tr("No PDF opened to create a report."));
         return;
     }
     const QString suggested = review_.get_save_directory_and_name(QStringLiteral(".pdf"));
-    const QString path = dialogs_.save_file_name(
-        window_, QStringLiteral("Save Report "), suggested, QStringLiteral("PDF Files (*.pdf)"));
+    const QString path
+        = dialogs_.save_file_name(window_, tr("Save Report "), suggested, tr("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     // A failure here reaches the crash hook; nothing further runs.
@@ -122,7 +118,7 @@ void ReportCommands::generate_pdf_report(const QString& output_filename)
     reports::write_layout_pdf(
         reports::review_report_layout(name, review_.comments(), project_.record()),
         output_filename);
-    status_line(QStringLiteral("Repport saved as ") + output_filename);
+    status_line(tr("Repport saved as ") + output_filename);
 }
 
 QString ReportCommands::generate_txt_report(const QString& output_filename)
@@ -132,10 +128,9 @@ QString ReportCommands::generate_txt_report(const QString& output_filename)
             = documents_.document() ? file_name_of(documents_.document()->path()) : QString();
         write_text_file(output_filename,
             reports::review_report_text(name, review_.comments(), project_.record()));
-        status_line(QStringLiteral("Text report automatically saved as ") + output_filename);
+        status_line(tr("Text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(
-            QStringLiteral("TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
+        status_line(tr("TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
         return exception_text(e);
     }
     return QString();
@@ -146,7 +141,7 @@ void ReportCommands::generate_customer_report()
     if (project_.folder().isEmpty())
         return;
     if (work_->busy()) {
-        status_line(QStringLiteral("A report is being written already."));
+        status_line(tr("A report is being written already."));
         return;
     }
     const QString project_name = reports::customer_project_name(project_.record());
@@ -169,7 +164,7 @@ void ReportCommands::generate_customer_report()
         project_.folder(), review_folder, internal_ref(), reports::list_folder, &left_out);
     auto txt_error = std::make_shared<QString>();
     work_->run(
-        QStringLiteral("Writing the customer report..."), operation_name(),
+        tr("Writing the customer report..."), operation_name(),
         [project_name, files, pdf_path, txt_path, txt_error] {
             reports::write_layout_pdf(
                 reports::customer_report_layout(project_name, files), pdf_path);
@@ -183,11 +178,10 @@ void ReportCommands::generate_customer_report()
             if (failure)
                 std::rethrow_exception(failure);
             if (txt_error->isEmpty())
-                status_line(
-                    QStringLiteral("Customer text report automatically saved as ") + txt_path);
+                status_line(tr("Customer text report automatically saved as ") + txt_path);
             else
-                status_line(QStringLiteral("Customer TXT Generation Error: ") + *txt_error,
-                    StatusKind::Failure);
+                status_line(
+                    tr("Customer TXT Generation Error: ") + *txt_error, StatusKind::Failure);
             for (const reports::LeftOutFile& file : left_out)
                 status_line(reports::left_out_line(file), StatusKind::Failure);
             show_ready_box(txt_error->isEmpty()
@@ -200,17 +194,15 @@ void ReportCommands::generate_customer_report()
 QString ReportCommands::generate_customer_txt_report(const QString& output_filename)
 {
     if (project_.folder().isEmpty())
-        return QStringLiteral("No project folder");
+        return tr("No project folder");
     try {
         const QString project_name = reports::customer_project_name(project_.record());
         const QList<reports::ReportedFile> files = reports::gather_customer_responses(
             project_.folder(), project_review_folder(), internal_ref());
         write_text_file(output_filename, reports::customer_report_text(project_name, files));
-        status_line(
-            QStringLiteral("Customer text report automatically saved as ") + output_filename);
+        status_line(tr("Customer text report automatically saved as ") + output_filename);
     } catch (const std::exception& e) {
-        status_line(QStringLiteral("Customer TXT Generation Error: ") + exception_text(e),
-            StatusKind::Failure);
+        status_line(tr("Customer TXT Generation Error: ") + exception_text(e), StatusKind::Failure);
         return exception_text(e);
     }
     return QString();
@@ -219,25 +211,25 @@ QString ReportCommands::generate_customer_txt_report(const QString& output_filen
 void ReportCommands::export_marked_pdf()
 {
     if (!documents_.document()) {
-        show_warning(dialogs_, window_, QStringLiteral("Note"),
-            QStringLiteral("First open a PDF document to create a highlighted version."));
+        show_warning(dialogs_, window_, tr("Note"),
+            tr("First open a PDF document to create a highlighted version."));
         return;
     }
     const QString proposed = review_.get_save_directory_and_name(QStringLiteral("_marked.pdf"));
     const QString path = dialogs_.save_file_name(
-        window_, QStringLiteral("Save marked PDF"), proposed, QStringLiteral("PDF Files (*.pdf)"));
+        window_, tr("Save marked PDF"), proposed, tr("PDF Files (*.pdf)"));
     if (path.isEmpty())
         return;
     try {
         reports::write_marked_pdf(documents_.document()->source(), review_.comments(), path,
             documents_.document()->password(), documents_.document()->page_count());
     } catch (const std::exception& e) {
-        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
-            QStringLiteral("Could not create the marked PDF:\n") + exception_text(e));
+        show_critical(dialogs_, window_, tr("Exporting error"),
+            tr("Could not create the marked PDF:\n") + exception_text(e));
         return;
     }
-    show_information(dialogs_, window_, QStringLiteral("Succes"),
-        QStringLiteral("Printable PDF with dots successfully generated:\n") + path);
+    show_information(dialogs_, window_, tr("Succes"),
+        tr("Printable PDF with dots successfully generated:\n") + path);
 }
 
 void ReportCommands::show_report_success_dialog(const QString& report_path, const QString& txt_path)
@@ -252,8 +244,8 @@ void ReportCommands::show_ready_box(const reports::ReportReadyBox& box)
         return;
     const QString error = reports::open_with_desktop(box.targets[chosen]);
     if (!error.isEmpty())
-        show_critical(dialogs_, window_, QStringLiteral("Opening error"),
-            QStringLiteral("Could not open the file: ") + error);
+        show_critical(
+            dialogs_, window_, tr("Opening error"), tr("Could not open the file: ") + error);
 }
 
 } // namespace quillery

@@ -37,8 +37,8 @@ QString ReportCommands::change_open_points(const QList<reports::PointChange>& ch
 void ReportCommands::import_customer_replies()
 {
     if (project_.folder().isEmpty()) {
-        show_warning(dialogs_, window_, QStringLiteral("Note"),
-            QStringLiteral("First start a project before importing customer replies."));
+        show_warning(dialogs_, window_, tr("Note"),
+            tr("First start a project before importing customer replies."));
         return;
     }
     if (!importer_) {

@@ -17,8 +17,7 @@ void ReportCommands::print_document()
 {
     const auto doc = documents_.document();
     if (!doc) {
-        show_warning(dialogs_, window_, QStringLiteral("Note"),
-            QStringLiteral("First open a PDF document to print it."));
+        show_warning(dialogs_, window_, tr("Note"), tr("First open a PDF document to print it."));
         return;
     }
     if (print_run_) {
@@ -36,8 +35,8 @@ void ReportCommands::print_document()
         return;
     const QList<int> pages = reports::pages_to_print(*printer, count);
     if (pages.isEmpty()) {
-        show_warning(dialogs_, window_, QStringLiteral("Print…"),
-            QStringLiteral("The page range chosen holds no page of \"%1\", which has %2 pages.")
+        show_warning(dialogs_, window_, tr("Print…"),
+            tr("The page range chosen holds no page of \"%1\", which has %2 pages.")
                 .arg(name)
                 .arg(count));
         return;

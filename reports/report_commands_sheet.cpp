@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -35,28 +36,41 @@ namespace {
     {
         reports::ReportReadyBox box;
         box.spec.icon = QMessageBox::Information;
-        box.spec.title = QStringLiteral("Report Generated");
-        box.spec.text = QStringLiteral("The resolution sheet has been successfully created:\n\n")
-            + QStringLiteral("XLSX: ") + file_name_of(xlsx_path) + QStringLiteral("\nCSV: ")
+        box.spec.title
+            = QCoreApplication::translate("quillery::ReportCommands", "Report Generated");
+        box.spec.text = QCoreApplication::translate("quillery::ReportCommands",
+                            "The resolution sheet has been successfully created:\n\n")
+            + QCoreApplication::translate("quillery::ReportCommands", "XLSX: ")
+            + file_name_of(xlsx_path)
+            + QCoreApplication::translate("quillery::ReportCommands", "\nCSV: ")
             + file_name_of(csv_path);
         if (closed_left_out > 0)
             box.spec.text += closed_left_out == 1
-                ? QStringLiteral("\n\n1 closed point left out.")
-                : QStringLiteral("\n\n%1 closed points left out.").arg(closed_left_out);
+                ? QCoreApplication::translate(
+                    "quillery::ReportCommands", "\n\n1 closed point left out.")
+                : QCoreApplication::translate("quillery::ReportCommands",
+                    "\n\n%n closed points left out.", nullptr, closed_left_out);
         if (!kept.isEmpty()) {
             QStringList names;
             for (const QString& path : kept)
                 names << file_name_of(path);
-            box.spec.text
-                += QStringLiteral("\n\nThe sheet that was there differed from the one last "
-                                  "written (returned by the customer?) and was kept as:\n")
+            box.spec.text += QCoreApplication::translate("quillery::ReportCommands",
+                                 "\n\nThe sheet that was there differed from the one last "
+                                 "written (returned by the customer?) and was kept as:\n")
                 + names.join(QLatin1Char('\n'));
         }
-        box.spec.informative = QStringLiteral("Which file do you want to open and view?");
+        box.spec.informative = QCoreApplication::translate(
+            "quillery::ReportCommands", "Which file do you want to open and view?");
         box.spec.buttons = {
-            { QMessageBox::NoButton, QStringLiteral("Open XLSX"), QMessageBox::AcceptRole },
-            { QMessageBox::NoButton, QStringLiteral("Open CSV"), QMessageBox::AcceptRole },
-            { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole },
+            { QMessageBox::NoButton,
+                QCoreApplication::translate("quillery::ReportCommands", "Open XLSX"),
+                QMessageBox::AcceptRole },
+            { QMessageBox::NoButton,
+                QCoreApplication::translate("quillery::ReportCommands", "Open CSV"),
+                QMessageBox::AcceptRole },
+            { QMessageBox::NoButton,
+                QCoreApplication::translate("quillery::ReportCommands", "Close"),
+                QMessageBox::RejectRole },
         };
         box.targets = { xlsx_path, csv_path, QString() };
         reports::name_left_out(box, left_out);
@@ -70,7 +84,7 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
     if (project_.folder().isEmpty())
         return;
     if (work_->busy()) {
-        status_line(QStringLiteral("A report is being written already."));
+        status_line(tr("A report is being written already."));
         return;
     }
     const QString project_name = reports::customer_project_name(project_.record());
@@ -80,8 +94,8 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
     const QString csv_path
         = join_path(review_folder, reports::sheet_file_name(project_name, QStringLiteral(".csv")));
     const auto failed = [this](const Error& e) {
-        show_critical(dialogs_, window_, QStringLiteral("Exporting error"),
-            QStringLiteral("Could not create the resolution sheet:\n") + e.message());
+        show_critical(dialogs_, window_, tr("Exporting error"),
+            tr("Could not create the resolution sheet:\n") + e.message());
     };
     // The review folder is made here; the rows are gathered from what the comment files hold
     // (reading a document's pages for the points without an anchor), and the workbook and
@@ -108,7 +122,7 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
     // session.
     const QString open = open_project_document();
     work_->run(
-        QStringLiteral("Writing the resolution sheet..."), operation_name(),
+        tr("Writing the resolution sheet..."), operation_name(),
         [project_folder = project_.folder(), review_folder, ref = internal_ref(), without_closed,
             xlsx_path, csv_path, gathered, round, open, project_name] {
             QList<reports::SheetRow> rows = reports::gather_sheet_rows(
@@ -154,15 +168,13 @@ void ReportCommands::export_resolution_sheet(bool without_closed)
                 if (const QString reason = change_open_points(round->open_changes);
                     !reason.isEmpty())
                     not_kept << QStringLiteral("%1: %2").arg(open, reason);
-            status_line(QStringLiteral("Resolution sheet (round %1) saved as ").arg(round->number)
-                + xlsx_path);
+            status_line(tr("Resolution sheet (round %1) saved as ").arg(round->number) + xlsx_path);
             for (const QString& line : not_kept)
-                status_line(QStringLiteral("Round %1 is not kept in the points' history of ")
-                                .arg(round->number)
-                        + line,
+                status_line(
+                    tr("Round %1 is not kept in the points' history of ").arg(round->number) + line,
                     StatusKind::Failure);
             for (const QString& path : *kept)
-                status_line(QStringLiteral("The sheet that was there was kept as ") + path);
+                status_line(tr("The sheet that was there was kept as ") + path);
             for (const reports::LeftOutFile& file : left_out)
                 status_line(reports::left_out_line(file), StatusKind::Failure);
             show_ready_box(sheet_ready_box(xlsx_path, csv_path, *kept, int(closed), left_out));

@@ -1,5 +1,7 @@
 #include "reports/report_ready_dialog.h"
 
+#include <QCoreApplication>
+
 #include "core/files.h"
 
 namespace quillery::reports {
@@ -8,23 +10,32 @@ ReportReadyBox report_ready_box(
     const QString& report_path, const QString& txt_path, const QList<LeftOutFile>& left_out)
 {
     ReportReadyBox box;
-    QString details = QStringLiteral("PDF: ") + file_name_of(report_path);
+    QString details = QCoreApplication::translate("quillery::reports::ReportReadyBox", "PDF: ")
+        + file_name_of(report_path);
     if (!txt_path.isEmpty())
-        details += QStringLiteral("\nTXT: ") + file_name_of(txt_path);
+        details += QCoreApplication::translate("quillery::reports::ReportReadyBox", "\nTXT: ")
+            + file_name_of(txt_path);
     box.spec.icon = QMessageBox::Information;
-    box.spec.title = QStringLiteral("Report Generated");
-    box.spec.text = QStringLiteral("The report has been successfully created:\n\n") + details;
-    box.spec.informative = QStringLiteral("Which file do you want to open and view?");
-    box.spec.buttons.append(MessageButton {
-        QMessageBox::NoButton, QStringLiteral("Open PDF"), QMessageBox::AcceptRole });
+    box.spec.title
+        = QCoreApplication::translate("quillery::reports::ReportReadyBox", "Report Generated");
+    box.spec.text = QCoreApplication::translate("quillery::reports::ReportReadyBox",
+                        "The report has been successfully created:\n\n")
+        + details;
+    box.spec.informative = QCoreApplication::translate(
+        "quillery::reports::ReportReadyBox", "Which file do you want to open and view?");
+    box.spec.buttons.append(MessageButton { QMessageBox::NoButton,
+        QCoreApplication::translate("quillery::reports::ReportReadyBox", "Open PDF"),
+        QMessageBox::AcceptRole });
     box.targets << report_path;
     if (!txt_path.isEmpty()) {
-        box.spec.buttons.append(MessageButton {
-            QMessageBox::NoButton, QStringLiteral("Open TXT"), QMessageBox::AcceptRole });
+        box.spec.buttons.append(MessageButton { QMessageBox::NoButton,
+            QCoreApplication::translate("quillery::reports::ReportReadyBox", "Open TXT"),
+            QMessageBox::AcceptRole });
         box.targets << txt_path;
     }
-    box.spec.buttons.append(
-        MessageButton { QMessageBox::NoButton, QStringLiteral("Close"), QMessageBox::RejectRole });
+    box.spec.buttons.append(MessageButton { QMessageBox::NoButton,
+        QCoreApplication::translate("quillery::reports::ReportReadyBox", "Close"),
+        QMessageBox::RejectRole });
     box.targets << QString();
     name_left_out(box, left_out);
     return box;
@@ -45,8 +56,9 @@ ReportReadyBox report_ready_box_without_text(const QString& report_path, const Q
 {
     ReportReadyBox box = report_ready_box(report_path, QString(), left_out);
     box.spec.icon = QMessageBox::Warning;
-    box.spec.text
-        += QStringLiteral("\n\nTXT not written: %1: %2").arg(file_name_of(txt_path), error);
+    box.spec.text += QCoreApplication::translate(
+        "quillery::reports::ReportReadyBox", "\n\nTXT not written: %1: %2")
+                         .arg(file_name_of(txt_path), error);
     return box;
 }
 

@@ -13,6 +13,16 @@ namespace quillery {
 
 namespace {
 
+    // The outcomes' words (carry_outcome_text), shown in the window's language; the revision
+    // report keeps them as they are.
+    [[maybe_unused]] const char* const kOutcomeWords[] = {
+        QT_TRANSLATE_NOOP("quillery::CarryDialog", "Unchanged"),
+        QT_TRANSLATE_NOOP("quillery::CarryDialog", "Moved"),
+        QT_TRANSLATE_NOOP("quillery::CarryDialog", "Clause renumbered"),
+        QT_TRANSLATE_NOOP("quillery::CarryDialog", "Text changed"),
+        QT_TRANSLATE_NOOP("quillery::CarryDialog", "Removed"),
+    };
+
     enum Column {
         Tick,
         Point,
@@ -44,20 +54,18 @@ CarryDialog::CarryDialog(
     , rows_(std::move(rows))
 {
     setObjectName(QStringLiteral("carry_dialog"));
-    setWindowTitle(QStringLiteral("Carry points"));
+    setWindowTitle(tr("Carry points"));
     resize(1100, 650);
     auto* layout = new QVBoxLayout(this);
-    summary_
-        = new QLabel(QStringLiteral("Points of %1 carried into %2:").arg(earlier_name, later_name));
+    summary_ = new QLabel(tr("Points of %1 carried into %2:").arg(earlier_name, later_name));
     summary_->setObjectName(QStringLiteral("carry_summary"));
     layout->addWidget(summary_);
 
     table_ = new QTableWidget(int(rows_.size()), 9);
     table_->setObjectName(QStringLiteral("carry_table"));
     table_->setHorizontalHeaderLabels(
-        { QString(), QStringLiteral("Point"), QStringLiteral("Earlier page"),
-            QStringLiteral("Earlier clause"), QStringLiteral("Quote"), QStringLiteral("New page"),
-            QStringLiteral("New clause"), QStringLiteral("Outcome"), QStringLiteral("Status") });
+        { QString(), tr("Point"), tr("Earlier page"), tr("Earlier clause"), tr("Quote"),
+            tr("New page"), tr("New clause"), tr("Outcome"), tr("Status") });
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -78,8 +86,8 @@ CarryDialog::CarryDialog(
         text(Quote, row.point.quote.value_or(QString()));
         text(NewPage, removed ? QString() : QString::number(row.place.page + 1));
         text(NewClause, removed ? QString() : row.place.later_clause);
-        text(Outcome, carry_outcome_text(row.place.outcome));
-        text(Status, point_status::word(row.point.status()));
+        text(Outcome, tr(carry_outcome_text(row.place.outcome).toUtf8().constData()));
+        text(Status, point_status::shown_word(row.point.status()));
     }
     table_->resizeColumnsToContents();
     table_->horizontalHeader()->setSectionResizeMode(Quote, QHeaderView::Stretch);
@@ -95,7 +103,7 @@ CarryDialog::CarryDialog(
     layout->addLayout(texts, 2);
 
     auto* buttons = new QDialogButtonBox;
-    QPushButton* carry = buttons->addButton(QStringLiteral("Carry"), QDialogButtonBox::AcceptRole);
+    QPushButton* carry = buttons->addButton(tr("Carry"), QDialogButtonBox::AcceptRole);
     carry->setObjectName(QStringLiteral("btn_carry"));
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("btn_cancel_carry"));

@@ -14,15 +14,14 @@ ChangesTab::ChangesTab(QWidget* parent)
     setObjectName(QStringLiteral("changes_tab"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    title_ = new QLabel(QStringLiteral("No revisions compared yet."));
+    title_ = new QLabel(tr("No revisions compared yet."));
     title_->setObjectName(QStringLiteral("changes_title"));
     title_->setWordWrap(true);
     layout->addWidget(title_);
     list_ = new QTreeWidget;
     list_->setObjectName(QStringLiteral("changes_list"));
     list_->setColumnCount(3);
-    list_->setHeaderLabels(
-        { QStringLiteral("Clause"), QStringLiteral("Kind"), QStringLiteral("Points") });
+    list_->setHeaderLabels({ tr("Clause"), tr("Kind"), tr("Points") });
     list_->setRootIsDecorated(false);
     list_->header()->setStretchLastSection(true);
     layout->addWidget(list_, 3);
@@ -51,8 +50,8 @@ void ChangesTab::set_changes(const QString& title, const QList<Row>& rows)
     const QSignalBlocker quiet(list_);
     list_->clear();
     text_->clear();
-    title_->setText(title.isEmpty() ? QStringLiteral("No revisions compared yet.")
-            : rows.isEmpty()        ? title + QStringLiteral("\nNo clause changed.")
+    title_->setText(title.isEmpty() ? tr("No revisions compared yet.")
+            : rows.isEmpty()        ? title + tr("\nNo clause changed.")
                                     : title);
     QList<QTreeWidgetItem*> items;
     for (const Row& row : rows)

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -36,14 +37,19 @@ namespace quillery {
 
 namespace {
 
-    const QString kJsonFilter = QStringLiteral("JSON Files (*.json)");
+    QString json_filter()
+    {
+        return QCoreApplication::translate("quillery::CommentFileSession", "JSON Files (*.json)");
+    }
 
     // Says on standard output where the held-back comment file was moved (nothing when
     // `aside` is empty).
     void tell_unloaded_kept(const QString& aside)
     {
         if (!aside.isEmpty())
-            status_line(QStringLiteral("Unreadable comment file kept aside as: ") + aside);
+            status_line(QCoreApplication::translate("quillery::CommentFileSession",
+                            "Unreadable comment file kept aside as: ")
+                + aside);
     }
 
     // When `path` is the comment file the store never managed to load, moves it aside and
@@ -75,13 +81,11 @@ CommentFileSession::CommentFileSession(Dialogs& dialogs, QWidget* window, Projec
     , writer_(std::make_unique<CommentFileWriter>(project.file_guard()))
 {
     load_command_ = new Command(
-        QStringLiteral("Load Comments"),
-        QStringLiteral("Load a previously saved JSON comment file."),
+        tr("Load Comments"), tr("Load a previously saved JSON comment file."),
         [this] { load_comments(false); }, this);
     save_command_ = new Command(
-        QStringLiteral("Save Comments"),
-        QStringLiteral("Manually save the current comments and dots."), [this] { save_comments(); },
-        this);
+        tr("Save Comments"), tr("Manually save the current comments and dots."),
+        [this] { save_comments(); }, this);
     save_command_->set_keys({ QKeySequence::Save });
     source_changed_bar_ = new SourceChangedBar;
     source_changed_bar_->hide();
@@ -153,8 +157,7 @@ SaveName CommentFileSession::review_file(const QString& extension)
     const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
         project_.record().value(kInternalRef), extension);
     if (!name.error.isEmpty())
-        status_line(
-            QStringLiteral("Could not create the directory: ") + name.error, StatusKind::Failure);
+        status_line(tr("Could not create the directory: ") + name.error, StatusKind::Failure);
     return name;
 }
 
@@ -178,11 +181,11 @@ void CommentFileSession::auto_save_comments()
             return;
         write_own_comment_file(path);
     } catch (const Error& e) {
-        status_line(QStringLiteral("Auto-save failed: ") + e.message(), StatusKind::Failure);
+        status_line(tr("Auto-save failed: ") + e.message(), StatusKind::Failure);
         save_failure_bar_->show_failure(e.message());
         return;
     }
-    status_line(QStringLiteral("Auto-save successful: ") + path);
+    status_line(tr("Auto-save successful: ") + path);
     save_failure_bar_->clear_failure();
 }
 
@@ -204,15 +207,14 @@ void CommentFileSession::write_own_comment_file(const QString& path)
 void CommentFileSession::save_comments()
 {
     if (!documents_.document()) {
-        status_line(QStringLiteral("No open PDF-file to save the comment-file."));
+        status_line(tr("No open PDF-file to save the comment-file."));
         return;
     }
     // Read-only: nothing is written, not even to another file.
     if (!sharing_->may_write_comment_file(QString()))
         return;
     const QString proposed = get_save_directory_and_name(kCommentExtension);
-    const QString path
-        = dialogs_.save_file_name(window_, QStringLiteral("Save as"), proposed, kJsonFilter);
+    const QString path = dialogs_.save_file_name(window_, tr("Save as"), proposed, json_filter());
     if (path.isEmpty())
         return;
     try {
@@ -233,7 +235,7 @@ void CommentFileSession::save_comments()
             QStringLiteral("The comments were not saved to %1: %2").arg(path, e.message()));
         throw;
     }
-    status_line(QStringLiteral("Comments saved to: ") + path);
+    status_line(tr("Comments saved to: ") + path);
     save_failure_bar_->clear_failure();
 }
 
@@ -289,33 +291,32 @@ QString CommentFileSession::load_comment_file(const QString& path)
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
-    status_line(QStringLiteral("Comments successfully loaded from: ") + path);
+    status_line(tr("Comments successfully loaded from: ") + path);
     return QString();
 }
 
 void CommentFileSession::show_loading_error(const QString& error, const QString& kept)
 {
     // `kept`: where the file that could not be loaded now lies.
-    show_critical(dialogs_, window_, QStringLiteral("Loading error"),
-        QStringLiteral("Something went wrong while loading the file:\n") + error
-            + QStringLiteral("\n\nThe file is kept at: ") + kept
-            + QStringLiteral("\nIts points are not shown."));
+    show_critical(dialogs_, window_, tr("Loading error"),
+        tr("Something went wrong while loading the file:\n") + error
+            + tr("\n\nThe file is kept at: ") + kept + tr("\nIts points are not shown."));
 }
 
 void CommentFileSession::load_comments(bool silent)
 {
     if (!documents_.document()) {
         if (!silent)
-            show_warning(dialogs_, window_, QStringLiteral("Note"),
-                QStringLiteral("First open a PDF document before loading comments."));
+            show_warning(dialogs_, window_, tr("Note"),
+                tr("First open a PDF document before loading comments."));
         return;
     }
     const SaveName name = review_file(kCommentExtension);
     if (!name.error.isEmpty()) {
         // No review folder, so no comment file in it: the reason, not the parent folder's
         // complaint at being read as a file.
-        show_critical(dialogs_, window_, QStringLiteral("Loading error"),
-            QStringLiteral("Something went wrong while loading the file:\n") + name.error);
+        show_critical(dialogs_, window_, tr("Loading error"),
+            tr("Something went wrong while loading the file:\n") + name.error);
         return;
     }
     const QString expected = name.path;
@@ -325,14 +326,14 @@ void CommentFileSession::load_comments(bool silent)
             return;
         MessageBoxContent spec;
         spec.icon = QMessageBox::NoIcon;
-        spec.title = QStringLiteral("File not found");
-        spec.text = QStringLiteral("No comment-file found for this document.");
-        spec.informative = QStringLiteral("Do you want to search for a file manually?");
+        spec.title = tr("File not found");
+        spec.text = tr("No comment-file found for this document.");
+        spec.informative = tr("Do you want to search for a file manually?");
         spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
         if (dialogs_.message(window_, spec) != 0)
             return;
         path = dialogs_.open_file_name(
-            window_, QStringLiteral("Open Comment file"), project_.folder(), kJsonFilter);
+            window_, tr("Open Comment file"), project_.folder(), json_filter());
         if (path.isEmpty())
             return;
     }
@@ -379,8 +380,8 @@ void CommentFileSession::after_document_opened()
             return;
         const QString error = load_comment_file(earlier);
         if (error.isEmpty())
-            status_line(QStringLiteral("Comment file of an earlier internal reference loaded; "
-                                       "the points are saved as %1 from now on")
+            status_line(tr("Comment file of an earlier internal reference loaded; "
+                           "the points are saved as %1 from now on")
                             .arg(path));
         else
             show_loading_error(error, earlier);
@@ -400,8 +401,7 @@ void CommentFileSession::after_document_opened()
             !aside.isEmpty())
             kept = aside;
     } catch (const Error& e) {
-        status_line(
-            QStringLiteral("Could not keep the unreadable comment file aside: ") + e.message(),
+        status_line(tr("Could not keep the unreadable comment file aside: ") + e.message(),
             StatusKind::Failure);
     }
     show_loading_error(error, kept);

@@ -76,17 +76,21 @@ QString lock_owner_path_for(const QString& comment_file)
 
 QString owner_name(const LockOwner& owner)
 {
-    return QStringLiteral("%1 on %2")
-        .arg(owner.user.isEmpty() ? QStringLiteral("someone") : owner.user,
-            owner.host.isEmpty() ? QStringLiteral("another computer") : owner.host);
+    return QCoreApplication::translate("quillery::DocumentLock", "%1 on %2")
+        .arg(owner.user.isEmpty() ? QCoreApplication::translate("quillery::DocumentLock", "someone")
+                                  : owner.user,
+            owner.host.isEmpty()
+                ? QCoreApplication::translate("quillery::DocumentLock", "another computer")
+                : owner.host);
 }
 
 QString read_only_text(const LockOwner& owner)
 {
     const QString since = owner.since.isValid()
         ? owner.since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-        : QStringLiteral("an unknown time");
-    return QStringLiteral("Read-only: %1 has this document open since %2.")
+        : QCoreApplication::translate("quillery::DocumentLock", "an unknown time");
+    return QCoreApplication::translate(
+        "quillery::DocumentLock", "Read-only: %1 has this document open since %2.")
         .arg(owner_name(owner), since);
 }
 

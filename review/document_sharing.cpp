@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPushButton>
@@ -76,8 +77,9 @@ namespace {
 
     QString not_written_line(const LockOwner& owner)
     {
-        return QStringLiteral("Read-only: the comment file was not written (%1 has this "
-                              "document open).")
+        return QCoreApplication::translate("quillery::DocumentSharing",
+            "Read-only: the comment file was not written (%1 has this "
+            "document open).")
             .arg(owner_name(owner));
     }
 
@@ -92,9 +94,9 @@ void DocumentSharing::lock_document(bool report)
     // A report or a copy kept in a review folder is not under review: nothing is made
     // beside it, no lock and no comment file.
     if (lies_in_review_folder(documents_.document()->path())) {
-        block_writes(QStringLiteral("the file lies in a review folder"),
-            QStringLiteral("Read-only: this file lies in a \"%1\" folder, where reports and "
-                           "copies are kept; points are placed on the documents under review.")
+        block_writes(tr("the file lies in a review folder"),
+            tr("Read-only: this file lies in a \"%1\" folder, where reports and "
+               "copies are kept; points are placed on the documents under review.")
                 .arg(kReviewFolderName));
         return;
     }
@@ -105,7 +107,7 @@ void DocumentSharing::lock_document(bool report)
     const SaveName name = save_directory_and_name(documents_.document()->path(), project_.folder(),
         project_.record().value(kInternalRef), kCommentExtension);
     const auto cannot_save = [this](const QString& reason) {
-        block_writes(reason, QStringLiteral("Read-only, points cannot be saved: %1.").arg(reason));
+        block_writes(reason, tr("Read-only, points cannot be saved: %1.").arg(reason));
     };
     if (!name.error.isEmpty()) {
         if (name.unwritable)
@@ -120,14 +122,14 @@ void DocumentSharing::lock_document(bool report)
         set_read_only(true);
         read_only_bar_->take_over_button()->show();
         read_only_bar_->show_text(read_only_text(document_lock->owner()));
-        status_line(QStringLiteral("Opened read-only: ") + read_only_bar_->text());
+        status_line(tr("Opened read-only: ") + read_only_bar_->text());
         follow_comment_file(true);
         break;
     case DocumentLock::Outcome::Failed: {
         const QString failure = file_failure(
             QStringLiteral("Cannot lock"), lock_path_for(name.path), document_lock->error());
         if (report)
-            status_line(QStringLiteral("Could not lock \"%1\": %2")
+            status_line(tr("Could not lock \"%1\": %2")
                             .arg(lock_path_for(name.path), document_lock->error()),
                 StatusKind::Failure);
         const bool unwritable = document_lock->folder_unwritable();
@@ -168,24 +170,23 @@ void DocumentSharing::take_over_document()
     const LockOwner owner = document_lock->owner();
     MessageBoxContent spec;
     spec.icon = QMessageBox::Warning;
-    spec.title = QStringLiteral("Take over");
-    spec.text = QStringLiteral("Take this document over from %1?").arg(owner_name(owner));
-    spec.informative = QStringLiteral(
+    spec.title = tr("Take over");
+    spec.text = tr("Take this document over from %1?").arg(owner_name(owner));
+    spec.informative = tr(
         "Do this only when that window is no longer in use, for example when the program was "
         "left open or crashed on that computer. That window can then no longer save its points "
         "to this document; the comment file is read afresh here.");
-    spec.buttons
-        = { { QMessageBox::NoButton, QStringLiteral("Take over"), QMessageBox::AcceptRole },
-              { QMessageBox::Cancel } };
+    spec.buttons = { { QMessageBox::NoButton, tr("Take over"), QMessageBox::AcceptRole },
+        { QMessageBox::Cancel } };
     spec.default_button = 1;
     if (dialogs_.message(window_, spec) != 0)
         return;
     if (document_lock->take_over() != DocumentLock::Outcome::Taken) {
-        show_warning(dialogs_, window_, QStringLiteral("Take over"),
-            QStringLiteral("The document could not be taken over:\n") + document_lock->error());
+        show_warning(dialogs_, window_, tr("Take over"),
+            tr("The document could not be taken over:\n") + document_lock->error());
         return;
     }
-    status_line(QStringLiteral("Took the document over: ") + document_lock->comment_file());
+    status_line(tr("Took the document over: ") + document_lock->comment_file());
     take_back_document();
 }
 
@@ -205,7 +206,7 @@ bool DocumentSharing::retake_document_quietly()
     }
     if (!document_lock || document_lock->take() != DocumentLock::Outcome::Taken)
         return false;
-    status_line(QStringLiteral("The other window let the document go; it is no longer read-only: ")
+    status_line(tr("The other window let the document go; it is no longer read-only: ")
         + document_lock->comment_file());
     take_back_document();
     return true;
@@ -227,8 +228,7 @@ bool DocumentSharing::may_write_comment_file(const QString& path)
         follow_comment_file(true);
     }
     if (document_read_only && !write_blocked_.isEmpty()) {
-        status_line(QStringLiteral("Read-only: the comment file was not written (%1).")
-                        .arg(write_blocked_));
+        status_line(tr("Read-only: the comment file was not written (%1).").arg(write_blocked_));
         return false;
     }
     if (document_read_only && document_lock) {
@@ -248,8 +248,8 @@ PointStore DocumentSharing::taken_over_points() const
 QString DocumentSharing::unstored_note() const
 {
     return kept_points_copy.isEmpty()
-        ? QStringLiteral("Not stored: this document was taken over by another window.")
-        : QStringLiteral("Not stored: kept in \"%1\".").arg(kept_points_copy);
+        ? tr("Not stored: this document was taken over by another window.")
+        : tr("Not stored: kept in \"%1\".").arg(kept_points_copy);
 }
 
 void DocumentSharing::keep_unstored_points()
@@ -271,8 +271,7 @@ void DocumentSharing::keep_unstored_points()
         }
     }
     if (unchanged) {
-        status_line(QStringLiteral("Points not stored, kept in %1: %2")
-                        .arg(kept_points_copy, listed_ids(kept)),
+        status_line(tr("Points not stored, kept in %1: %2").arg(kept_points_copy, listed_ids(kept)),
             StatusKind::Failure);
         return;
     }
@@ -283,34 +282,33 @@ void DocumentSharing::keep_unstored_points()
         write_comment_file(kept_points_copy, kept.to_json());
     } catch (const Error& e) {
         const QString copy = std::exchange(kept_points_copy, QString());
-        status_line(QStringLiteral("The comment file %1 was not written (%2 took the document "
-                                   "over), nor could the points not stored be kept in %3: %4")
+        status_line(tr("The comment file %1 was not written (%2 took the document "
+                       "over), nor could the points not stored be kept in %3: %4")
                         .arg(file, taken_by, copy, e.message()),
             StatusKind::Failure);
-        file_.save_failure_bar()->show_failure(
-            QStringLiteral("the document was taken over, and the points not "
-                           "stored could not be kept aside: ")
+        file_.save_failure_bar()->show_failure(tr("the document was taken over, and the points not "
+                                                  "stored could not be kept aside: ")
             + e.message());
         if (first)
-            show_critical(dialogs_, window_, QStringLiteral("Points not stored"),
-                QStringLiteral("%1 has taken this document over: this window can no longer "
-                               "write its comment file \"%2\".\n\nThese points are not "
-                               "stored:\n%3\n\nThey could not be kept aside either:\n%4\n\n"
-                               "They are still shown in this window only.")
+            show_critical(dialogs_, window_, tr("Points not stored"),
+                tr("%1 has taken this document over: this window can no longer "
+                   "write its comment file \"%2\".\n\nThese points are not "
+                   "stored:\n%3\n\nThey could not be kept aside either:\n%4\n\n"
+                   "They are still shown in this window only.")
                     .arg(taken_by, file_name_of(file), listed_points(kept), e.message()));
         return;
     }
-    status_line(QStringLiteral("Points not stored, kept in %1: %2 (the comment file %3 was not "
-                               "written: %4 took the document over)")
+    status_line(tr("Points not stored, kept in %1: %2 (the comment file %3 was not "
+                   "written: %4 took the document over)")
                     .arg(kept_points_copy, listed_ids(kept), file, taken_by),
         StatusKind::Failure);
     if (first)
-        show_warning(dialogs_, window_, QStringLiteral("Points not stored"),
-            QStringLiteral("%1 has taken this document over: this window can no longer write "
-                           "its comment file \"%2\".\n\nThese points are not stored in "
-                           "it:\n%3\n\nThey are kept in \"%4\", beside the comment file. "
-                           "Take the document back with \"Take over\" in the yellow bar to "
-                           "add them to the comment file.")
+        show_warning(dialogs_, window_, tr("Points not stored"),
+            tr("%1 has taken this document over: this window can no longer write "
+               "its comment file \"%2\".\n\nThese points are not stored in "
+               "it:\n%3\n\nThey are kept in \"%4\", beside the comment file. "
+               "Take the document back with \"Take over\" in the yellow bar to "
+               "add them to the comment file.")
                 .arg(taken_by, file_name_of(file), listed_points(kept), kept_points_copy));
 }
 
@@ -336,19 +334,19 @@ void DocumentSharing::offer_kept_points(
 {
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
-    spec.title = QStringLiteral("Points not stored");
-    spec.text = QStringLiteral("While this document was taken over, this window could not "
-                               "store these points:\n%1\n\nAdd them to the comment file now?")
+    spec.title = tr("Points not stored");
+    spec.text = tr("While this document was taken over, this window could not "
+                   "store these points:\n%1\n\nAdd them to the comment file now?")
                     .arg(listed_points(kept));
-    spec.informative = QStringLiteral("A point whose id has been given to another point "
-                                      "meanwhile is added under a new id.");
+    spec.informative = tr("A point whose id has been given to another point "
+                          "meanwhile is added under a new id.");
     if (!copy.isEmpty())
-        spec.informative += QStringLiteral(" Either way they stay kept in \"%1\".").arg(copy);
-    spec.buttons = { { QMessageBox::NoButton, QStringLiteral("Add them"), QMessageBox::AcceptRole },
-        { QMessageBox::NoButton, QStringLiteral("Leave them out"), QMessageBox::RejectRole } };
+        spec.informative += tr(" Either way they stay kept in \"%1\".").arg(copy);
+    spec.buttons = { { QMessageBox::NoButton, tr("Add them"), QMessageBox::AcceptRole },
+        { QMessageBox::NoButton, tr("Leave them out"), QMessageBox::RejectRole } };
     spec.default_button = 0;
     if (dialogs_.message(window_, spec) != 0) {
-        status_line(QStringLiteral("Points not stored left out: %1").arg(listed_ids(kept)));
+        status_line(tr("Points not stored left out: %1").arg(listed_ids(kept)));
         return;
     }
     PointStore store = file_.store();
@@ -356,7 +354,7 @@ void DocumentSharing::offer_kept_points(
     file_.show_comment_store(std::move(store));
     for (const RenamedPoint& point : renamed)
         status_line(
-            QStringLiteral("Point %1 of page %2 is added as %3: its id was taken meanwhile")
+            tr("Point %1 of page %2 is added as %3: its id was taken meanwhile")
                 .arg(point.id, QString::number(qint64(point.page_index) + 1), point.joined_as));
     file_.auto_save_comments();
 }
@@ -395,8 +393,8 @@ void DocumentSharing::reload_followed_file()
     if (!error.isEmpty()) {
         // Said once for this version of the file.
         project_.file_guard().remember(file);
-        status_line(QStringLiteral("The comment file %1 changed on disk but could not be read; "
-                                   "the points shown are those read before: %2")
+        status_line(tr("The comment file %1 changed on disk but could not be read; "
+                       "the points shown are those read before: %2")
                         .arg(file, error),
             StatusKind::Failure);
         return;

@@ -1,5 +1,7 @@
 #include "review/kept_points.h"
 
+#include <QCoreApplication>
+
 #include "review/points.h"
 #include "review/points_table.h"
 
@@ -92,7 +94,8 @@ QString listed_points(const PointStore& points)
     const QStringList lines = point_lines(points);
     QString text = lines.mid(0, kMost).join(QLatin1Char('\n'));
     if (lines.size() > kMost)
-        text += QStringLiteral("\n… and %1 more").arg(lines.size() - kMost);
+        text += QCoreApplication::translate("quillery::DocumentSharing", "\n… and %1 more")
+                    .arg(lines.size() - kMost);
     return text;
 }
 

@@ -31,20 +31,18 @@ KeyboardPoints::KeyboardPoints(Dialogs& dialogs, QWidget* window, DocumentSessio
     , panel_(panel)
 {
     commands_.new_point = new Command(
-        QStringLiteral("New Point"),
-        QStringLiteral("Place a point with the keyboard: arrows move the crosshair, Enter "
-                       "places the point, Escape cancels."),
+        tr("New Point"),
+        tr("Place a point with the keyboard: arrows move the crosshair, Enter "
+           "places the point, Escape cancels."),
         [this] { new_point(); }, this);
     commands_.new_point->set_keys(
         { QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N) });
     commands_.at_find_hit = new Command(
-        QStringLiteral("New Point at Find Hit"),
-        QStringLiteral("Place a point on the current find hit."),
+        tr("New Point at Find Hit"), tr("Place a point on the current find hit."),
         [this] { new_point_at_find_hit(); }, this);
     commands_.at_find_hit->set_keys({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F) });
     commands_.move_point = new Command(
-        QStringLiteral("Move Point"),
-        QStringLiteral("Move the point selected in the points panel with the crosshair."),
+        tr("Move Point"), tr("Move the point selected in the points panel with the crosshair."),
         [this] { move_selected_point(); }, this);
     commands_.move_point->set_keys({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M) });
 
@@ -67,7 +65,7 @@ KeyboardPoints::~KeyboardPoints() = default;
 void KeyboardPoints::new_point()
 {
     if (!documents_.document()) {
-        status_line(QStringLiteral("Open a document to place a point"));
+        status_line(tr("Open a document to place a point"));
         return;
     }
     moving_page_ = -1;
@@ -78,7 +76,7 @@ void KeyboardPoints::new_point_at_find_hit()
 {
     const Find::Hit hit = find_.current_hit();
     if (hit.page < 0 || hit.boxes.isEmpty()) {
-        status_line(QStringLiteral("No find hit to place a point on"));
+        status_line(tr("No find hit to place a point on"));
         return;
     }
     // On the middle of the hit's first word: its share of the first box, the box holding
@@ -99,7 +97,7 @@ void KeyboardPoints::move_selected_point()
 {
     const PointRow* row = panel_.model()->row_at(panel_.table()->currentIndex().row());
     if (!row) {
-        status_line(QStringLiteral("Select a point in the points panel to move it"));
+        status_line(tr("Select a point in the points panel to move it"));
         return;
     }
     move_point(row->page_index, row->id);
@@ -123,8 +121,8 @@ void KeyboardPoints::delete_point(int page_index, const QString& id)
         return;
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
-    spec.title = QStringLiteral("Delete Point");
-    spec.text = QStringLiteral("Delete point %1?").arg(id);
+    spec.title = tr("Delete Point");
+    spec.text = tr("Delete point %1?").arg(id);
     spec.buttons = { { QMessageBox::Yes }, { QMessageBox::No } };
     spec.default_button = 1;
     if (dialogs_.message(window_, spec) != 0)
@@ -132,8 +130,7 @@ void KeyboardPoints::delete_point(int page_index, const QString& id)
     const QString failed = review_.change_points(
         [&](PointStore& store) { return store.remove(page_index, id) ? 1 : 0; });
     if (!failed.isEmpty())
-        status_line(
-            QStringLiteral("Point %1 not deleted: %2").arg(id, failed), StatusKind::Failure);
+        status_line(tr("Point %1 not deleted: %2").arg(id, failed), StatusKind::Failure);
 }
 
 void KeyboardPoints::chosen(int page_index, const QPoint& position)
@@ -164,12 +161,12 @@ void KeyboardPoints::chosen(int page_index, const QPoint& position)
         return 1;
     });
     if (!failed.isEmpty())
-        status_line(QStringLiteral("Point %1 not moved: %2").arg(id, failed), StatusKind::Failure);
+        status_line(tr("Point %1 not moved: %2").arg(id, failed), StatusKind::Failure);
 }
 
 QString KeyboardPoints::place_text(int page_index, const QPoint& position)
 {
-    QString text = QStringLiteral("Page %1").arg(page_index + 1);
+    QString text = tr("Page %1").arg(page_index + 1);
     if (!documents_.document())
         return text;
     const QString line = review_.comment_file()

@@ -45,7 +45,7 @@ Overview::Overview(DocumentSession& documents, PageColumn& pages, ReviewSession&
     notes_job_ = new fitz::Job(this);
     panel_ = new PointsPanel;
     panel_->setFeatures(QDockWidget::DockWidgetClosable);
-    panel_->toggleViewAction()->setText(QStringLiteral("Review Points Panel"));
+    panel_->toggleViewAction()->setText(tr("Review Points Panel"));
     // The panel's signals come from its own wrapped connections: a failure ends there.
     connect(panel_, &PointsPanel::point_selected, this,
         [this](int page, const QString& id) { show_point(page, id); });
@@ -124,15 +124,15 @@ void Overview::update_status_bar()
     const int page = qMin(pages_.page_at_view_middle(), pages - 1);
     status_page_->setText(page < 0
             ? QString()
-            : QStringLiteral("Page %1 of %2")
+            : tr("Page %1 of %2")
                   .arg(page_with_label(page + 1, doc->page_labels().value(page)))
                   .arg(pages));
     status_zoom_->setText(QStringLiteral("%1%").arg(qRound64(pages_.zoom() * 100)));
     // "{open} open of {total}" once there are points; "0 points" before.
     const int points = panel_->model()->total();
     status_points_->setText(points == 0
-            ? QStringLiteral("0 points")
-            : QStringLiteral("%1 open of %2").arg(panel_->model()->open_count()).arg(points));
+            ? tr("0 points")
+            : tr("%1 open of %2").arg(panel_->model()->open_count()).arg(points));
 }
 
 void Overview::show_point(int page_index, const QString& id)

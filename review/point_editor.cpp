@@ -39,7 +39,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
 
     const QFont box_font(QStringLiteral("Arial"), 14);
 
-    column->addWidget(new QLabel(QStringLiteral("Internal Remarks:")));
+    column->addWidget(new QLabel(tr("Internal Remarks:")));
     txt_internal = new QPlainTextEdit;
     txt_internal->setObjectName(QStringLiteral("txt_internal"));
     txt_internal->setFont(box_font);
@@ -48,7 +48,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
     txt_internal->setPlainText(internal_text);
     column->addWidget(txt_internal, 1);
 
-    column->addWidget(new QLabel(QStringLiteral("Response to Specification:")));
+    column->addWidget(new QLabel(tr("Response to Specification:")));
     txt_response = new QPlainTextEdit;
     txt_response->setObjectName(QStringLiteral("txt_response"));
     txt_response->setFont(box_font);
@@ -60,10 +60,10 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
 
     // The point's status, set by the reviewer (the customer's word comes with an import).
     auto* status_row = new QHBoxLayout;
-    status_row->addWidget(new QLabel(QStringLiteral("Status:")));
+    status_row->addWidget(new QLabel(tr("Status:")));
     cmb_status = new QComboBox;
     cmb_status->setObjectName(QStringLiteral("cmb_status"));
-    for (const QString& word : point_status::words())
+    for (const QString& word : point_status::shown_words())
         cmb_status->addItem(word);
     status_row->addWidget(cmb_status);
     status_row->addStretch(1);
@@ -73,7 +73,7 @@ PointEditor::PointEditor(Dialogs& dialogs, QWidget* parent, const QString& inter
     opened_response_ = this->response_text();
     opened_status_ = status();
 
-    btn_save = new QPushButton(QStringLiteral("Save"));
+    btn_save = new QPushButton(tr("Save"));
     btn_save->setObjectName(QStringLiteral("btn_save"));
     connect(btn_save, &QPushButton::clicked, this, operation_slot([this] { accept(); }));
     column->addWidget(btn_save);
@@ -113,11 +113,9 @@ void PointEditor::show_anchor(const QString& clause, const QString& quote)
         label->setText(text);
         at = column->indexOf(label) + 1;
     };
-    add(lbl_clause, "lbl_clause",
-        clause.isEmpty() ? QString() : QStringLiteral("Clause: ") + clause);
+    add(lbl_clause, "lbl_clause", clause.isEmpty() ? QString() : tr("Clause: ") + clause);
     add(lbl_quote, "lbl_quote",
-        quote.isEmpty() ? QString()
-                        : QStringLiteral("Quote: \u201C") + quote + QStringLiteral("\u201D"));
+        quote.isEmpty() ? QString() : tr("Quote: \u201C%1\u201D").arg(quote));
 }
 
 void PointEditor::show_conversation(const std::vector<RoundEntry>& history)
@@ -129,7 +127,7 @@ void PointEditor::show_conversation(const std::vector<RoundEntry>& history)
     };
     QString html;
     for (const RoundEntry& entry : history) {
-        html += QStringLiteral("<p><b>Round %1</b>").arg(entry.round);
+        html += QStringLiteral("<p><b>%1</b>").arg(tr("Round %1").arg(entry.round));
         if (!entry.date.isEmpty())
             html += QStringLiteral(" (%1)").arg(entry.date.toHtmlEscaped());
         html += QStringLiteral("</p>");
@@ -137,15 +135,17 @@ void PointEditor::show_conversation(const std::vector<RoundEntry>& history)
             if (!text.isEmpty())
                 html += QStringLiteral("<p><i>%1</i> %2</p>").arg(caption, paragraphs(text));
         };
-        line(QStringLiteral("Our response:"), entry.response);
-        line(QStringLiteral("Their text of the response:"), entry.customer_response);
-        line(QStringLiteral("Customer reply:"), entry.customer_reply);
-        line(QStringLiteral("Status:"), entry.status);
+        line(tr("Our response:"), entry.response);
+        line(tr("Their text of the response:"), entry.customer_response);
+        line(tr("Customer reply:"), entry.customer_reply);
+        // The stored word, shown in the window's language when the program knows it.
+        const std::optional<PointStatus> status = point_status::parse(entry.status);
+        line(tr("Status:"), status ? point_status::shown_word(*status) : entry.status);
     }
     auto* column = static_cast<QVBoxLayout*>(layout());
     // Above the texts: before the label of the internal remarks.
     const int at = column->indexOf(txt_internal) - 1;
-    lbl_conversation = new QLabel(QStringLiteral("Conversation:"));
+    lbl_conversation = new QLabel(tr("Conversation:"));
     lbl_conversation->setObjectName(QStringLiteral("lbl_conversation"));
     txt_conversation = new QTextBrowser;
     txt_conversation->setObjectName(QStringLiteral("txt_conversation"));
@@ -168,7 +168,7 @@ void PointEditor::show_customer_side(const QString& reply, PointStatus status)
         return;
     auto* column = static_cast<QVBoxLayout*>(layout());
     const int at = column->indexOf(txt_response) + 1;
-    lbl_reply = new QLabel(QStringLiteral("Customer reply:"));
+    lbl_reply = new QLabel(tr("Customer reply:"));
     lbl_reply->setObjectName(QStringLiteral("lbl_reply"));
     txt_reply = new QPlainTextEdit;
     txt_reply->setObjectName(QStringLiteral("txt_reply"));
@@ -191,7 +191,7 @@ void PointEditor::set_read_only()
     txt_internal->setReadOnly(true);
     txt_response->setReadOnly(true);
     cmb_status->setEnabled(false);
-    btn_save->setText(QStringLiteral("Close"));
+    btn_save->setText(tr("Close"));
 }
 
 bool PointEditor::changed() const

@@ -21,6 +21,8 @@ namespace quillery {
 class Dialogs;
 
 class PointEditor : public QDialog {
+    Q_OBJECT
+
 public:
     // An empty `response_text` is replaced by the prefilled header line; the response
     // box's cursor is put at the end of its text either way. `dialogs` asks the editor's

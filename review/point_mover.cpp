@@ -21,8 +21,7 @@ PointMover::PointMover(
     , review_(review)
 {
     move_command_ = new Command(
-        QStringLiteral("Move point"),
-        QStringLiteral("Move the selected point: then click its new place on its page."),
+        tr("Move point"), tr("Move the selected point: then click its new place on its page."),
         [this] { start_move(); }, this);
     move_command_->setObjectName(QStringLiteral("action_move_point"));
 }
@@ -36,14 +35,13 @@ void PointMover::select(int page_index, const QString& id)
 void PointMover::start_move()
 {
     if (!documents_.document() || selected_page_ < 0) {
-        status_line(QStringLiteral("Select the point to move in the points panel first."));
+        status_line(tr("Select the point to move in the points panel first."));
         return;
     }
     pending_page_ = selected_page_;
     pending_id_ = selected_id_;
-    status_line(QStringLiteral("Click the new place of point %1 on page %2.")
-                    .arg(pending_id_)
-                    .arg(pending_page_ + 1));
+    status_line(
+        tr("Click the new place of point %1 on page %2.").arg(pending_id_).arg(pending_page_ + 1));
 }
 
 bool PointMover::take_click(const QPoint& at, int page_index)
@@ -55,13 +53,12 @@ bool PointMover::take_click(const QPoint& at, int page_index)
     pending_page_ = -1;
     pending_id_.clear();
     if (page != page_index) {
-        status_line(
-            QStringLiteral("Point %1 stays where it was: a point moves on its own page.").arg(id));
+        status_line(tr("Point %1 stays where it was: a point moves on its own page.").arg(id));
         return true;
     }
     const QString why = move_to(page, id, pages_.view_to_norm(page, at));
-    status_line(why.isEmpty() ? QStringLiteral("Point %1 moved.").arg(id)
-                              : QStringLiteral("Point %1 not moved: %2").arg(id, why),
+    status_line(
+        why.isEmpty() ? tr("Point %1 moved.").arg(id) : tr("Point %1 not moved: %2").arg(id, why),
         why.isEmpty() ? StatusKind::Note : StatusKind::Failure);
     return true;
 }
@@ -88,7 +85,7 @@ bool PointMover::drag(int page_index, const QPoint& from, const QPoint& to)
         return false;
     const QString why = move_to(page_index, id, pages_.view_to_norm(page_index, to));
     if (!why.isEmpty())
-        status_line(QStringLiteral("Point %1 not moved: %2").arg(id, why), StatusKind::Failure);
+        status_line(tr("Point %1 not moved: %2").arg(id, why), StatusKind::Failure);
     return true;
 }
 
@@ -96,7 +93,7 @@ QString PointMover::move_to(int page_index, const QString& id, const QPointF& no
 {
     const QPointF at(std::clamp(norm.x(), 0.0, 1.0), std::clamp(norm.y(), 0.0, 1.0));
     if (!review_.comments().find(page_index, id))
-        return QStringLiteral("the point is no longer there");
+        return tr("the point is no longer there");
     return review_.change_points([&](PointStore& store) {
         ReviewPoint* point = store.find(page_index, id);
         if (!point)

@@ -1,6 +1,9 @@
 #include "review/point_status.h"
 
+#include <iterator>
 #include <string>
+
+#include <QCoreApplication>
 #include <vector>
 
 #include "core/records.h"
@@ -28,6 +31,29 @@ namespace point_status {
     QString word(PointStatus status)
     {
         return words().value(int(status));
+    }
+
+    QString shown_word(PointStatus status)
+    {
+        // The words of words(), for the catalogs.
+        static const char* const shown[] = { QT_TRANSLATE_NOOP("quillery::PointStatus", "Open"),
+            QT_TRANSLATE_NOOP("quillery::PointStatus", "Accepted"),
+            QT_TRANSLATE_NOOP("quillery::PointStatus", "Accepted with comment"),
+            QT_TRANSLATE_NOOP("quillery::PointStatus", "Rejected"),
+            QT_TRANSLATE_NOOP("quillery::PointStatus", "Clarification needed"),
+            QT_TRANSLATE_NOOP("quillery::PointStatus", "Closed") };
+        const int at = int(all().indexOf(status));
+        if (at < 0 || at >= int(std::size(shown)))
+            return word(status);
+        return QCoreApplication::translate("quillery::PointStatus", shown[at]);
+    }
+
+    QStringList shown_words()
+    {
+        QStringList list;
+        for (PointStatus status : all())
+            list << shown_word(status);
+        return list;
     }
 
     std::optional<PointStatus> parse(const QString& text)

@@ -33,6 +33,9 @@ namespace point_status {
     const QStringList& words();
     // The status's word as the program writes and shows it.
     QString word(PointStatus status);
+    // The status's word as the window shows it, in the window's language; files keep `word`.
+    QString shown_word(PointStatus status);
+    QStringList shown_words();
     // The status a word names: the word exactly, else the word with white space around it
     // removed and letter case not counting ("accepted", " CLOSED "); nothing for any other
     // text, an empty one included.

@@ -1,6 +1,7 @@
 #include "review/points_panel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,7 +28,7 @@ namespace {
 } // namespace
 
 PointsPanel::PointsPanel(QWidget* parent)
-    : QDockWidget(QStringLiteral("Review points"), parent)
+    : QDockWidget(tr("Review points"), parent)
 {
     setObjectName(QStringLiteral("points_panel"));
     setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
@@ -38,14 +39,14 @@ PointsPanel::PointsPanel(QWidget* parent)
 
     filter_ = new QLineEdit;
     filter_->setObjectName(QStringLiteral("points_filter"));
-    filter_->setAccessibleName(QStringLiteral("Filter points"));
-    filter_->setPlaceholderText(QStringLiteral("Filter points"));
+    filter_->setAccessibleName(tr("Filter points"));
+    filter_->setPlaceholderText(tr("Filter points"));
     filter_->setClearButtonEnabled(true);
     status_filter_ = new QComboBox;
     status_filter_->setObjectName(QStringLiteral("points_status_filter"));
-    status_filter_->setAccessibleName(QStringLiteral("Status filter"));
-    status_filter_->addItem(QStringLiteral("All"));
-    for (const QString& word : point_status::words())
+    status_filter_->setAccessibleName(tr("Status filter"));
+    status_filter_->addItem(tr("All"));
+    for (const QString& word : point_status::shown_words())
         status_filter_->addItem(word);
     auto* filters = new QHBoxLayout;
     filters->addWidget(filter_, 1);
@@ -55,7 +56,7 @@ PointsPanel::PointsPanel(QWidget* parent)
     model_ = new PointsModel(this);
     table_ = new PointsView;
     table_->setObjectName(QStringLiteral("points_table"));
-    table_->setAccessibleName(QStringLiteral("Review points list"));
+    table_->setAccessibleName(tr("Review points list"));
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,14 +79,14 @@ PointsPanel::PointsPanel(QWidget* parent)
     count_->setObjectName(QStringLiteral("points_count"));
     rows->addWidget(count_);
 
-    notes_title_ = new QLabel(QStringLiteral("Document notes"));
+    notes_title_ = new QLabel(tr("Document notes"));
     notes_title_->setObjectName(QStringLiteral("document_notes_title"));
     QFont bold = notes_title_->font();
     bold.setBold(true);
     notes_title_->setFont(bold);
     notes_list_ = new QListWidget;
     notes_list_->setObjectName(QStringLiteral("document_notes"));
-    notes_list_->setAccessibleName(QStringLiteral("Document notes"));
+    notes_list_->setAccessibleName(tr("Document notes"));
     notes_list_->setSelectionMode(QAbstractItemView::SingleSelection);
     notes_list_->setWordWrap(false);
     notes_list_->setTextElideMode(Qt::ElideRight);
@@ -114,16 +115,16 @@ PointsPanel::PointsPanel(QWidget* parent)
         const qsizetype at = colours.indexOf(colour);
         if (at < 0) {
             colours << colour;
-            names << QStringList { point_status::word(status) };
+            names << QStringList { point_status::shown_word(status) };
         } else {
-            names[at] << point_status::word(status);
+            names[at] << point_status::shown_word(status);
         }
     }
     QStringList entries;
     for (qsizetype i = 0; i < colours.size(); ++i)
         entries << QStringLiteral("<span style=\"color:%1; font-size:large\">\u25EF</span>&nbsp;%2")
                        .arg(colours[i].name(), names[i].join(QStringLiteral(", ")).toHtmlEscaped());
-    legend_ = new QLabel(QStringLiteral("Rings: ") + entries.join(QStringLiteral(" &nbsp; ")));
+    legend_ = new QLabel(tr("Rings: ") + entries.join(QStringLiteral(" &nbsp; ")));
     legend_->setObjectName(QStringLiteral("status_legend"));
     legend_->setTextFormat(Qt::RichText);
     legend_->setWordWrap(true);
@@ -144,10 +145,10 @@ PointsPanel::PointsPanel(QWidget* parent)
             // The status as wide as "Accepted" beside its colour; longer ones are cut short
             // (the tooltip has them whole).
             const int contents = c == kStatusColumn
-                ? metrics.horizontalAdvance(QStringLiteral("Accepted")) + 20
+                ? metrics.horizontalAdvance(point_status::shown_word(PointStatus::Accepted)) + 20
                 : narrow;
             table_->setColumnWidth(c,
-                qMax(qMax(contents, metrics.horizontalAdvance(column.title)) + 16,
+                qMax(qMax(contents, metrics.horizontalAdvance(column.shown_title())) + 16,
                     header->sectionSizeHint(c)));
         }
     }
@@ -244,8 +245,7 @@ void PointsPanel::set_document_notes(
     const QSignalBlocker quiet(notes_list_);
     notes_list_->clear();
     for (const fitz::DocumentNote& note : notes) {
-        const QString page
-            = QStringLiteral("Page ") + page_with_label(note.page + 1, labels.value(note.page));
+        const QString page = tr("Page ") + page_with_label(note.page + 1, labels.value(note.page));
         const QString text = note.text.simplified();
         auto* item = new QListWidgetItem(note.author.isEmpty()
                 ? page + QStringLiteral(" \u00b7 ") + text
@@ -263,8 +263,9 @@ QString note_tooltip(const fitz::DocumentNote& note)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    const QString author
-        = note.author.isEmpty() ? QStringLiteral("Document note") : note.author.toHtmlEscaped();
+    const QString author = note.author.isEmpty()
+        ? QCoreApplication::translate("quillery::PointsPanel", "Document note")
+        : note.author.toHtmlEscaped();
     return QStringLiteral("<b>%1</b><br>%2").arg(author, text);
 }
 
@@ -310,10 +311,10 @@ void PointsPanel::fit_row_height()
 
 void PointsPanel::update_count()
 {
-    QString count = QStringLiteral("%1 of %2 points").arg(model_->shown()).arg(model_->total());
+    QString count = tr("%1 of %n points", nullptr, model_->total()).arg(model_->shown());
     const int unstored = model_->not_stored();
     if (unstored)
-        count += QStringLiteral(", %1 not stored").arg(unstored);
+        count += tr(", %1 not stored").arg(unstored);
     count_->setText(count);
     count_->setStyleSheet(
         unstored ? QStringLiteral("color: #c62828; font-weight: bold;") : QString());

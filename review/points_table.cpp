@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QColor>
+#include <QCoreApplication>
 
 #include "core/natural_order.h"
 #include "review/point_status.h"
@@ -30,7 +31,7 @@ namespace {
 
     QString status_text(const PointRow& row)
     {
-        return point_status::word(row.point.status());
+        return point_status::shown_word(row.point.status());
     }
     QString reply_text(const PointRow& row)
     {
@@ -56,15 +57,27 @@ namespace {
 const QList<PointColumn>& point_columns()
 {
     static const QList<PointColumn> columns {
-        { QStringLiteral("Point"), point_text, whole, true, false },
-        { QStringLiteral("Page"), page_text, whole, false, false },
-        { QStringLiteral("Status"), status_text, whole, false, false },
-        { QStringLiteral("Internal remark"), internal_text, line_of, true, true },
-        { QStringLiteral("Response"), response_text, response_line, true, true },
-        { QStringLiteral("Customer reply"), reply_text, line_of, true, true },
-        { QStringLiteral("Clause"), clause_text, whole, true, true },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Point")), point_text, whole, true,
+            false },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Page")), page_text, whole, false,
+            false },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Status")), status_text, whole, false,
+            false },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Internal remark")), internal_text,
+            line_of, true, true },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Response")), response_text,
+            response_line, true, true },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Customer reply")), reply_text,
+            line_of, true, true },
+        { QString(QT_TRANSLATE_NOOP("quillery::PointsModel", "Clause")), clause_text, whole, true,
+            true },
     };
     return columns;
+}
+
+QString PointColumn::shown_title() const
+{
+    return QCoreApplication::translate("quillery::PointsModel", title.toUtf8().constData());
 }
 
 QString page_with_label(int page_number, const QString& label)
@@ -291,7 +304,7 @@ QVariant PointsModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= point_columns().size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return point_columns()[section].title;
+    return point_columns()[section].shown_title();
 }
 
 } // namespace quillery

@@ -31,11 +31,13 @@ QString page_with_label(int page_number, const QString& label);
 // it), `shown` the line the cell shows. A column with `filtered` set is searched by the
 // filter. A column with `stretch` set shares the panel's free width.
 struct PointColumn {
-    QString title;
+    QString title; // as in the program's sources; shown_title() in the window's language
     QString (*text)(const PointRow& row);
     QString (*shown)(const PointRow& row, const QString& text);
     bool filtered;
     bool stretch;
+
+    QString shown_title() const;
 };
 
 // The panel's columns, left to right.

@@ -19,10 +19,10 @@ ReadOnlyBar::ReadOnlyBar(QWidget* parent)
     label_->setTextFormat(Qt::PlainText); // a user or host name is shown as it is
     label_->setWordWrap(true);
     row->addWidget(label_, 1);
-    take_over_ = new QPushButton(QStringLiteral("Take over"));
+    take_over_ = new QPushButton(tr("Take over"));
     take_over_->setObjectName(QStringLiteral("btn_take_over"));
-    take_over_->setToolTip(QStringLiteral(
-        "Take this document over from the other window, to place and edit points here."));
+    take_over_->setToolTip(
+        tr("Take this document over from the other window, to place and edit points here."));
     connect(take_over_, &QPushButton::clicked, this, &ReadOnlyBar::take_over_requested);
     row->addWidget(take_over_);
     hide();

@@ -2,6 +2,7 @@
 
 #include "review/review_session.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "core/dialogs.h"
@@ -101,16 +102,20 @@ namespace {
         Dialogs& dialogs, QWidget* parent, const DocumentLock* lock, const QString& blocked_text)
     {
         if (!blocked_text.isEmpty()) {
-            show_information(dialogs, parent, QStringLiteral("Read-only"),
-                QStringLiteral("No point can be placed here: this document is read-only.\n\n%1")
+            show_information(dialogs, parent,
+                QCoreApplication::translate("quillery::ReviewSession", "Read-only"),
+                QCoreApplication::translate("quillery::ReviewSession",
+                    "No point can be placed here: this document is read-only.\n\n%1")
                     .arg(blocked_text));
             return;
         }
-        show_information(dialogs, parent, QStringLiteral("Read-only"),
-            QStringLiteral("No point can be placed here: this document is read-only.\n\n%1\n\n"
-                           "One window at a time places and edits the points of a document. "
-                           "When that window is no longer in use, press \"Take over\" in the "
-                           "yellow bar.")
+        show_information(dialogs, parent,
+            QCoreApplication::translate("quillery::ReviewSession", "Read-only"),
+            QCoreApplication::translate("quillery::ReviewSession",
+                "No point can be placed here: this document is read-only.\n\n%1\n\n"
+                "One window at a time places and edits the points of a document. "
+                "When that window is no longer in use, press \"Take over\" in the "
+                "yellow bar.")
                 .arg(lock ? read_only_text(lock->owner()) : QString()));
     }
 
@@ -195,8 +200,8 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
         const QString id = new_point_id(
             point_ids(file_->store_to_change().page(page_index)), page_num, stored_ids);
         const ClauseAnchor anchor = file_->anchor_at(page_index, norm);
-        const CommentAnswer answer = ask_for_large_comment(QString(), QString(),
-            QStringLiteral("New point: ") + id, id, file_name, page_num, anchor);
+        const CommentAnswer answer = ask_for_large_comment(
+            QString(), QString(), tr("New point: ") + id, id, file_name, page_num, anchor);
         if (answer.saved && !(is_blank(answer.internal) && is_blank(answer.response))) {
             ReviewPoint point;
             point.id = id;
@@ -216,7 +221,7 @@ void ReviewSession::handle_pdf_click(const QPoint& click_pos, int page_index)
     pages_.update_page(page_index);
     // A screen reader tells of the new point.
     if (ClickableLabel* label = pages_.page_widget(page_index); label && !new_id.isEmpty())
-        announce_on_page(*label, QStringLiteral("Point %1 placed").arg(new_id));
+        announce_on_page(*label, tr("Point %1 placed").arg(new_id));
     file_->auto_save_comments();
     file_->changed();
 }
@@ -249,9 +254,9 @@ void ReviewSession::edit_point(int page_index, const QString& id)
 void ReviewSession::open_point_editor(int page_index, const QString& id, ReviewPoint point)
 {
     const CommentAnswer answer = ask_for_large_comment(point.internal, point.response,
-        QStringLiteral("Bewerken: ") + id, id, file_name_of(documents_.document()->path()),
-        page_index + 1, file_->point_anchor(page_index, point), point.customer_reply,
-        point.status(), point.history);
+        tr("Bewerken: ") + id, id, file_name_of(documents_.document()->path()), page_index + 1,
+        file_->point_anchor(page_index, point), point.customer_reply, point.status(),
+        point.history);
     // The store is looked up anew: the editor ran an event loop.
     if (answer.saved)
         save_editor_answer(file_->store_to_change(), page_index, id, answer.internal,
@@ -265,9 +270,9 @@ void ReviewSession::open_point_editor(int page_index, const QString& id, ReviewP
 QString ReviewSession::change_points(const std::function<int(PointStore& store)>& change)
 {
     if (!documents_.document())
-        return QStringLiteral("the document is no longer open");
+        return tr("the document is no longer open");
     if (!sharing_->retake_document_quietly())
-        return QStringLiteral("read-only in this window: ") + sharing_->read_only_bar()->text();
+        return tr("read-only in this window: ") + sharing_->read_only_bar()->text();
     PointStore store = file_->store_to_change();
     if (change(store) == 0)
         return QString();
@@ -277,7 +282,7 @@ QString ReviewSession::change_points(const std::function<int(PointStore& store)>
     update_pages_of(file_->store_to_change());
     file_->changed();
     if (!file_->stored().same_points(file_->store_to_change()))
-        return QStringLiteral("its comment file could not be written (the red bar says why)");
+        return tr("its comment file could not be written (the red bar says why)");
     return QString();
 }
 
@@ -290,8 +295,8 @@ bool ReviewSession::close_document()
     }
     MessageBoxContent spec;
     spec.icon = QMessageBox::Question;
-    spec.title = QStringLiteral("Close");
-    spec.text = QStringLiteral("Do you want to save the changes to the comment before closing?");
+    spec.title = tr("Close");
+    spec.text = tr("Do you want to save the changes to the comment before closing?");
     spec.buttons = { { QMessageBox::Save }, { QMessageBox::Discard }, { QMessageBox::Cancel } };
     spec.default_button = 0;
     const int answer = dialogs_.message(window_, spec);
@@ -323,10 +328,10 @@ bool ReviewSession::leave_project(const QString& folder)
     if (closing && file_->has_unsaved_points()) {
         file_->auto_save_comments();
         if (file_->has_unsaved_points()) {
-            show_critical(dialogs_, window_, QStringLiteral("Project not changed"),
-                QStringLiteral("The points of %1 could not be saved (the red bar says why), so "
-                               "the project stays %2.\n\nSave them with \"Save Comments\", "
-                               "or make the comment file writable, and try again.")
+            show_critical(dialogs_, window_, tr("Project not changed"),
+                tr("The points of %1 could not be saved (the red bar says why), so "
+                   "the project stays %2.\n\nSave them with \"Save Comments\", "
+                   "or make the comment file writable, and try again.")
                     .arg(file_name_of(doc->path()), project_.folder()));
             return false;
         }
@@ -334,7 +339,7 @@ bool ReviewSession::leave_project(const QString& folder)
     documents_.give_up_conversion_outside(folder);
     if (closing) {
         close_open_document();
-        status_line(QStringLiteral("Closed %1: it does not lie in the project folder %2")
+        status_line(tr("Closed %1: it does not lie in the project folder %2")
                         .arg(file_name_of(doc->path()), folder));
     }
     return true;

@@ -23,13 +23,13 @@ RevisionBar::RevisionBar(QWidget* parent)
     progress_->setObjectName(QStringLiteral("revision_progress"));
     progress_->setMaximumWidth(200);
     row->addWidget(progress_);
-    compare_ = new QPushButton(QStringLiteral("Compare and carry points"));
+    compare_ = new QPushButton(tr("Compare and carry points"));
     compare_->setObjectName(QStringLiteral("btn_compare_carry"));
     row->addWidget(compare_);
-    keep_ = new QPushButton(QStringLiteral("Keep points where they are"));
+    keep_ = new QPushButton(tr("Keep points where they are"));
     keep_->setObjectName(QStringLiteral("btn_keep_points"));
     row->addWidget(keep_);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    cancel_ = new QPushButton(tr("Cancel"));
     cancel_->setObjectName(QStringLiteral("btn_cancel_compare"));
     row->addWidget(cancel_);
     connect(compare_, &QPushButton::clicked, this, &RevisionBar::compare_clicked);

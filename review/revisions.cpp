@@ -1,6 +1,7 @@
 #include "review/revisions.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
@@ -35,8 +36,24 @@ namespace quillery {
 
 namespace {
 
-    const QString kCompareTitle = QStringLiteral("Compare with Earlier Revision…");
-    const QString kReportTitle = QStringLiteral("Revision Report");
+    // The change kinds' words (change_kind_text), shown in the window's language; the revision
+    // report keeps them as they are.
+    [[maybe_unused]] const char* const kChangeKindWords[] = {
+        QT_TRANSLATE_NOOP("quillery::Revisions", "Added"),
+        QT_TRANSLATE_NOOP("quillery::Revisions", "Removed"),
+        QT_TRANSLATE_NOOP("quillery::Revisions", "Changed"),
+        QT_TRANSLATE_NOOP("quillery::Revisions", "Moved"),
+        QT_TRANSLATE_NOOP("quillery::Revisions", "Renumbered"),
+    };
+
+    QString compare_title()
+    {
+        return QCoreApplication::translate("quillery::Revisions", "Compare with Earlier Revision…");
+    }
+    QString report_title()
+    {
+        return QCoreApplication::translate("quillery::Revisions", "Revision Report");
+    }
 
     int worker_count()
     {
@@ -84,17 +101,16 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
     bar_ = new RevisionBar(window);
     changes_tab_ = new ChangesTab(window);
     compare_action_ = new Command(
-        kCompareTitle,
-        QStringLiteral("Compare the open document with an earlier revision and carry its points."),
+        compare_title(),
+        tr("Compare the open document with an earlier revision and carry its points."),
         [this] { compare_with_earlier(); }, this);
     compare_action_->setObjectName(QStringLiteral("action_compare_revision"));
     report_action_ = new Command(
-        kReportTitle,
-        QStringLiteral("Write what changed since the earlier revision (PDF and TXT)."),
+        report_title(), tr("Write what changed since the earlier revision (PDF and TXT)."),
         [this] { write_revision_report(); }, this);
     report_action_->setObjectName(QStringLiteral("action_revision_report"));
     connect(bar_, &RevisionBar::compare_clicked, this,
-        operation_slot(QStringLiteral("Compare and carry points"), [this] {
+        operation_slot(tr("Compare and carry points"), [this] {
             if (!offered_earlier_.isEmpty()) {
                 compare_with(offered_earlier_);
                 return;
@@ -104,9 +120,9 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
             const QString copy
                 = join_path(join_path(review_folder(), kRevisionsFolderName), record_->copy);
             if (record_->copy.isEmpty() || !entry_exists(copy)) {
-                show_warning(dialogs_, window_, QStringLiteral("Compare and carry points"),
-                    QStringLiteral("The copy of the revision its points were placed on is not "
-                                   "in the review folder's \"Revisions\" folder any more."));
+                show_warning(dialogs_, window_, tr("Compare and carry points"),
+                    tr("The copy of the revision its points were placed on is not "
+                       "in the review folder's \"Revisions\" folder any more."));
                 return;
             }
             Earlier earlier;
@@ -120,8 +136,7 @@ Revisions::Revisions(Dialogs& dialogs, QWidget* window, ProjectSession& project,
             start_comparison(std::move(earlier));
         }));
     connect(bar_, &RevisionBar::keep_clicked, this,
-        operation_slot(
-            QStringLiteral("Keep points where they are"), [this] { keep_points_here(); }));
+        operation_slot(tr("Keep points where they are"), [this] { keep_points_here(); }));
     connect(bar_, &RevisionBar::cancel_clicked, this, [this] { cancel_comparison(); });
     connect(changes_tab_, &ChangesTab::change_chosen, this,
         [this](int index) { run_operation([&] { show_change(index); }); });
@@ -206,7 +221,7 @@ void Revisions::fingerprint_known(const RevisionRecord& fingerprint, quint64 gen
     const PointStore store = review_.comments();
     const QString name = file_name_of(documents_.document()->path());
     if (record_ && !record_->same_content(fingerprint)) {
-        bar_->show_offer(QStringLiteral("%1 is not the revision its points were placed on (%2)")
+        bar_->show_offer(tr("%1 is not the revision its points were placed on (%2)")
                              .arg(name, record_->first_reviewed.toString(Qt::ISODate)),
             true);
     } else if (!record_ && !store.empty_of_points()) {
@@ -245,8 +260,7 @@ void Revisions::record_revision()
         record.copy = file_name_of(
             keep_new_revision_copy(documents_.document()->path(), review_folder(), day));
     } catch (const IoError& e) {
-        status_line(
-            QStringLiteral("No copy of this revision kept: ") + e.message(), StatusKind::Failure);
+        status_line(tr("No copy of this revision kept: ") + e.message(), StatusKind::Failure);
     }
     write_revision_record(comment, record);
     record_ = record;
@@ -277,20 +291,20 @@ void Revisions::offer_earlier_beside()
     if (chosen.isEmpty())
         return;
     offered_earlier_ = info.dir().filePath(chosen);
-    bar_->show_offer(QStringLiteral("Earlier revision: %1").arg(chosen), false);
+    bar_->show_offer(tr("Earlier revision: %1").arg(chosen), false);
 }
 
 void Revisions::compare_with_earlier()
 {
     if (!documents_.document()) {
-        show_warning(dialogs_, window_, kCompareTitle, QStringLiteral("Open a document first."));
+        show_warning(dialogs_, window_, compare_title(), tr("Open a document first."));
         return;
     }
     if (comparing_)
         return;
-    const QString path = dialogs_.open_file_name(window_, QStringLiteral("Earlier revision"),
+    const QString path = dialogs_.open_file_name(window_, tr("Earlier revision"),
         QFileInfo(documents_.document()->path()).absolutePath(),
-        QStringLiteral("Documents (*.pdf *.docx *.doc *.txt);;All files (*)"));
+        tr("Documents (*.pdf *.docx *.doc *.txt);;All files (*)"));
     if (path.isEmpty())
         return;
     compare_with(path);
@@ -316,8 +330,8 @@ void Revisions::compare_with(const QString& path)
         return;
     if (QFileInfo(path).absoluteFilePath()
         == QFileInfo(documents_.document()->path()).absoluteFilePath()) {
-        show_warning(dialogs_, window_, kCompareTitle,
-            QStringLiteral("Choose another file than the open document as its earlier revision."));
+        show_warning(dialogs_, window_, compare_title(),
+            tr("Choose another file than the open document as its earlier revision."));
         return;
     }
     Earlier earlier;
@@ -346,12 +360,12 @@ void Revisions::start_comparison(Earlier earlier)
     }
     const QString soffice = find_soffice();
     if (soffice.isEmpty()) {
-        show_warning(dialogs_, window_, kCompareTitle, libreoffice_missing_message());
+        show_warning(dialogs_, window_, compare_title(), libreoffice_missing_message());
         return;
     }
     comparing_ = true;
     compare_action_->setEnabled(false);
-    bar_->show_progress(QStringLiteral("Converting %1…").arg(earlier.name), 0, 0);
+    bar_->show_progress(tr("Converting %1…").arg(earlier.name), 0, 0);
     conversion_ = std::make_unique<DocumentConversion>();
     earlier_ = std::move(earlier);
     connect(conversion_.get(), &DocumentConversion::finished, this,
@@ -369,7 +383,7 @@ void Revisions::start_comparison(Earlier earlier)
             comparing_ = false;
             compare_action_->setEnabled(true);
             bar_->hide();
-            show_critical(dialogs_, window_, kCompareTitle, message);
+            show_critical(dialogs_, window_, compare_title(), message);
             emit comparison_finished();
         });
     conversion_->start(path, soffice);
@@ -390,8 +404,7 @@ void Revisions::run_comparison(Earlier earlier, const fitz::Source& earlier_sour
     compared_ = false;
     compare_error_.clear();
     bar_->show_progress(
-        QStringLiteral("Comparing %1 with %2…").arg(earlier_.name, file_name_of(later_path_)), 0,
-        0);
+        tr("Comparing %1 with %2…").arg(earlier_.name, file_name_of(later_path_)), 0, 0);
 
     struct Result {
         RevisionText earlier, later;
@@ -446,7 +459,7 @@ void Revisions::run_comparison(Earlier earlier, const fitz::Source& earlier_sour
                 compare_error_ = result->error;
                 if (result->cancelled)
                     comparison_.cancelled = true;
-                run_operation([&] { comparison_done(generation); }, kCompareTitle);
+                run_operation([&] { comparison_done(generation); }, compare_title());
             },
             Qt::QueuedConnection);
     });
@@ -464,7 +477,7 @@ void Revisions::cancel_comparison()
     comparing_ = false;
     compare_action_->setEnabled(true);
     bar_->hide();
-    status_line(QStringLiteral("Comparison cancelled; nothing was changed."));
+    status_line(tr("Comparison cancelled; nothing was changed."));
     emit comparison_finished();
 }
 
@@ -477,12 +490,12 @@ void Revisions::comparison_done(quint64 generation)
     bar_->hide();
     const auto finished = qScopeGuard([this] { emit comparison_finished(); });
     if (!compare_error_.isEmpty()) {
-        show_critical(dialogs_, window_, kCompareTitle,
-            QStringLiteral("The revisions could not be compared:\n") + compare_error_);
+        show_critical(dialogs_, window_, compare_title(),
+            tr("The revisions could not be compared:\n") + compare_error_);
         return;
     }
     if (comparison_.cancelled) {
-        status_line(QStringLiteral("Comparison cancelled; nothing was changed."));
+        status_line(tr("Comparison cancelled; nothing was changed."));
         return;
     }
     if (!documents_.document() || documents_.document()->path() != later_path_)
@@ -497,8 +510,8 @@ void Revisions::comparison_done(quint64 generation)
         row.clause = change.later >= 0 ? later_text_.clauses[size_t(change.later)].heading
                                        : earlier_text_.clauses[size_t(change.earlier)].heading;
         if (row.clause.isEmpty())
-            row.clause = QStringLiteral("(before the first clause)");
-        row.kind = change_kind_text(change.kind);
+            row.clause = tr("(before the first clause)");
+        row.kind = tr(change_kind_text(change.kind).toUtf8().constData());
         row.diff = change.diff;
         const QString earlier_heading = change.earlier >= 0
             ? earlier_text_.clauses[size_t(change.earlier)].heading
@@ -509,11 +522,11 @@ void Revisions::comparison_done(quint64 generation)
         rows.append(row);
     }
     changes_tab_->set_changes(
-        QStringLiteral("%1 compared with %2").arg(file_name_of(later_path_), earlier_.name), rows);
+        tr("%1 compared with %2").arg(file_name_of(later_path_), earlier_.name), rows);
 
     if (rows_.isEmpty()) {
-        status_line(QStringLiteral("%1 has no points to carry; %2 changed clauses shown in "
-                                   "\"Changes\".")
+        status_line(tr("%1 has no points to carry; %2 changed clauses shown in "
+                       "\"Changes\".")
                         .arg(earlier_.name)
                         .arg(comparison_.changes.size()));
         return;
@@ -526,7 +539,7 @@ void Revisions::comparison_done(quint64 generation)
     });
     emit carry_dialog_ready(&dialog);
     if (dialogs_.exec(dialog) != QDialog::Accepted) {
-        status_line(QStringLiteral("No points carried."));
+        status_line(tr("No points carried."));
         return;
     }
     carry(dialog.rows());
@@ -588,8 +601,8 @@ void Revisions::carry(const QList<CarryRow>& rows)
         });
     }
     if (!why.isEmpty()) {
-        show_critical(dialogs_, window_, QStringLiteral("Carry"),
-            QStringLiteral("The points could not be carried: ") + why);
+        show_critical(
+            dialogs_, window_, tr("Carry"), tr("The points could not be carried: ") + why);
         return;
     }
     int next = 0;
@@ -598,7 +611,7 @@ void Revisions::carry(const QList<CarryRow>& rows)
         carried_ids_ << (row.ticked ? ids.value(next++) : QString());
     offered_earlier_.clear();
     bar_->hide();
-    status_line(QStringLiteral("%1 points carried from %2.").arg(written).arg(earlier_.name));
+    status_line(tr("%n points carried from %1.", nullptr, written).arg(earlier_.name));
 }
 
 void Revisions::keep_points_here()
@@ -656,9 +669,9 @@ void Revisions::write_revision_report()
 {
     const auto doc = documents_.document();
     if (!compared_ || !doc || doc->path() != later_path_) {
-        show_warning(dialogs_, window_, kReportTitle,
-            QStringLiteral("Compare the open document with its earlier revision first "
-                           "(\"Compare with Earlier Revision…\")."));
+        show_warning(dialogs_, window_, report_title(),
+            tr("Compare the open document with its earlier revision first "
+               "(\"Compare with Earlier Revision…\")."));
         return;
     }
     const RevisionReport report = make_revision_report(earlier_.name, file_name_of(later_path_),
@@ -671,8 +684,8 @@ void Revisions::write_revision_report()
     save_file_whole(base + QStringLiteral(".pdf"), revision_report_pdf(report));
     share_with_group(base + QStringLiteral(".pdf"));
     write_text_file(base + QStringLiteral(".txt"), revision_report_text(report));
-    show_information(dialogs_, window_, kReportTitle,
-        QStringLiteral("Revision report written:\n%1.pdf\n%1.txt").arg(base));
+    show_information(dialogs_, window_, report_title(),
+        tr("Revision report written:\n%1.pdf\n%1.txt").arg(base));
 }
 
 } // namespace quillery

@@ -27,9 +27,9 @@ SaveFailureBar::SaveFailureBar(QWidget* parent)
 void SaveFailureBar::show_failure(const QString& error, Stored what)
 {
     if (what == Stored::Points)
-        points_ = QStringLiteral("Points are NOT being saved: ") + error;
+        points_ = tr("Points are NOT being saved: ") + error;
     else
-        notes_ = QStringLiteral("Fout bij opslaan notities: ") + error;
+        notes_ = tr("Fout bij opslaan notities: ") + error;
     show_lines();
 }
 

@@ -10,6 +10,7 @@ PACKAGES=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev nlohmann-json3
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   zlib1g-dev libxlsxwriter-dev libminizip-dev libfreetype-dev libharfbuzz-dev libpng-dev libbrotli-dev
   libdtl-dev libfontconfig-dev libfribidi-dev qt6-tools-dev qt6-l10n-tools
+  qt6-translations-l10n
   xvfb xauth x11-utils xdotool fonts-dejavu-core)
 if [ "${1:-}" = "test" ]; then
   # libreoffice-writer-nogui: the tests convert Word documents; libreoffice-calc-nogui: they

@@ -108,7 +108,8 @@ void paint_page(QPainter& painter, const QSize& size, const QList<PageTile>& til
         painter.fillRect(page, QColor(0xc8, 0xc8, 0xc8));
         painter.setPen(QColor(0x40, 0x40, 0x40));
         painter.drawText(page.adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextWordWrap,
-            QStringLiteral("This page could not be shown"));
+            QCoreApplication::translate(
+                "quillery::ClickableLabel", "This page could not be shown"));
         return;
     }
     // The whole page in one piece of the present size covers everything.

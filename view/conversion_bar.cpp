@@ -31,9 +31,9 @@ ConversionBar::ConversionBar(QWidget* file_name_bar, QWidget* parent)
     busy_->setTextVisible(false);
     busy_->setFixedWidth(160);
     row->addWidget(busy_);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"));
+    cancel_ = new QPushButton(tr("Cancel"));
     cancel_->setObjectName(QStringLiteral("btn_cancel_conversion"));
-    cancel_->setToolTip(QStringLiteral("Stop converting the document"));
+    cancel_->setToolTip(tr("Stop converting the document"));
     row->addWidget(cancel_);
     row->addStretch(1);
     hide();
@@ -57,8 +57,8 @@ void ConversionBar::start(
 {
     cancel();
     changed_ = changed;
-    title_word_ = QStringLiteral("Active document");
-    label_->setText(QStringLiteral("Converting %1 …").arg(QFileInfo(source).fileName()));
+    title_word_ = tr("Active document");
+    label_->setText(tr("Converting %1 …").arg(QFileInfo(source).fileName()));
     if (file_name_bar_)
         file_name_bar_->hide();
     show();
@@ -93,7 +93,7 @@ SourceChangedBar::SourceChangedBar(QWidget* parent)
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("btn_close_source_changed"));
     close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Hide this message"));
+    close->setToolTip(tr("Hide this message"));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
     row->addWidget(close);
     hide();
@@ -102,8 +102,7 @@ SourceChangedBar::SourceChangedBar(QWidget* parent)
 void SourceChangedBar::show_changed(const QString& name)
 {
     label_->setText(
-        QStringLiteral("%1 changed since its points were placed; check their positions.")
-            .arg(name));
+        tr("%1 changed since its points were placed; check their positions.").arg(name));
     show();
 }
 

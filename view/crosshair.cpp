@@ -1,5 +1,6 @@
 #include "view/crosshair.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -24,7 +25,8 @@ namespace {
             : crosshair_(crosshair)
         {
             setObjectName(QStringLiteral("crosshair"));
-            setAccessibleName(QStringLiteral("New point position"));
+            setAccessibleName(
+                QCoreApplication::translate("quillery::Crosshair", "New point position"));
             setAttribute(Qt::WA_TransparentForMouseEvents);
             setFocusPolicy(Qt::StrongFocus);
             resize(2 * kArm + 1, 2 * kArm + 1);

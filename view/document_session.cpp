@@ -87,7 +87,8 @@ namespace {
         const QString suffix = QFileInfo(path).suffix();
         if (!suffix.isEmpty() && !fitz::Document::known_kind(path)
             && !dynamic_cast<const fitz::PasswordError*>(&e))
-            return QStringLiteral("This build of the program cannot open .%1 files (%2).")
+            return QCoreApplication::translate("quillery::DocumentSession",
+                "This build of the program cannot open .%1 files (%2).")
                 .arg(suffix, message);
         return message;
     }
@@ -112,8 +113,7 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     , project_(project)
 {
     open_command_ = new Command(
-        QStringLiteral("Open PDF"), QStringLiteral("Open an individual PDF file to review."),
-        [this] { load_pdf(); }, this);
+        tr("Open PDF"), tr("Open an individual PDF file to review."), [this] { load_pdf(); }, this);
     open_command_->set_keys({ QKeySequence::Open });
     title_bar_ = new QWidget;
     title_bar_->setObjectName(QStringLiteral("title_bar"));
@@ -121,7 +121,7 @@ DocumentSession::DocumentSession(Dialogs& dialogs, QWidget* window, ProjectSessi
     title_layout_->setContentsMargins(0, 0, 0, 0);
     title_layout_->setSpacing(0);
     // A long name is elided in the middle rather than widening the window.
-    file_name_ = new ElidedLabel(QStringLiteral("No open file"));
+    file_name_ = new ElidedLabel(tr("No open file"));
     file_name_->setObjectName(QStringLiteral("lbl_filename"));
     file_name_->setAlignment(Qt::AlignCenter);
     file_name_->setStyleSheet(
@@ -135,8 +135,8 @@ DocumentSession::~DocumentSession() = default;
 
 void DocumentSession::refuse(const QString& name, const QString& why)
 {
-    show_critical(dialogs_, window_, QStringLiteral("Cannot open ") + name,
-        QStringLiteral("Cannot open %1:\n%2").arg(name, why));
+    show_critical(
+        dialogs_, window_, tr("Cannot open ") + name, tr("Cannot open %1:\n%2").arg(name, why));
 }
 
 // The reading under way: what is opened, how the bar names it, what follows, the password
@@ -154,13 +154,13 @@ void DocumentSession::load_pdf(const QString& file_path, std::function<void()> t
 {
     QString path = file_path;
     if (path.isEmpty()) {
-        path = dialogs_.open_file_name(window_, QStringLiteral("Open PDF"), project_.folder(),
-            QStringLiteral("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
-                           "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
+        path = dialogs_.open_file_name(window_, tr("Open PDF"), project_.folder(),
+            tr("Documents (*.pdf *.docx *.odt *.doc *.rtf *.txt);;PDF Files (*.pdf);;"
+               "Word documents (*.docx *.odt *.doc *.rtf);;Text files (*.txt)"));
         if (path.isEmpty())
             return;
     }
-    load_file(path, QStringLiteral("Active document"), std::move(then));
+    load_file(path, tr("Active document"), std::move(then));
 }
 
 void DocumentSession::load_file(
@@ -254,14 +254,13 @@ void DocumentSession::reading_done()
             throw;
         }
         if (reading_->attempt == 0)
-            reading_->label = QStringLiteral("%1 is protected by a password.\nPassword:").arg(name);
+            reading_->label = tr("%1 is protected by a password.\nPassword:").arg(name);
         else
-            reading_->label = QStringLiteral("The password for %1 is not right (tries left: %2).\n"
-                                             "Password:")
+            reading_->label = tr("The password for %1 is not right (tries left: %2).\n"
+                                 "Password:")
                                   .arg(name)
                                   .arg(kPasswordTries - reading_->attempt);
-        const QString password
-            = dialogs_.password(window_, QStringLiteral("Password"), reading_->label);
+        const QString password = dialogs_.password(window_, tr("Password"), reading_->label);
         if (password.isNull()) {
             // Cancelled: nothing changes.
             const std::function<void()> then = reading_->then;
@@ -353,7 +352,7 @@ void DocumentSession::load_pdf_from_list(const QString& file_path, std::function
 {
     // A file that cannot be opened throws and leaves the bar as it was; so does a password
     // question that is cancelled, which leaves the document open before.
-    load_file(file_path, QStringLiteral("Active file"), std::move(then));
+    load_file(file_path, tr("Active file"), std::move(then));
 }
 
 void DocumentSession::close_document()
@@ -364,7 +363,7 @@ void DocumentSession::close_document()
     if (conversion_bar_)
         conversion_bar_->cancel();
     doc_.reset();
-    file_name_->setText(QStringLiteral("No open file"));
+    file_name_->setText(tr("No open file"));
     emit document_closed();
 }
 
@@ -400,13 +399,12 @@ ConversionBar* DocumentSession::conversion_bar()
                 refuse(file_name_of(source), message);
                 return;
             }
-            status_line(QStringLiteral("%1 could not be converted again; its earlier conversion "
-                                       "is shown. %2")
+            status_line(tr("%1 could not be converted again; its earlier conversion "
+                           "is shown. %2")
                             .arg(file_name_of(source), message),
                 StatusKind::Failure);
             run_operation([&] {
-                load_source(fitz::Source::converted(source, files.pdf),
-                    QStringLiteral("Active document"), {});
+                load_source(fitz::Source::converted(source, files.pdf), tr("Active document"), {});
             });
         });
     return bar;
@@ -453,7 +451,7 @@ void DocumentSession::open_conversion(const QString& source, const QString& pdf,
     try {
         keep_conversion(files, source, pdf);
     } catch (const Error& e) {
-        refuse(name, QStringLiteral("The converted pages cannot be kept: ") + e.message());
+        refuse(name, tr("The converted pages cannot be kept: ") + e.message());
         throw;
     }
     load_source(fitz::Source::converted(source, files.pdf), conversion_bar()->title_word(),

@@ -27,7 +27,7 @@ Find::Find(DocumentSession& documents, PageColumn& pages, QWidget* window)
     , results_(std::make_unique<SearchResults>())
 {
     bar_ = new FindBar;
-    action_ = new QAction(QStringLiteral("Find"), this);
+    action_ = new QAction(tr("Find"), this);
     action_->setObjectName(QStringLiteral("action_find"));
     action_->setShortcut(QKeySequence::Find);
     action_->setShortcutContext(Qt::WindowShortcut);
@@ -127,7 +127,7 @@ void Find::search_finished(quint64 generation, const QString& error)
         return;
     results_->set_finished();
     if (!error.isEmpty())
-        status_line(QStringLiteral("Search failed: ") + error, StatusKind::Failure);
+        status_line(tr("Search failed: ") + error, StatusKind::Failure);
     bar_->count_label()->setText(results_->count_text());
 }
 

@@ -20,32 +20,31 @@ FindBar::FindBar(QWidget* parent)
 
     field_ = new QLineEdit;
     field_->setObjectName(QStringLiteral("find_field"));
-    field_->setAccessibleName(QStringLiteral("Find in document"));
-    field_->setPlaceholderText(QStringLiteral("Find in document"));
+    field_->setAccessibleName(tr("Find in document"));
+    field_->setPlaceholderText(tr("Find in document"));
     field_->setClearButtonEnabled(true);
     field_->setMinimumWidth(80);
     field_->installEventFilter(this);
     row->addWidget(field_, 1);
 
-    previous_ = new QPushButton(QStringLiteral("Previous"));
+    previous_ = new QPushButton(tr("Previous"));
     previous_->setObjectName(QStringLiteral("btn_find_previous"));
-    previous_->setToolTip(QStringLiteral("Go to the previous hit (Shift+F3)."));
+    previous_->setToolTip(tr("Go to the previous hit (Shift+F3)."));
     row->addWidget(previous_);
-    next_ = new QPushButton(QStringLiteral("Next"));
+    next_ = new QPushButton(tr("Next"));
     next_->setObjectName(QStringLiteral("btn_find_next"));
-    next_->setToolTip(QStringLiteral("Go to the next hit (F3)."));
+    next_->setToolTip(tr("Go to the next hit (F3)."));
     row->addWidget(next_);
 
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("lbl_find_count"));
-    count_->setMinimumWidth(
-        count_->fontMetrics().horizontalAdvance(QStringLiteral("9999 of 9999")));
+    count_->setMinimumWidth(count_->fontMetrics().horizontalAdvance(tr("9999 of 9999")));
     row->addWidget(count_);
 
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("btn_find_close"));
     close->setText(QStringLiteral("✕"));
-    close->setToolTip(QStringLiteral("Close the find bar (Escape)."));
+    close->setToolTip(tr("Close the find bar (Escape)."));
     close->setAutoRaise(true);
     row->addWidget(close);
 

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLayout>
 #include <QPointer>
@@ -65,7 +66,7 @@ namespace {
             if (!page_)
                 return QString();
             if (t == QAccessible::Name)
-                return QStringLiteral("Point ") + id_;
+                return QCoreApplication::translate("quillery::PageAccessible", "Point ") + id_;
             if (t == QAccessible::Description) {
                 const PageColumnHub* hub = page_->hub();
                 return hub && hub->point_description
@@ -339,7 +340,9 @@ QString page_accessible_name(int page_index, int total, const QString& label)
     const QString page = label.isEmpty() || label == number
         ? number
         : number + QStringLiteral(" (") + label + QLatin1Char(')');
-    return QStringLiteral("Page %1 of %2").arg(page).arg(total);
+    return QCoreApplication::translate("quillery::PageAccessible", "Page %1 of %2")
+        .arg(page)
+        .arg(total);
 }
 
 QString points_description(int count)

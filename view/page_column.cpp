@@ -49,23 +49,19 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     , documents_(documents)
 {
     commands_.rotate = new Command(
-        QStringLiteral("Rotate 90°"), QStringLiteral("Rotate all pages 90 degrees."),
-        [this] { rotate_all(); }, this);
+        tr("Rotate 90°"), tr("Rotate all pages 90 degrees."), [this] { rotate_all(); }, this);
     commands_.rotate->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_R) });
     commands_.zoom_out = new Command(
-        QStringLiteral("Zoom Out"), QStringLiteral("Zoom out page."), [this] { zoom_out(); }, this,
-        QStringLiteral("-"));
+        tr("Zoom Out"), tr("Zoom out page."), [this] { zoom_out(); }, this, QStringLiteral("-"));
     commands_.zoom_out->set_keys({ QKeySequence::ZoomOut });
     commands_.zoom_in = new Command(
-        QStringLiteral("Zoom In"), QStringLiteral("Zoom in page."), [this] { zoom_in(); }, this,
-        QStringLiteral("+"));
+        tr("Zoom In"), tr("Zoom in page."), [this] { zoom_in(); }, this, QStringLiteral("+"));
     // Ctrl+= too: the key that carries "+" on most keyboards, without Shift.
     commands_.zoom_in->set_keys({ QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal) });
-    commands_.zoom_out->set_accessible_name(QStringLiteral("Zoom out"));
-    commands_.zoom_in->set_accessible_name(QStringLiteral("Zoom in"));
+    commands_.zoom_out->set_accessible_name(tr("Zoom out"));
+    commands_.zoom_in->set_accessible_name(tr("Zoom in"));
     commands_.fit = new Command(
-        QStringLiteral("Fit"), QStringLiteral("Fit page to window width."),
-        [this] { fit_to_width(); }, this);
+        tr("Fit"), tr("Fit page to window width."), [this] { fit_to_width(); }, this);
     commands_.fit->set_keys({ QKeySequence(Qt::CTRL | Qt::Key_0) });
     column_ = new QWidget;
     column_->setObjectName(QStringLiteral("page_column"));
@@ -75,7 +71,7 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
     scroll_area_ = new QScrollArea;
     scroll_area_->setObjectName(QStringLiteral("scroll_area"));
     // The pages take the keyboard focus here (focus_pages).
-    scroll_area_->setAccessibleName(QStringLiteral("Pages"));
+    scroll_area_->setAccessibleName(tr("Pages"));
     scroll_area_->setWidgetResizable(true);
     page_container_ = new QWidget;
     page_container_->setObjectName(QStringLiteral("page_container"));
@@ -88,7 +84,7 @@ PageColumn::PageColumn(DocumentSession& documents, QWidget* window)
 
     page_list_ = new QListWidget;
     page_list_->setObjectName(QStringLiteral("page_list"));
-    page_list_->setAccessibleName(QStringLiteral("Pagina's"));
+    page_list_->setAccessibleName(tr("Pagina's"));
     // Every row is one line of the same font: the list lays out thousands of pages at once.
     page_list_->setUniformItemSizes(true);
     connect(page_list_, &QListWidget::currentRowChanged, this,

@@ -223,7 +223,7 @@ void PageView::lay_out()
         QStringList rows;
         rows.reserve(n);
         for (int i = 0; i < n; ++i)
-            rows << QStringLiteral("Pagina %1").arg(i + 1);
+            rows << tr("Pagina %1").arg(i + 1);
         list->addItems(rows);
         // Another document's list may have been scrolled far down.
         list->scrollToTop();
