@@ -27,6 +27,7 @@ namespace {
 
 using quillery::bench::median;
 using quillery::bench::now;
+using quillery::bench::run_child;
 
 int search(const char* file, const char* word, int workers)
 {
@@ -60,22 +61,6 @@ int search(const char* file, const char* word, int workers)
     }
     std::printf("SEARCH %.6f %ld\n", t1 - t0, hits);
     return 0;
-}
-
-QByteArray run_child(const QString& program, const QStringList& args, double* seconds, bool* ok)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const double t0 = now();
-    p.start(program, args);
-    p.waitForFinished(-1);
-    if (seconds)
-        *seconds = now() - t0;
-    *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!*ok)
-        std::fprintf(
-            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-    return p.readAllStandardOutput();
 }
 
 struct Document {

@@ -58,6 +58,7 @@ namespace {
 
 using quillery::bench::median;
 using quillery::bench::now;
+using quillery::bench::run_child;
 
 long status_kb(const char* key)
 {
@@ -203,23 +204,6 @@ int steps(int argc, char** argv)
         static_cast<long long>(viewer.findChild<PageView*>()->held_bytes()));
     std::fflush(stdout);
     return 0;
-}
-
-QByteArray run_child(const QString& program, const QStringList& args, double* seconds, bool* ok)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const double t0 = now();
-    p.start(program, args);
-    p.waitForFinished(-1);
-    const double t1 = now();
-    if (seconds)
-        *seconds = t1 - t0;
-    *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!*ok)
-        std::fprintf(
-            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-    return p.readAllStandardOutput();
 }
 
 // `mutool draw` of `pages` of `path` at `zoom` and `rotation`: its time, or -1.

@@ -49,6 +49,7 @@ namespace {
 using namespace quillery;
 using quillery::bench::median;
 using quillery::bench::now;
+using quillery::bench::run_child;
 
 constexpr int kPoints = 500;
 
@@ -194,22 +195,6 @@ int window(int argc, char** argv)
     std::printf("WINDOW %.3f %ld\n", largest_gap * 1000, status_kb("VmHWM"));
     std::fflush(stdout);
     return 0;
-}
-
-QByteArray run_child(const QString& program, const QStringList& args, double* seconds, bool* ok)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    const double t0 = now();
-    p.start(program, args);
-    p.waitForFinished(-1);
-    if (seconds)
-        *seconds = now() - t0;
-    *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!*ok)
-        std::fprintf(
-            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-    return p.readAllStandardOutput();
 }
 
 int run(int argc, char** argv)

@@ -1,9 +1,16 @@
 #pragma once
-// What every benchmark times with: a steady clock in seconds and the median of runs.
+// What every benchmark times with: a steady clock in seconds, the median of runs, and a
+// child process run and timed.
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 namespace quillery::bench {
 
@@ -20,6 +27,26 @@ inline double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs `program` with `args` to its end and gives its standard output; `seconds`, when
+// given, receives how long it ran, and `ok` whether it ended with exit code 0 (its standard
+// error is printed otherwise).
+inline QByteArray run_child(
+    const QString& program, const QStringList& args, double* seconds, bool* ok)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    const double t0 = now();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    if (seconds)
+        *seconds = now() - t0;
+    *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!*ok)
+        std::fprintf(
+            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+    return p.readAllStandardOutput();
 }
 
 } // namespace quillery::bench
